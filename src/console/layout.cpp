@@ -1,0 +1,51 @@
+#include "console/layout.h"
+
+#include "console/numbers.h"
+
+namespace zanto {
+
+void LineLayout::printItem(std::string_view text) {
+    int col = column();
+    if (col > 1 && static_cast<int>(text.size()) > kWidth - col + 1) newLine();
+    printRaw(text);
+}
+
+void LineLayout::printNumber(float value) { printItem(plainNumber(value)); }
+
+void LineLayout::printUsing(std::string_view picture, std::initializer_list<double> values) {
+    printRaw(picturedNumber(picture, values));
+}
+
+void LineLayout::printUsing(std::string_view picture, double value) {
+    printRaw(picturedNumber(picture, value));
+}
+
+void LineLayout::printRaw(std::string_view text) {
+    for (char c : text) putChar(static_cast<unsigned char>(c));
+}
+
+void LineLayout::tab(int target) {
+    if (target < 1) target = 1;
+    if (target > kWidth) target = kWidth;
+    if (column() > target) newLine();
+    while (column() < target) putChar(' ');
+}
+
+void LineLayout::nextZone() {
+    int col = column();
+    int next = ((col - 1) / 14 + 1) * 14 + 1;
+    if (next > 71) {
+        newLine();
+        return;
+    }
+    while (column() < next) putChar(' ');
+}
+
+void LineLayout::endLine() { newLine(); }
+
+void LineLayout::printLine(std::string_view text) {
+    printItem(text);
+    endLine();
+}
+
+}  // namespace zanto

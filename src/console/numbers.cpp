@@ -1,0 +1,339 @@
+#include "console/numbers.h"
+
+#include <array>
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <system_error>
+
+namespace zanto {
+
+namespace {
+
+// A decimal number as a digit string: value = 0.digits x 10^point, so `point`
+// is the count of digits before the decimal point (it may be negative or
+// larger than the digit count). No leading or trailing zeros; zero has no
+// digits at all.
+struct Decimal {
+    bool negative = false;
+    std::string digits;
+    int point = 0;
+
+    bool isZero() const { return digits.empty(); }
+};
+
+// Reads the "d.ddde+XX" text of a shortest scientific conversion.
+Decimal fromScientific(std::string_view text) {
+    Decimal d;
+    std::size_t i = 0;
+    if (i < text.size() && text[i] == '-') {
+        d.negative = true;
+        ++i;
+    }
+    for (; i < text.size() && text[i] != 'e'; ++i) {
+        if (text[i] != '.') d.digits += text[i];
+    }
+    int exponent = 0;
+    if (i < text.size()) exponent = std::atoi(std::string(text.substr(i + 1)).c_str());
+    d.point = exponent + 1;
+
+    std::size_t first = d.digits.find_first_not_of('0');
+    if (first == std::string::npos) return Decimal{};  // zero, sign dropped
+    d.digits.erase(0, first);
+    d.point -= static_cast<int>(first);
+    d.digits.erase(d.digits.find_last_not_of('0') + 1);
+    return d;
+}
+
+template <typename T>
+Decimal shortestOf(T value) {
+    std::array<char, 64> buffer{};
+    auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                std::chars_format::scientific);
+    return fromScientific(std::string_view(buffer.data(), result.ptr - buffer.data()));
+}
+
+// Program values are single precision, so a double that holds a single value
+// is read by the single's shortest form (12.45f stays 12.45). Anything else,
+// e.g. an intermediate product kept in double, keeps its own shortest form.
+Decimal shortestOfDouble(double value) {
+    if (std::fabs(value) <= FLT_MAX) {
+        float single = static_cast<float>(value);
+        if (static_cast<double>(single) == value) return shortestOf(single);
+    }
+    return shortestOf(value);
+}
+
+// Keeps `keep` digits of the digit string, rounding exact halves and above
+// away from zero (the digits are exact, so a 5 at the cut is at least half).
+void roundToDigits(Decimal& d, int keep) {
+    int count = static_cast<int>(d.digits.size());
+    if (keep >= count) return;
+    bool roundUp = keep >= 0 && d.digits[keep] >= '5';
+    if (keep <= 0) {
+        if (roundUp) {
+            d.digits = "1";
+            d.point += 1;
+        } else {
+            d.digits.clear();
+        }
+        return;
+    }
+    d.digits.resize(keep);
+    if (roundUp) {
+        int i = keep - 1;
+        while (i >= 0 && d.digits[i] == '9') {
+            d.digits[i] = '0';
+            --i;
+        }
+        if (i < 0) {
+            d.digits.insert(d.digits.begin(), '1');
+            d.point += 1;
+        } else {
+            ++d.digits[i];
+        }
+    }
+    std::size_t last = d.digits.find_last_not_of('0');
+    if (last == std::string::npos) {
+        d.digits.clear();
+    } else {
+        d.digits.erase(last + 1);
+    }
+}
+
+// Digit `index` of the digit string; positions beyond either end are zeros.
+char digitAt(const Decimal& d, int index) {
+    return index >= 0 && index < static_cast<int>(d.digits.size()) ? d.digits[index] : '0';
+}
+
+// Whole part digits, without leading zeros ("" for a value below 1).
+std::string wholeDigits(const Decimal& d) {
+    std::string whole;
+    for (int i = 0; i < d.point; ++i) whole += digitAt(d, i);
+    return whole;
+}
+
+std::string fractionDigits(const Decimal& d, int count) {
+    std::string fraction;
+    for (int i = 0; i < count; ++i) fraction += digitAt(d, d.point + i);
+    return fraction;
+}
+
+std::string withSeparators(const std::string& whole) {
+    std::string grouped;
+    int size = static_cast<int>(whole.size());
+    for (int i = 0; i < size; ++i) {
+        if (i > 0 && (size - i) % 3 == 0) grouped += ',';
+        grouped += whole[i];
+    }
+    return grouped;
+}
+
+struct Field {
+    std::size_t width = 0;  // characters of the field, point and commas included
+    int decimals = 0;
+    bool separators = false;
+};
+
+// A field begins at "#" (or at "." followed by "#"): "#" and "," between them,
+// then optionally "." and more "#".
+bool fieldStartsAt(std::string_view picture, std::size_t i) {
+    if (picture[i] == '#') return true;
+    return picture[i] == '.' && i + 1 < picture.size() && picture[i + 1] == '#';
+}
+
+Field readField(std::string_view picture, std::size_t start) {
+    Field field;
+    std::size_t i = start;
+    while (i < picture.size()) {
+        if (picture[i] == '#') {
+            ++i;
+        } else if (picture[i] == ',' && i > start && i + 1 < picture.size() && picture[i + 1] == '#') {
+            field.separators = true;
+            ++i;
+        } else {
+            break;
+        }
+    }
+    if (i + 1 < picture.size() && picture[i] == '.' && picture[i + 1] == '#') {
+        ++i;
+        while (i < picture.size() && picture[i] == '#') {
+            ++field.decimals;
+            ++i;
+        }
+    }
+    field.width = i - start;
+    return field;
+}
+
+std::string fillField(const Field& field, double value) {
+    if (!std::isfinite(value)) {
+        std::array<char, 16> buffer{};
+        auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+        return "%" + std::string(buffer.data(), result.ptr);
+    }
+    Decimal d = shortestOfDouble(value);
+    bool negative = d.negative;  // kept even when the value rounds to zero
+    roundToDigits(d, d.point + field.decimals);
+
+    std::string whole = wholeDigits(d);
+    if (whole.empty()) whole = "0";
+    if (field.separators) whole = withSeparators(whole);
+    std::string tail;
+    if (field.decimals > 0) tail = "." + fractionDigits(d, field.decimals);
+    std::string sign = negative ? "-" : "";
+
+    std::string text = sign + whole + tail;
+    if (text.size() > field.width && whole == "0" && field.decimals > 0) {
+        // The zero before the point gives way when its position is needed.
+        std::string shorter = sign + tail;
+        if (shorter.size() <= field.width) text = shorter;
+    }
+    if (text.size() > field.width) return "%" + text;
+    return std::string(field.width - text.size(), ' ') + text;
+}
+
+std::string twoDigitExponent(int exponent) {
+    std::string text = exponent < 0 ? "-" : "+";
+    int magnitude = std::abs(exponent);
+    if (magnitude < 10) text += '0';
+    text += std::to_string(magnitude);
+    return text;
+}
+
+}  // namespace
+
+std::string shortestDecimal(float value) {
+    Decimal d = shortestOf(value);
+    if (d.isZero()) return "0";
+    std::string whole = wholeDigits(d);
+    if (whole.empty()) whole = "0";
+    int fractionCount = static_cast<int>(d.digits.size()) - d.point;
+    std::string text = d.negative ? "-" : "";
+    text += whole;
+    if (fractionCount > 0) text += "." + fractionDigits(d, fractionCount);
+    return text;
+}
+
+std::string numberText(float value) {
+    if (!std::isfinite(value)) return std::isnan(value) ? " nan" : (value < 0 ? "-inf" : " inf");
+    Decimal d = shortestOf(value);
+    roundToDigits(d, 7);
+    if (d.isZero()) return " 0";
+
+    std::string text = d.negative ? "-" : " ";
+    int digitCount = static_cast<int>(d.digits.size());
+    int fractionCount = digitCount - d.point;
+    if (d.point > 7 || fractionCount > 7) {
+        text += d.digits[0];
+        if (digitCount > 1) text += "." + d.digits.substr(1);
+        text += "E" + twoDigitExponent(d.point - 1);
+        return text;
+    }
+    text += wholeDigits(d);  // no zero before the point: ".5"
+    if (fractionCount > 0) text += "." + fractionDigits(d, fractionCount);
+    return text;
+}
+
+std::string plainNumber(float value) {
+    return numberText(value) + " ";
+}
+
+std::string picturedNumber(std::string_view picture, std::span<const double> values) {
+    std::string out;
+    std::size_t next = 0;
+    std::size_t i = 0;
+    while (i < picture.size()) {
+        if (next < values.size() && fieldStartsAt(picture, i)) {
+            Field field = readField(picture, i);
+            out += fillField(field, values[next++]);
+            i += field.width;
+        } else {
+            out += picture[i++];
+        }
+    }
+    return out;
+}
+
+std::string picturedNumber(std::string_view picture, std::initializer_list<double> values) {
+    return picturedNumber(picture, std::span<const double>(values.begin(), values.size()));
+}
+
+std::string picturedNumber(std::string_view picture, double value) {
+    return picturedNumber(picture, std::span<const double>(&value, 1));
+}
+
+float textToNumber(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+
+    // Significant digits and the power of ten that scales them to the value.
+    std::string digits;
+    long long scale = 0;
+    bool anyDigit = false;
+    bool seenPoint = false;
+    for (; i < text.size(); ++i) {
+        char c = text[i];
+        if (c >= '0' && c <= '9') {
+            anyDigit = true;
+            if (seenPoint) --scale;
+            if (c != '0' || !digits.empty()) digits += c;
+        } else if (c == '.' && !seenPoint) {
+            seenPoint = true;
+        } else {
+            break;
+        }
+    }
+    if (!anyDigit) return 0.0f;
+
+    if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+        std::size_t j = i + 1;
+        bool exponentNegative = false;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-')) {
+            exponentNegative = text[j] == '-';
+            ++j;
+        }
+        long long exponent = 0;
+        bool exponentDigit = false;
+        for (; j < text.size() && text[j] >= '0' && text[j] <= '9'; ++j) {
+            exponentDigit = true;
+            if (exponent < 100000) exponent = exponent * 10 + (text[j] - '0');
+        }
+        if (exponentDigit) scale += exponentNegative ? -exponent : exponent;
+    }
+    if (digits.empty()) return 0.0f;  // "-0" and friends read as plain 0
+
+    // Far outside the single range either way; spare the converter huge exponents.
+    long long magnitude = static_cast<long long>(digits.size()) + scale;
+    if (magnitude > 60) return negative ? -FLT_MAX : FLT_MAX;
+    if (magnitude < -60) return 0.0f;
+
+    // No decimal point in this text, so the conversion does not depend on the locale.
+    std::string normalized = digits + "e" + std::to_string(scale);
+    float value = std::strtof(normalized.c_str(), nullptr);
+    if (std::isinf(value)) value = FLT_MAX;
+    if (value == 0.0f) return 0.0f;
+    return negative ? -value : value;
+}
+
+float roundHalfEven(float value) {
+    double v = value;
+    double below = std::floor(v);
+    double rest = v - below;
+    double result = below;
+    if (rest > 0.5 || (rest == 0.5 && std::fmod(below, 2.0) != 0.0)) result = below + 1.0;
+    return static_cast<float>(result) + 0.0f;  // no negative zero
+}
+
+float intFloor(float value) {
+    return std::floor(value) + 0.0f;
+}
+
+}  // namespace zanto

@@ -1,0 +1,47 @@
+// Number forms shared by every screen and report: numeric pictures, the plain
+// number form, the text-to-number rule and whole-number rounding.
+#pragma once
+
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace zanto {
+
+// Shortest decimal digits that read back as the same single-precision value,
+// e.g. 12.45f -> "12.45", 0.5f -> "0.5", 1e7f -> "10000000". No exponent form.
+std::string shortestDecimal(float value);
+
+// Plain number form: a blank (or "-"), up to seven significant digits without a
+// zero before the point, exponent form where needed, then one trailing blank.
+//   152 -> " 152 ", 0.5 -> " .5 ", -1 -> "-1 ", 1/3 -> " .3333333 ", 1e7 -> " 1E+07 "
+std::string plainNumber(float value);
+
+// The same text without the trailing blank (" 152", "-1"), used to build labels.
+std::string numberText(float value);
+
+// Fills a numeric picture with values in order. "#" digit position, "." decimal
+// point, "," left of the point asks for thousands separators (one position);
+// every other character is copied. A value too wide for its field is printed whole
+// after "%". Several fields in one picture take the values in order; a picture
+// with more fields than values leaves the rest as literal text, and values
+// beyond the last field are ignored. A value that is exactly a single is read by
+// the single's shortest decimal form; other doubles by their own shortest form.
+std::string picturedNumber(std::string_view picture, std::span<const double> values);
+std::string picturedNumber(std::string_view picture, std::initializer_list<double> values);
+std::string picturedNumber(std::string_view picture, double value);
+
+// Text-to-number rule: skips leading blanks only, optional sign, digits with at
+// most one point, optional exponent (E, e, D or d); stops at the first other
+// character; 0 when the text does not begin a number; -0 reads as 0; values
+// beyond the single range become the largest single value of the same sign.
+float textToNumber(std::string_view text);
+
+// Whole-number conversion: nearest whole number, halves to even.
+float roundHalfEven(float value);
+
+// INT: rounds down to the next lower whole number.
+float intFloor(float value);
+
+}  // namespace zanto

@@ -1,0 +1,79 @@
+// zanto: argument handling, the terminal and printer, then the program.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "console/clock.h"
+#include "console/curses_terminal.h"
+#include "console/printer.h"
+#include "shell/ZANTO.h"
+#include "shell/errors.h"
+#include "shell/program.h"
+#include "shell/session_state.h"
+
+namespace {
+
+const char* const kUsage =
+    "usage: zanto [--printer FILE | --printer '|COMMAND']\n"
+    "       zanto --help | --version\n"
+    "\n"
+    "Software cost and schedule estimating on an 80 x 25 text console.\n"
+    "Files are read and written in the current folder: WORKLOC.CDE (the work\n"
+    "file of code modules), *.RDF sessions, *.RFF factor sets, *.RCF coefficient\n"
+    "sets, and ZANTO.PRN, where printed reports go unless --printer names\n"
+    "another file or, after '|', a command to pipe each report into.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string printerTarget = "ZANTO.PRN";
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::cout << kUsage;
+            return 0;
+        }
+        if (arg == "--version") {
+            std::cout << zanto::SessionState{}.versionText << "\n";
+            return 0;
+        }
+        if (arg == "--printer" && i + 1 < argc) {
+            printerTarget = argv[++i];
+            continue;
+        }
+        if (arg.rfind("--printer=", 0) == 0) {
+            printerTarget = arg.substr(10);
+            continue;
+        }
+        std::cerr << "zanto: unknown argument '" << arg << "'\n" << kUsage;
+        return 64;
+    }
+
+    std::unique_ptr<zanto::PrinterSink> sink;
+    if (!printerTarget.empty() && printerTarget[0] == '|') {
+        sink = std::make_unique<zanto::CommandPrinterSink>(printerTarget.substr(1));
+    } else {
+        sink = std::make_unique<zanto::FilePrinterSink>(printerTarget);
+    }
+    zanto::Printer printer(*sink);
+    zanto::SystemClock clock;
+
+    int status = 0;
+    std::string report;
+    {
+        zanto::CursesTerminal terminal;
+        zanto::Program program(terminal, printer, clock, std::filesystem::current_path());
+        try {
+            zanto::startProgram(program);
+        } catch (const zanto::ProgramExit& exit) {
+            status = exit.status;
+            report = exit.report;
+        }
+        terminal.restore();
+    }
+    if (!report.empty()) std::cerr << report << "\n";
+    return status;
+}

@@ -1,0 +1,16 @@
+// Code-module sizing: the entry screens, the list editor, the work file records.
+#pragma once
+
+#include <string>
+
+namespace zanto {
+
+struct Program;
+
+// requestCode 1 new modules, 2 adapted modules, 3 the list editor. moduleCount
+// is the first record to write (1, 2) or the records in use (3) and comes back
+// as the records in use. Unless actionWord is "QUICK", 1 and 2 show their
+// instruction page first.
+void enterCodeModules(Program& program, float requestCode, float& moduleCount, const std::string& actionWord);
+
+}  // namespace zanto

@@ -1,0 +1,19 @@
+// Placeholder until this module is built.
+#include "screens/field_editor.h"
+#include "shell/dialogue.h"
+#include "shell/program.h"
+
+namespace zanto {
+
+namespace {
+[[maybe_unused]] void notice(Program& program) {
+    messageBox(program, 5);
+    printAt(program, 8, 14, "This command is not available yet.");
+}
+}  // namespace
+
+void moveHighlight(Program&) {}
+void typeIntoField(Program&) {}
+void readFieldText(Program&) {}
+
+}  // namespace zanto

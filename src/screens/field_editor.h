@@ -1,0 +1,19 @@
+// The shared field editor: highlight moves, typing into fields, read-back.
+// The screen is the edit buffer: values live in the console cells.
+#pragma once
+
+#include <string>
+
+namespace zanto {
+
+struct Program;
+
+// Restores previousField in its normal colours and highlights currentField.
+void moveHighlight(Program& program);
+// Typing into currentField, started with the "CHAR" key in keyText; returns
+// with the key that ended the typing decoded in actionWord.
+void typeIntoField(Program& program);
+// Reads the cells of currentField into fieldText; actionWord "VALID" or "INVALID".
+void readFieldText(Program& program);
+
+}  // namespace zanto

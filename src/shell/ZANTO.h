@@ -1,0 +1,23 @@
+// Start-up, the title screen, Restart and Quit, the menu bar and dispatch.
+#pragma once
+
+namespace zanto {
+
+struct Program;
+
+// Runs the start-up sequence and the menu loop; ends only by ProgramExit.
+[[noreturn]] void startProgram(Program& program);
+void initialiseSession(Program& program);
+[[noreturn]] void showTitleScreen(Program& program);
+void drawTitleScreen(Program& program);
+[[noreturn]] void restartSession(Program& program);
+[[noreturn]] void quitProgram(Program& program);
+
+// The menu loop; never returns.
+[[noreturn]] void runMenuBar(Program& program);
+void drawMenuBar(Program& program);
+void drawMenuItems(Program& program);
+void readMenuKey(Program& program);
+void dispatchCommand(Program& program);
+
+}  // namespace zanto

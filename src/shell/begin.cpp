@@ -1,0 +1,18 @@
+// Placeholder until this module is built.
+#include "shell/begin.h"
+#include "shell/errors.h"
+#include "shell/dialogue.h"
+#include "shell/program.h"
+
+namespace zanto {
+
+namespace {
+[[maybe_unused]] void notice(Program& program) {
+    messageBox(program, 5);
+    printAt(program, 8, 14, "This command is not available yet.");
+}
+}  // namespace
+
+void beginSession(Program& program) { notice(program); throw ReturnToMenu{}; }
+
+}  // namespace zanto

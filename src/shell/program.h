@@ -1,0 +1,68 @@
+// The running program: the session record and the devices it works with.
+// Every procedure takes Program&; there are no mutable globals.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "console/clock.h"
+#include "console/console.h"
+#include "console/printer.h"
+#include "console/terminal.h"
+#include "shell/faults.h"
+#include "shell/session_state.h"
+#include "shell/work_file.h"
+
+namespace zanto {
+
+// Working values of the field editor, shared by the screens built on it.
+struct EditorState {
+    float currentField = 1;
+    float previousField = 1;
+    std::string typedText;
+    std::string fieldText;
+    bool phaseScreenActive = false;
+    Table<float, 25> editRating;  // the factors screen's working ratings
+};
+
+// Working values of the code-module screens, kept between calls.
+struct CodeScreenState {
+    float kind = 1;
+    CodeModule module;
+    float currentField = 27;
+    float previousField = 27;
+    std::string typedText;
+    float recordNumber = 0;
+    bool editMode = false;
+    bool addingModule = false;
+};
+
+// Counters that show how often the expensive steps ran.
+struct Counters {
+    long long estimates = 0;       // computeEstimate calls
+    long long moduleListReads = 0; // walks over the work file by the sizing step
+};
+
+struct Program {
+    Program(Terminal& terminal, Printer& printer, Clock& clock, std::filesystem::path folder);
+
+    SessionState state;
+    Console console;
+    Terminal& terminal;
+    Printer& printer;
+    Clock& clock;
+    std::filesystem::path folder;  // the current folder: work file, printer file, data files
+    FaultPlan faults;
+    WorkFile workFile;
+    EditorState editor;
+    CodeScreenState code;
+    Counters counters;
+
+    std::filesystem::path pathOf(std::string_view fileName) const { return folder / fileName; }
+};
+
+// Shows the screen and waits for one key in the raw form.
+std::string readRawKey(Program& program);
+
+}  // namespace zanto

@@ -1,0 +1,80 @@
+#include "shell/recovery.h"
+
+#include "console/numbers.h"
+#include "shell/dialogue.h"
+#include "shell/program.h"
+
+namespace zanto {
+
+namespace {
+
+void printReverseAt(Program& program, int row, std::string_view text) {
+    program.console.setColour(0, 15);
+    printAt(program, row, 1, text);
+}
+
+void blankBottomRow(Program& program, int row) {
+    program.console.setColour(15, 0);
+    blankRow(program, row);
+}
+
+void handle(Program& program, const RuntimeFailure& failure, FailurePlace place) {
+    switch (failure.code) {
+        case 71:
+            printReverseAt(program, 24, "DISK DRIVE IS NOT READY - FIX PROBLEM AND HIT ANY KEY WHEN READY!");
+            waitForAnyKey(program);
+            blankBottomRow(program, 24);
+            return;  // retry
+        case 24:
+            printReverseAt(program, 23, "YOU DID NOT FOLLOW THE INSTRUCTIONS - THE PRINTER IS NOT ON-LINE.");
+            printAt(program, 24, 1, "THIS IS AN UNRECOVERABLE DOS ERROR, HIT ANY KEY TO QUIT.");
+            waitForAnyKey(program);
+            programExit(program, 1);
+        case 61:
+            if (place == FailurePlace::WorkFileStartup) {
+                printReverseAt(program, 23,
+                               "DISK IS FULL, PROGRAM CANNOT CREATE TEMPORARY FILES TO RUN.  ERASE SOME FILES");
+                printAt(program, 24, 1, "OR MOVE PROGRAM TO ANOTHER DISK AND RESTART-HIT ANY KEY TO QUIT.");
+            } else if (place == FailurePlace::SaveDataFile) {
+                printReverseAt(program, 24, "DISK IS FULL - TRY SAVING TO ANOTHER DISK -  HIT ANY KEY WHEN READY!");
+            }
+            waitForAnyKey(program);
+            blankBottomRow(program, 24);
+            blankBottomRow(program, 23);
+            if (place == FailurePlace::SaveDataFile) throw RestartSave{};
+            programExit(program, 1);
+        default:
+            break;
+    }
+    printReverseAt(program, 23, "SIGH!   UNEXPECTED ERROR RENDERS THIS PROGRAM UNABLE TO PROCEED.");
+    printAt(program, 24, 1,
+            "ERROR =" + plainNumber(static_cast<float>(failure.code)) + "   AT LINE #" + plainNumber(0) +
+                "       HIT ANY KEY TO QUIT.");
+    program.console.setColour(15, 0);
+    program.console.locate(10, 1);
+    waitForAnyKey(program);
+    programExit(program, 1, errorText(failure.code));
+}
+
+}  // namespace
+
+void handleFailure(Program& program, const RuntimeFailure& failure, FailurePlace place) {
+    try {
+        handle(program, failure, place);
+    } catch (const RuntimeFailure& second) {
+        // A failure inside the handler is not handled again.
+        throw ProgramExit{1, errorText(second.code)};
+    }
+}
+
+void programExit(Program& program, int status, const std::string& report) {
+    program.console.setColour(15, 0);
+    program.console.clearScreen();
+    try {
+        program.workFile.close();
+    } catch (const RuntimeFailure&) {
+    }
+    throw ProgramExit{status, report};
+}
+
+}  // namespace zanto

@@ -1,0 +1,81 @@
+// The work file WORKLOC.CDE: fixed 64-byte code-module records numbered from 1,
+// numbers as 8-byte Microsoft Binary Format doubles.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace zanto {
+
+class FaultPlan;
+
+struct CodeModule {
+    float kind = 0;  // 1 new, 2 adapted, 0 deleted
+    std::string name;  // up to 16 characters
+    float value1 = 0;
+    float value2 = 0;
+    float value3 = 0;
+    float value4 = 0;
+};
+
+constexpr int kRecordLength = 64;
+using RecordBytes = std::array<std::uint8_t, kRecordLength>;
+
+// 8-byte Microsoft Binary Format double. Magnitudes below 2^-128 become zero;
+// values too large for the format raise "Overflow".
+std::array<std::uint8_t, 8> encodeMbf(double value);
+double decodeMbf(const std::uint8_t* bytes);
+
+RecordBytes encodeRecord(const CodeModule& module);
+CodeModule decodeRecord(const RecordBytes& bytes);
+
+// Random-access file of records, read through a block buffer so that walking
+// records 1 to n costs a few large reads. Failures raise RuntimeFailure.
+class WorkFile {
+public:
+    WorkFile(std::filesystem::path path, FaultPlan* faults = nullptr);
+    ~WorkFile();
+    WorkFile(const WorkFile&) = delete;
+    WorkFile& operator=(const WorkFile&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+    // Opens without emptying; creates the file when missing.
+    void open();
+    // Deletes the file and creates it anew, empty, and leaves it open.
+    void recreate();
+    // Opens for output (creating or emptying it), closes it and deletes it.
+    void removeFile();
+    void close();
+    bool isOpen() const { return fd_ >= 0; }
+
+    // Record n (from 1). A record beyond the end of the file raises
+    // "Input past end of file" (62).
+    CodeModule read(long long record);
+    void write(long long record, const CodeModule& module);
+    // Records the file holds.
+    long long recordsInFile();
+
+    // How many times the file was opened for reading a module list.
+    long long opens() const { return opens_; }
+
+private:
+    void flushWrites();
+    void fail(int err);
+
+    std::filesystem::path path_;
+    FaultPlan* faults_;
+    int fd_ = -1;
+    long long opens_ = 0;
+    // read buffer
+    std::vector<std::uint8_t> readBuffer_;
+    long long readStart_ = 0;  // byte offset of readBuffer_[0]
+    // write-behind buffer of consecutive records
+    std::vector<std::uint8_t> writeBuffer_;
+    long long writeStart_ = 0;
+};
+
+}  // namespace zanto

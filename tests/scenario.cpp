@@ -1,0 +1,127 @@
+#include "scenario.h"
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "shell/ZANTO.h"
+#include "shell/errors.h"
+
+namespace zanto::test {
+
+TempFolder::TempFolder() {
+    std::random_device rd;
+    for (;;) {
+        auto candidate = std::filesystem::temp_directory_path() /
+                         ("zanto-test-" + std::to_string(rd()) + std::to_string(rd()));
+        if (std::filesystem::create_directory(candidate)) {
+            path_ = candidate;
+            break;
+        }
+    }
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+std::string TempFolder::read(const std::string& name) const {
+    std::ifstream in(path_ / name, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void TempFolder::write(const std::string& name, const std::string& bytes) const {
+    std::ofstream out(path_ / name, std::ios::binary);
+    out << bytes;
+}
+
+bool TempFolder::exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
+
+Scenario::Scenario() : program(std::make_unique<Program>(terminal, printer, clock, folder.path())) {}
+
+Scenario& Scenario::run(const std::vector<std::string>& keys) {
+    terminal.push(keys);
+    try {
+        startProgram(*program);
+    } catch (const ScriptEnded&) {
+    } catch (const ProgramExit& e) {
+        exited = true;
+        exitStatus = e.status;
+        exitReport = e.report;
+    }
+    return *this;
+}
+
+Scenario& Scenario::initialise() {
+    program->state.actionWord = "OFF";
+    initialiseSession(*program);
+    return *this;
+}
+
+bool Scenario::call(const std::vector<std::string>& keys, const std::function<void(Program&)>& procedure) {
+    terminal.push(keys);
+    try {
+        procedure(*program);
+        return true;
+    } catch (const ScriptEnded&) {
+    } catch (const ReturnToMenu&) {
+    } catch (const ProgramExit& e) {
+        exited = true;
+        exitStatus = e.status;
+        exitReport = e.report;
+    }
+    return false;
+}
+
+std::string Scenario::row(int r) const { return program->console.rowText(r); }
+
+std::string Scenario::rowTrimmed(int r) const {
+    std::string s = row(r);
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+std::string Scenario::text(int r, int c, int n) const { return program->console.screenText(r, c, n); }
+
+bool Scenario::reverse(int r, int c, int n) const {
+    for (int i = 0; i < n; ++i) {
+        const Cell& cell = program->console.cell(r, c + i);
+        if (cell.fg != 0 || cell.bg != 15) return false;
+    }
+    return true;
+}
+
+int Scenario::fg(int r, int c) const { return program->console.cell(r, c).fg; }
+int Scenario::bg(int r, int c) const { return program->console.cell(r, c).bg; }
+
+void Scenario::writeModules(const std::vector<CodeModule>& modules) {
+    WorkFile file(folder.path() / "WORKLOC.CDE");
+    file.recreate();
+    for (std::size_t i = 0; i < modules.size(); ++i) file.write(static_cast<long long>(i + 1), modules[i]);
+    file.close();
+    program->state.moduleCount = static_cast<float>(modules.size());
+}
+
+CodeModule newModule(const std::string& name, float low, float mostProbable, float high) {
+    return CodeModule{1, name, low, mostProbable, high, (low + 4 * mostProbable + high) / 6};
+}
+
+CodeModule adaptedModule(const std::string& name, float adsi, float dm, float cm, float im) {
+    return CodeModule{2, name, adsi, dm, cm, im};
+}
+
+std::string asciiFrames(const std::string& text) {
+    std::string out = text;
+    for (char& ch : out) {
+        unsigned char c = static_cast<unsigned char>(ch);
+        if (c == 201 || c == 187 || c == 200 || c == 188) ch = '+';
+        if (c == 205) ch = '-';
+        if (c == 186) ch = '|';
+    }
+    return out;
+}
+
+}  // namespace zanto::test
