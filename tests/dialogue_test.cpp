@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include "console/keys.h"
+#include "scenario.h"
+#include "shell/dialogue.h"
+
+using namespace zanto;
+using zanto::test::Scenario;
+
+TEST(LineInput, TrimsEchoesEditsAndRefusesCommas) {
+    Scenario s;
+    s.initialise();
+    std::string got;
+    s.call({"  a,b", "RETURN", "  hello  wXYZ", "BACKSPACE", "BACKSPACE", "BACKSPACE", "orld  ", "RETURN"},
+           [&](Program& p) {
+               p.console.locate(3, 1);
+               got = readLine(p, "Name");
+           });
+    EXPECT_EQ(got, "hello  world");
+    EXPECT_EQ(s.rowTrimmed(3), "Name?   a,b");
+    EXPECT_EQ(s.rowTrimmed(4), "Redo from start");
+    EXPECT_EQ(s.rowTrimmed(5), "Name?   hello  world");
+
+    std::string quoted;
+    s.call({"\"a, b\"", "RETURN"}, [&](Program& p) { quoted = readLine(p, "X ", false); });
+    EXPECT_EQ(quoted, "a, b");
+}
+
+TEST(AskKey, UpperCasesLettersAndPassesExtendedKeys) {
+    Scenario s;
+    s.initialise();
+    s.call({"y"}, [](Program& p) { askKey(p, "Q"); });
+    EXPECT_EQ(s.state().answerKey, "Y");
+    s.call({"F1"}, [](Program& p) { askKey(p, "Q"); });
+    EXPECT_EQ(s.state().answerKey, std::string("\0;", 2));
+}
+
+TEST(KeyDecoder, VariantsNameKeys) {
+    using V = KeyVariant;
+    struct Case {
+        V variant;
+        std::string key;
+        std::string name;
+    };
+    auto k = [](const char* n) { return test::Scenario().terminal.keyByName(n); };
+    const std::vector<Case> cases = {
+        {V::Main, k("UP"), "UP"},          {V::Main, k("PGDN"), "PGDN"},
+        {V::Main, k("SHIFT TAB"), "SHIFT TAB"}, {V::Main, k("F1"), "F1"},
+        {V::Main, k("F2"), "F2"},          {V::Main, k("F6"), "F6"},
+        {V::Main, k("F3"), "OFF"},         {V::Main, " ", "SPACE BAR"},
+        {V::Main, "7", "CHAR"},            {V::Main, "-", "CHAR"},
+        {V::Main, "a", "OFF"},             {V::Main, "\b", "OFF"},
+        {V::Main, "\t", "TAB"},            {V::Main, "\r", "RETURN"},
+        {V::Main, "\x1b", "ESCAPE"},       {V::Main, k("ALT2"), "OFF"},
+        {V::Maintenance, k("F3"), "F3"},   {V::Maintenance, k("F4"), "F4"},
+        {V::Maintenance, k("F6"), "OFF"},  {V::CodeModule, k("F8"), "F8"},
+        {V::CodeModule, k("F9"), "OFF"},   {V::CodeModule, " ", "CHAR"},
+        {V::CodeModule, "}", "CHAR"},      {V::CodeModule, "~", "OFF"},
+        {V::CodeModule, "_", "CHAR"},      {V::Coefficients, k("F5"), "F5"},
+        {V::Coefficients, k("F4"), "OFF"}, {V::Coefficients, "A", "CHAR"},
+        {V::Main, std::string("\0\x01", 2), "OFF"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(decodeKey(c.variant, c.key), c.name) << c.name;
+}

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include "console/console.h"
+#include "console/printer.h"
+
+using namespace zanto;
+
+TEST(Layout, PrintZonesTabsAndLineEnds) {
+    MemoryPrinterSink sink;
+    Printer printer(sink);
+    printer.printItem("A");
+    printer.nextZone();
+    printer.printItem("B");
+    printer.nextZone();
+    printer.printItem("C");
+    printer.endLine();
+    printer.printItem("ABCDEFGHIJ");
+    printer.tab(5);  // already past column 5: new line at column 5
+    printer.printItem("X");
+    printer.tab(30);
+    printer.printItem("Y");
+    printer.endLine();
+    printer.tab(71);
+    printer.printItem("Z");
+    printer.nextZone();  // past the last zone: next line
+    printer.printItem("W");
+    printer.endLine();
+    printer.formFeed();
+    EXPECT_EQ(sink.text,
+              "A             B             C\r\n"
+              "ABCDEFGHIJ\r\n"
+              "    X                        Y\r\n" +
+                  std::string(70, ' ') + "Z\r\nW\r\n\f\r\n");
+}
+
+TEST(Layout, ItemsThatDoNotFitStartANewLine) {
+    MemoryPrinterSink sink;
+    Printer printer(sink);
+    printer.tab(75);
+    printer.printItem("TOOLONG");  // 7 characters do not fit in columns 75 to 80
+    printer.endLine();
+    printer.printItem(std::string(85, 'x'));  // longer than a line: continues
+    printer.endLine();
+    printer.printItem(std::string(80, 'y'));  // exactly a line: one line only
+    printer.endLine();
+    printer.tab(78);
+    printer.printNumber(152);  // " 152 " does not fit either
+    printer.endLine();
+    EXPECT_EQ(sink.text, std::string(74, ' ') + "\r\nTOOLONG\r\n" + std::string(80, 'x') + "\r\n" +
+                             std::string(5, 'x') + "\r\n" + std::string(80, 'y') + "\r\n" +
+                             std::string(77, ' ') + "\r\n 152 \r\n");
+}
+
+TEST(Layout, ConsoleCellsColoursAndScrolling) {
+    Console con;
+    con.clearScreen();
+    con.locate(3, 10);
+    con.setColour(0, 15);
+    con.printRaw("HI");
+    con.setColour(15, 0);
+    EXPECT_EQ(con.screenText(3, 10, 2), "HI");
+    EXPECT_EQ(con.cell(3, 10).fg, 0);
+    EXPECT_EQ(con.cell(3, 10).bg, 15);
+    EXPECT_EQ(con.cell(3, 12).bg, 0);
+    con.locate(25, 79);
+    con.printRaw("AB");  // fills the last cell without scrolling
+    EXPECT_EQ(con.screenText(25, 79, 2), "AB");
+    EXPECT_EQ(con.screenText(3, 10, 2), "HI");
+    con.endLine();  // a line end on the last row scrolls
+    EXPECT_EQ(con.screenText(2, 10, 2), "HI");
+    EXPECT_EQ(con.screenText(24, 79, 2), "AB");
+    EXPECT_EQ(con.rowText(25), std::string(80, ' '));
+    con.beep();
+    EXPECT_EQ(con.takeBells(), 1);
+    EXPECT_EQ(con.takeBells(), 0);
+}

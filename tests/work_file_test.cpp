@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+#include "scenario.h"
+#include "shell/errors.h"
+#include "shell/work_file.h"
+
+using namespace zanto;
+
+namespace {
+std::string hex(const std::array<std::uint8_t, 8>& b) {
+    static const char* digits = "0123456789ABCDEF";
+    std::string out;
+    for (auto v : b) {
+        out += digits[v >> 4];
+        out += digits[v & 15];
+    }
+    return out;
+}
+}  // namespace
+
+TEST(Mbf, ExactBytes) {
+    struct Case {
+        double value;
+        const char* bytes;
+    };
+    const Case cases[] = {
+        {0.0, "0000000000000000"},       {1.0, "0000000000000081"},
+        {2.0, "0000000000000082"},       {-1.0, "0000000000008081"},
+        {0.5, "0000000000000080"},       {10000000.0, "0000000080961898"},
+        {3.0, "0000000000004082"},       {std::ldexp(1.0, -129), "0000000000000000"},
+        {std::ldexp(1.0, -128), "0000000000000001"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(hex(encodeMbf(c.value)), c.bytes) << c.value;
+}
+
+TEST(Mbf, RoundTripsSingleValues) {
+    for (float v : {1.0f, -2.5f, 0.1f, 1234567.0f, 3.312f, 1e-30f, -9999999.0f, 0.941f}) {
+        auto b = encodeMbf(v);
+        EXPECT_EQ(static_cast<float>(decodeMbf(b.data())), v);
+    }
+}
+
+TEST(Mbf, TooLargeIsAnOverflow) {
+    try {
+        encodeMbf(std::ldexp(1.0, 130));
+        FAIL() << "no failure";
+    } catch (const RuntimeFailure& f) {
+        EXPECT_EQ(f.code, 6);
+    }
+}
+
+TEST(WorkFileRecords, LayoutNamePaddingAndZeroTail) {
+    CodeModule m{1, "ABC", 8000, 10000, 14000, 10333.333f};
+    RecordBytes r = encodeRecord(m);
+    EXPECT_EQ(r[7], 0x81);  // kind 1
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(r.data() + 8), 16), "ABC             ");
+    for (int i = 56; i < 64; ++i) EXPECT_EQ(r[i], 0) << i;
+    CodeModule back = decodeRecord(r);
+    EXPECT_EQ(back.kind, 1);
+    EXPECT_EQ(back.name, "ABC             ");
+    EXPECT_EQ(back.value1, 8000);
+    EXPECT_EQ(back.value3, 14000);
+    EXPECT_EQ(back.value4, 10333.333f);
+
+    CodeModule longName{2, "A NAME LONGER THAN SIXTEEN", 1, 2, 3, 4};
+    EXPECT_EQ(decodeRecord(encodeRecord(longName)).name, "A NAME LONGER TH");
+}
+
+TEST(WorkFileRecords, ReadsWritesAndRefusesShortFiles) {
+    test::TempFolder folder;
+    WorkFile file(folder.path() / "WORKLOC.CDE");
+    file.recreate();
+    for (int i = 1; i <= 3000; ++i) file.write(i, CodeModule{1, "M", 0, static_cast<float>(i), 0, 0});
+    file.write(2, CodeModule{0, "GONE", 0, 0, 0, 0});
+    EXPECT_EQ(file.read(2).kind, 0);
+    EXPECT_EQ(file.read(2999).value2, 2999);
+    EXPECT_EQ(file.recordsInFile(), 3000);
+    file.close();
+
+    file.open();
+    EXPECT_EQ(file.read(1).value2, 1);
+    try {
+        file.read(3001);
+        FAIL() << "read past the end";
+    } catch (const RuntimeFailure& f) {
+        EXPECT_EQ(f.code, 62);
+    }
+    file.close();
+
+    // A file cut inside a record: the last record cannot be read.
+    std::filesystem::resize_file(folder.path() / "WORKLOC.CDE", 64 * 10 + 20);
+    file.open();
+    EXPECT_EQ(file.read(10).value2, 10);
+    EXPECT_THROW(file.read(11), RuntimeFailure);
+    file.close();
+
+    file.removeFile();
+    EXPECT_FALSE(folder.exists("WORKLOC.CDE"));
+}
+
+TEST(WorkFileRecords, GarbageRecordsDecodeWithoutCrashing) {
+    test::TempFolder folder;
+    std::string garbage;
+    for (int i = 0; i < 64 * 8; ++i) garbage += static_cast<char>((i * 37 + 11) & 0xFF);
+    folder.write("WORKLOC.CDE", garbage);
+    WorkFile file(folder.path() / "WORKLOC.CDE");
+    file.open();
+    for (int r = 1; r <= 8; ++r) {
+        try {
+            CodeModule m = file.read(r);
+            EXPECT_EQ(m.name.size(), 16u);
+        } catch (const RuntimeFailure& f) {
+            EXPECT_EQ(f.code, 6);  // a value past the single range
+        }
+    }
+}
