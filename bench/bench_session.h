@@ -1,0 +1,46 @@
+// A program without a terminal for benchmarks: scripted keys drive the same
+// commands a user runs.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "console/clock.h"
+#include "console/printer.h"
+#include "console/virtual_terminal.h"
+#include "shell/program.h"
+
+namespace zanto::bench {
+
+struct SearchFigures {
+    long long estimates = 0;
+    long long reads = 0;
+};
+
+class HeadlessProgram {
+public:
+    explicit HeadlessProgram(const std::filesystem::path& folder);
+
+    // Writes n modules, new and adapted in turn, and sets moduleCount.
+    void writeModules(long long n);
+    void compute();
+    void phaseDisplay();
+    // Save and load through the Files commands (name entry, picker).
+    void save(const std::filesystem::path& file);
+    void load(const std::filesystem::path& file);
+    // Total schedule at `ratio` of the nominal one.
+    SearchFigures forceSchedule(float ratio);
+
+    Program& program() { return program_; }
+
+private:
+    void runWithKeys(const std::string& keys, void (*command)(Program&));
+
+    VirtualTerminal terminal_;
+    MemoryPrinterSink sink_;
+    Printer printer_{sink_};
+    FixedClock clock_{2026, 12, 22, 14, 5, 9};
+    Program program_;
+};
+
+}  // namespace zanto::bench
