@@ -13,4 +13,8 @@ struct Program;
 // instruction page first.
 void enterCodeModules(Program& program, float requestCode, float& moduleCount, const std::string& actionWord);
 
+// The list editor's print-out: the new modules, then the adapted modules of
+// records 1 to moduleCount, ended by a form feed.
+void printModuleList(Program& program, float moduleCount);
+
 }  // namespace zanto
