@@ -242,7 +242,9 @@ TEST(Help, TextPagesStartWithTheirFirstLineAndKeepTheirLength) {
         s.show(static_cast<float>(c.topic));
         EXPECT_EQ(s.rowTrimmed(c.firstRow), c.firstLine) << "topic " << c.topic;
         EXPECT_EQ(s.lastUsedRow(), c.lastRow) << "topic " << c.topic;
-        if (c.firstRow == 3) EXPECT_TRUE(s.rowTrimmed(2).empty()) << "topic " << c.topic;
+        if (c.firstRow == 3) {
+            EXPECT_TRUE(s.rowTrimmed(2).empty()) << "topic " << c.topic;
+        }
     }
 }
 
