@@ -1,19 +1,56 @@
-// Placeholder until this module is built.
 #include "reports/printer_prompts.h"
+
+#include <string>
+
+#include "console/keys.h"
 #include "shell/dialogue.h"
 #include "shell/program.h"
 
 namespace zanto {
 
-namespace {
-[[maybe_unused]] void notice(Program& program) {
-    messageBox(program, 5);
-    printAt(program, 8, 14, "This command is not available yet.");
+void askSessionName(Program& program) {
+    Console& con = program.console;
+    con.clearScreen();
+    con.printLine("The session name will appear on the output and is used for identification");
+    con.printLine("if you save the data to a file later in the program by choosing the");
+    con.printLine("'Save Data File' option from the File menu.  If you enter a name, it will");
+    con.printLine("replace the name you originally entered when starting this session; however,");
+    con.printLine("if you hit RETURN without entering anything, the original session name will");
+    con.printLine("be used on the printed report.");
+    con.endLine();
+    std::string name = readLine(program, "Enter a name for this session ", false);
+    if (!name.empty()) program.state.sessionName = name;
 }
-}  // namespace
 
-void askSessionName(Program&) {}
-bool confirmPrinter(Program&) { return false; }
-void printDateAndTime(Program&) {}
+bool confirmPrinter(Program& program) {
+    Console& con = program.console;
+    for (;;) {
+        con.locate(15, 1);
+        con.printLine("BE SURE YOUR PRINTER IS TURNED ON WITH THE PAPER POSITIONED AT THE TOP OF");
+        con.printLine("THE FORM, AND IS SELECTED 'ON LINE'.  IF YOU DO NOT HAVE A LINE PRINTER");
+        con.printLine("CONNECTED, THE PROGRAM MAY CRASH WITH A SUBSEQUENT LOSS OF DATA.");
+        con.printLine("HIT 'F2' TO CONTINUE PRINTING OR 'ESCape'TO CANCEL PRINTING.");
+        std::string key = readKey(program, KeyVariant::Main);
+        if (key == "ESCAPE") return false;
+        if (key == "F2") return true;
+    }
+}
+
+void printDateAndTime(LineLayout& out, Clock& clock) {
+    out.printItem(clock.dateText());
+    out.printItem("   ");
+    out.printItem(clock.timeText());
+}
+
+void printDateAndTime(Program& program) { printDateAndTime(program.printer, program.clock); }
+
+void printResultsHeading(LineLayout& out, Clock& clock, std::string_view sessionName) {
+    out.printItem("ZANTO MODEL RESULTS FOR   ");
+    out.nextZone();
+    out.printItem(sessionName);
+    out.tab(50);
+    printDateAndTime(out, clock);
+    out.endLine();
+}
 
 }  // namespace zanto

@@ -1,0 +1,141 @@
+// One fixed session for the display and report tests, and helpers that build
+// expected lines from column positions.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "shell/session_state.h"
+
+namespace zanto::test {
+
+// Results as an estimation could have left them; the figures are chosen so
+// that every cell can be worked out by hand. recalcNeeded stays clear, so the
+// displays show exactly these.
+inline void fixedSession(SessionState& s) {
+    s.sessionName = "TEST RUN";
+    s.kdsiNominal = 10;
+    s.kdsiSigma = 1;
+    s.hoursPerManMonth = 152;
+    s.dollarsPerManHour = 73;
+    s.phases(1) = PhaseFigures{12, 3, 4};
+    s.phases(2) = PhaseFigures{24, 4, 6};
+    s.phases(3) = PhaseFigures{29, 2.5f, 11.6f};
+    s.phases(4) = PhaseFigures{22, 2, 11};
+    s.phases(5) = PhaseFigures{26, 2, 13};
+    s.phases(6) = PhaseFigures{22, 2.8f, 7.9f};
+    s.effortNominal = 135;
+    s.effortLow = 100;
+    s.effortHigh = 180;
+    s.phaseScheduleSum = 16.3f;
+    s.totalSchedule = 16.3f;
+    s.eaf = 1;
+    s.recalcNeeded = kFalse;
+}
+
+// Texts placed at 1-based columns; the line ends after the last character.
+inline std::string placed(std::initializer_list<std::pair<int, std::string>> items) {
+    std::string line;
+    for (const auto& [column, text] : items) {
+        std::size_t start = static_cast<std::size_t>(column - 1);
+        if (line.size() < start + text.size()) line.resize(start + text.size(), ' ');
+        line.replace(start, text.size(), text);
+    }
+    return line;
+}
+
+// The same padded to a whole screen row.
+inline std::string screenRow(std::initializer_list<std::pair<int, std::string>> items) {
+    std::string line = placed(items);
+    line.resize(80, ' ');
+    return line;
+}
+
+inline std::string screenRow(const std::string& text) {
+    std::string line = text;
+    line.resize(80, ' ');
+    return line;
+}
+
+// Text right-aligned in a field of the given width.
+inline std::string right(std::size_t width, const std::string& text) {
+    return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
+}
+
+// Lines of the fixed session's phase table, heading to TOTALS, as the layout
+// leaves them (no padding).
+inline std::vector<std::string> expectedPhaseTable() {
+    auto phase = [](const char* label, int reviewColumn, const char* review, const char* effort,
+                    const char* schedule, const char* staff, const char* cost) {
+        return placed({{1, label},
+                       {reviewColumn, review},
+                       {25, right(11, effort)},
+                       {38, right(7, schedule)},
+                       {47, right(8, staff)},
+                       {58, right(15, cost)}});
+    };
+    return {
+        placed({{1, "PHASE & END REVIEW"}, {30, "EFFORT"}, {38, "SCHEDULE"}, {52, "FSP"}, {65, "COSTS"}}),
+        placed({{31, "(mm)"}, {38, "(months)"}, {48, "(people)"}}),
+        phase("SYSTEMS ENG", 18, "(SSR)", "12.0", "3.0", "4.0", "133,152"),
+        phase("PRELIM. DESIGN", 18, "(PDR)*", "24.0", "4.0", "6.0", "266,304"),
+        phase("CRITICAL DESIGN", 18, "(CDR)*", "29.0", "2.5", "11.6", "321,784"),
+        phase("CODE & DEBUG", 18, "(TRR)*", "22.0", "2.0", "11.0", "244,112"),
+        phase("INTEGRATE & TEST", 18, "(FQT)*", "26.0", "2.0", "13.0", "288,496"),
+        phase("DEV TEST & INT", 17, "(DT&E)", "22.0", "2.8", "7.9", "244,112"),
+        placed({{25, "___________"}, {38, "_______"}, {58, "_______________"}}),
+        "",
+        placed({{1, "TOTALS "}, {24, right(12, "135.0")}, {38, right(7, "16.3")}, {57, "$" + right(15, "1,497,960")}}),
+    };
+}
+
+// The fixed session's results table, headings to the coefficient note.
+inline std::vector<std::string> expectedResultsTable() {
+    return {
+        placed({{20, "-3 SIGMA"}, {41, "NOMINAL"}, {60, "+3 SIGMA"}}),
+        placed({{1, "KDSI "}, {20, right(8, "7.0")}, {40, right(8, "10.0")}, {60, right(8, "13.0")}}),
+        placed({{1, "MANMONTHS"}, {17, right(11, "100.0")}, {37, right(11, "135.0")}, {57, right(11, "180.0")}}),
+        // 16.3 x 100 / 135 and 16.3 x 180 / 135
+        placed({{1, "SCHEDULE"}, {21, right(7, "12.1")}, {41, right(7, "16.3")}, {61, right(7, "21.7")}}),
+        placed({{1, "TOTAL HOURS"},
+                {15, right(13, "15,200")},
+                {35, right(13, "20,520") + " "},
+                {55, right(13, "27,360") + " "}}),
+        placed({{1, "TOTAL COSTS"},
+                {14, "$" + right(13, "1,109,600")},
+                {34, "$" + right(13, "1,497,960")},
+                {54, "$" + right(13, "1,997,280")}}),
+        "",
+        "STANDARD DEVIATION =   1.000 KDSI",
+        "",
+    };
+}
+
+// The fixed session's activity grid (size class of 8 to 32 KDSI), headings to
+// the notes.
+inline std::vector<std::string> expectedActivityTable() {
+    auto cells = [](const char* label, const char* a, const char* b, const char* c, const char* d) {
+        return placed({{1, label}, {20, right(9, a)}, {33, right(9, b)}, {45, right(9, c)}, {58, right(9, d)}});
+    };
+    // Percentages 48/10/3/2 ... of 12, 24, 29 + 22 and 26 man-months.
+    return {
+        placed({{1, "ACTIVITY"}, {22, "SYS ENG "}, {33, "PRELIM DSGN"}, {47, "PROGR."}, {61, "I & T"}}),
+        placed({{23, "(SRR)"}, {36, "(PDR)"}, {45, "(CDR & TRR)"}, {61, "(PQT)"}}),
+        cells("RQMTS ANALYSIS", "5.76", "2.40", "1.53", "0.52"),
+        cells("PRODUCT DESIGN", "1.56", "10.08", "3.06", "1.04"),
+        cells("PROGRAMMING", "0.48", "2.64", "28.05", "9.36"),
+        cells("TEST PLANNING", "0.36", "1.20", "2.55", "0.78"),
+        cells("VERIFY & VALIDATE", "0.84", "1.68", "4.59", "7.28"),
+        cells("PROJECT OFFICE", "1.68", "3.12", "4.08", "2.34"),
+        cells("CM/QA", "0.48", "0.72", "3.57", "2.34"),
+        cells("MANUALS", "0.84", "2.16", "3.57", "2.34"),
+        "",
+        "NOTES:  1.0 MM =  152  HOURS",
+        "THE PROGRAMMING PHASE INCLUDES BOTH CRITICAL DESIGN",
+        "AND SOFTWARE CODE & DEBUG.",
+    };
+}
+
+}  // namespace zanto::test
