@@ -43,8 +43,11 @@ TEST(MenuBar, ArrowsAndTabWrapAround) {
         s.run(c.keys);
         EXPECT_EQ(s.state().menuIndex, c.menu);
         EXPECT_TRUE(titleHighlighted(s, c.menu));
-        for (int m = 1; m <= 9; ++m)
-            if (m != c.menu) EXPECT_FALSE(titleHighlighted(s, m)) << m;
+        for (int m = 1; m <= 9; ++m) {
+            if (m != c.menu) {
+                EXPECT_FALSE(titleHighlighted(s, m)) << m;
+            }
+        }
         EXPECT_EQ(s.rowTrimmed(23), " Files Reports Environment Constraints Misc Displays Sloc Begin Quit");
     }
 }
