@@ -1,6 +1,10 @@
 // zanto: argument handling, the terminal and printer, then the program.
+#include <cctype>
+#include <clocale>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -25,6 +29,23 @@ const char* const kUsage =
     "file of code modules), *.RDF sessions, *.RFF factor sets, *.RCF coefficient\n"
     "sets, and ZANTO.PRN, where printed reports go unless --printer names\n"
     "another file or, after '|', a command to pipe each report into.\n";
+
+// True when the environment asks for a UTF-8 locale. When that locale is not
+// installed the terminal still speaks UTF-8, so its character set is kept.
+bool namesUtf8Locale() {
+    const char* name = nullptr;
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value && *value) {
+            name = value;
+            break;
+        }
+    }
+    if (!name) return false;
+    std::string text = name;
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text.find("utf-8") != std::string::npos || text.find("utf8") != std::string::npos;
+}
 
 }  // namespace
 
@@ -52,6 +73,10 @@ int main(int argc, char** argv) {
         return 64;
     }
 
+    // The locale decides whether the terminal shows the box characters as
+    // Unicode or as line-drawing stand-ins.
+    if (!std::setlocale(LC_ALL, "") && namesUtf8Locale()) std::setlocale(LC_CTYPE, "C.UTF-8");
+
     std::unique_ptr<zanto::PrinterSink> sink;
     if (!printerTarget.empty() && printerTarget[0] == '|') {
         sink = std::make_unique<zanto::CommandPrinterSink>(printerTarget.substr(1));
@@ -63,16 +88,26 @@ int main(int argc, char** argv) {
 
     int status = 0;
     std::string report;
-    {
+    try {
         zanto::CursesTerminal terminal;
-        zanto::Program program(terminal, printer, clock, std::filesystem::current_path());
         try {
-            zanto::startProgram(program);
-        } catch (const zanto::ProgramExit& exit) {
-            status = exit.status;
-            report = exit.report;
+            zanto::Program program(terminal, printer, clock, std::filesystem::current_path());
+            try {
+                zanto::startProgram(program);
+            } catch (const zanto::ProgramExit& exit) {
+                status = exit.status;
+                report = exit.report;
+            }
+        } catch (const std::exception& error) {
+            // The program's files are closed by now; give the terminal back first.
+            terminal.restore();
+            std::cerr << "zanto: fatal error: " << error.what() << "\n";
+            return 70;
         }
         terminal.restore();
+    } catch (const std::exception& error) {
+        std::cerr << error.what() << "\n";
+        return 1;
     }
     if (!report.empty()) std::cerr << report << "\n";
     return status;

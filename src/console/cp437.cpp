@@ -1,0 +1,104 @@
+#include "console/cp437.h"
+
+#include <array>
+
+namespace zanto::cp437 {
+
+namespace {
+
+// Glyphs of the control codes 0 to 31 and of 127.
+constexpr std::array<char32_t, 32> kLow = {
+    U' ',      U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660', U'\u2022',
+    U'\u25D8', U'\u25CB', U'\u25D9', U'\u2642', U'\u2640', U'\u266A', U'\u266B', U'\u263C',
+    U'\u25BA', U'\u25C4', U'\u2195', U'\u203C', U'\u00B6', U'\u00A7', U'\u25AC', U'\u21A8',
+    U'\u2191', U'\u2193', U'\u2192', U'\u2190', U'\u221F', U'\u2194', U'\u25B2', U'\u25BC',
+};
+
+// Codes 128 to 255.
+constexpr std::array<char32_t, 128> kHigh = {
+    // 128
+    U'\u00C7', U'\u00FC', U'\u00E9', U'\u00E2', U'\u00E4', U'\u00E0', U'\u00E5', U'\u00E7',
+    U'\u00EA', U'\u00EB', U'\u00E8', U'\u00EF', U'\u00EE', U'\u00EC', U'\u00C4', U'\u00C5',
+    // 144
+    U'\u00C9', U'\u00E6', U'\u00C6', U'\u00F4', U'\u00F6', U'\u00F2', U'\u00FB', U'\u00F9',
+    U'\u00FF', U'\u00D6', U'\u00DC', U'\u00A2', U'\u00A3', U'\u00A5', U'\u20A7', U'\u0192',
+    // 160
+    U'\u00E1', U'\u00ED', U'\u00F3', U'\u00FA', U'\u00F1', U'\u00D1', U'\u00AA', U'\u00BA',
+    U'\u00BF', U'\u2310', U'\u00AC', U'\u00BD', U'\u00BC', U'\u00A1', U'\u00AB', U'\u00BB',
+    // 176
+    U'\u2591', U'\u2592', U'\u2593', U'\u2502', U'\u2524', U'\u2561', U'\u2562', U'\u2556',
+    U'\u2555', U'\u2563', U'\u2551', U'\u2557', U'\u255D', U'\u255C', U'\u255B', U'\u2510',
+    // 192
+    U'\u2514', U'\u2534', U'\u252C', U'\u251C', U'\u2500', U'\u253C', U'\u255E', U'\u255F',
+    U'\u255A', U'\u2554', U'\u2569', U'\u2566', U'\u2560', U'\u2550', U'\u256C', U'\u2567',
+    // 208
+    U'\u2568', U'\u2564', U'\u2565', U'\u2559', U'\u2558', U'\u2552', U'\u2553', U'\u256B',
+    U'\u256A', U'\u2518', U'\u250C', U'\u2588', U'\u2584', U'\u258C', U'\u2590', U'\u2580',
+    // 224
+    U'\u03B1', U'\u00DF', U'\u0393', U'\u03C0', U'\u03A3', U'\u03C3', U'\u00B5', U'\u03C4',
+    U'\u03A6', U'\u0398', U'\u03A9', U'\u03B4', U'\u221E', U'\u03C6', U'\u03B5', U'\u2229',
+    // 240
+    U'\u2261', U'\u00B1', U'\u2265', U'\u2264', U'\u2320', U'\u2321', U'\u00F7', U'\u2248',
+    U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U'\u00A0',
+};
+
+constexpr unsigned U = kUp, D = kDown, L = kLeft, R = kRight;
+
+// Arms of the codes 179 to 218.
+constexpr std::array<unsigned, 40> kArms = {
+    U | D,     U | D | L, U | D | L, U | D | L, D | L,     D | L,     U | D | L, U | D,      // 179
+    D | L,     U | L,     U | L,     U | L,     D | L,                                     // 187
+    U | R,     U | L | R, D | L | R, U | D | R, L | R,     U | D | L | R,                  // 192
+    U | D | R, U | D | R, U | R,     D | R,     U | L | R, D | L | R, U | D | R, L | R,   // 198
+    U | D | L | R, U | L | R,                                                              // 206
+    U | L | R, D | L | R, D | L | R, U | R,     U | R,     D | R,     D | R,             // 208
+    U | D | L | R, U | D | L | R, U | L, D | R,                                            // 215
+};
+
+// ASCII look-alikes of codes 128 to 175 and 224 to 255.
+constexpr char kAsciiAccents[] = "CueaaaaceeeiiiAAEaAooouuyOUcLYPfaiounNao?--%%!<>";
+constexpr char kAsciiSymbols[] = "aBGpSsutFTOd8fen=+><()/~o..Vn2# ";
+
+}  // namespace
+
+char32_t toUnicode(unsigned char code) {
+    if (code < 32) return kLow[code];
+    if (code == 127) return U'\u2302';
+    if (code < 128) return code;
+    return kHigh[code - 128];
+}
+
+int fromUnicode(char32_t ch) {
+    if (ch >= 32 && ch < 127) return static_cast<int>(ch);
+    for (int code = 1; code < 256; ++code)
+        if ((code < 32 || code >= 127) && toUnicode(static_cast<unsigned char>(code)) == ch) return code;
+    return -1;
+}
+
+unsigned lineArms(unsigned char code) {
+    if (code < 179 || code > 218) return 0;
+    return kArms[code - 179];
+}
+
+char toAscii(unsigned char code) {
+    if (code >= 32 && code < 127) return static_cast<char>(code);
+    if (unsigned arms = lineArms(code)) {
+        if (arms == (kLeft | kRight)) return '-';
+        if (arms == (kUp | kDown)) return '|';
+        return '+';
+    }
+    if (code >= 128 && code < 176) return kAsciiAccents[code - 128];
+    if (code >= 224) return kAsciiSymbols[code - 224];
+    if ((code >= 176 && code <= 178) || code >= 219) return '#';  // shades and blocks
+    switch (code) {
+        case 0: return ' ';
+        case 7: return 'o';
+        case 16: case 26: return '>';
+        case 17: case 27: return '<';
+        case 24: case 30: return '^';
+        case 25: case 31: return 'v';
+        default: return '?';
+    }
+}
+
+}  // namespace zanto::cp437
