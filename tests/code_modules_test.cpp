@@ -448,3 +448,36 @@ TEST(CodeModules, PrintOutAfterThePrinterWarning) {
     EXPECT_EQ(s.rowTrimmed(10), "Do you want a print out of the complete list before editing ([Y]/N)");
     EXPECT_EQ(s.rowTrimmed(15), "BE SURE YOUR PRINTER IS TURNED ON WITH THE PAPER POSITIONED AT THE TOP OF");
 }
+
+TEST(CodeModules, NegativeValueTooWideForThePictureIsErased) {
+    // "-1E6" would show as "%-1000000" past the field and read back as 0.
+    Scenario s;
+    s.initialise();
+    runRequest(s, 1, 0, "QUICK", {"-1E6"});
+    EXPECT_EQ(s.text(14, 40, 10), "      0   ");
+    Scenario t;
+    t.initialise();
+    EXPECT_TRUE(runRequest(t, 1, 0, "QUICK", {"-1E5", "F2", "ESC"}));
+    expectRecord(t, 1, newModule("Module  1", 100000, 100000, 100000));
+}
+
+TEST(CodeModules, ListEditorKeepsStoredValuesTooWideForTheForm) {
+    // A high estimate of 12345678 (from a loaded session) shows as "%12345678"
+    // and must survive a change of the low estimate.
+    Scenario s;
+    s.initialise();
+    s.writeModules({newModule("BIG", 100, 200, 12345678), adaptedModule("WIDE", 20000000, 20, 30, 1000)});
+    EXPECT_TRUE(runRequest(s, 3, 2, "", {"N", "F3", "1", "RETURN", "UP", "50", "F2", "F3", "2", "RETURN", "DOWN",
+                                         "DOWN", "9", "F2", "ESC"}));
+    expectRecord(s, 1, CodeModule{1, "BIG", 50, 200, 12345678, (800.0f + 50 + 12345678) / 6.0f});
+    expectRecord(s, 2, CodeModule{2, "WIDE", 20000000, 20, 9, 1000});
+}
+
+TEST(CodeModules, ListEditorNamesABlankedModuleAfterItsOwnRecord) {
+    Scenario s;
+    s.initialise();
+    s.writeModules({newModule("ALPHA", 100, 200, 300), newModule("BETA", 1, 2, 3), newModule("GAMMA", 1, 2, 3)});
+    // A blank typed over the name leaves the field blank.
+    EXPECT_TRUE(runRequest(s, 3, 3, "", {"N", "F3", "1", "RETURN", "HOME", " ", "F2", "ESC"}));
+    expectRecord(s, 1, newModule("Module  1", 100, 200, 300));
+}

@@ -317,3 +317,20 @@ TEST(PhaseTable, DteScreen) {
     EXPECT_EQ(st.dtePercent, 22);
     EXPECT_NEAR(st.phases(6).schedule, 0.28f * tdev, 1e-3);
 }
+
+TEST(TotalSchedule, HugeRequestsEndTheSearch) {
+    // Single precision cannot bring a sum of 123456789 months within 0.1 month
+    // of the request: the search stops after its steps and keeps the schedule.
+    Project s;
+    EXPECT_TRUE(s.force({"123456789", "RETURN"}));
+    EXPECT_TRUE(isSet(s.state().totalScheduleForced));
+    EXPECT_NEAR(s.state().phaseScheduleSum, 123456789.0f, 100.0f);
+
+    // A request whose phases overflow the number range is cancelled.
+    Project t;
+    EXPECT_TRUE(t.force({"3E38", "RETURN"}));
+    EXPECT_FALSE(t.anyConstraint());
+    EXPECT_EQ(t.state().factorRating(19), 3);
+    EXPECT_NEAR(t.state().phaseScheduleSum, 20.0f, 0.01f);
+    EXPECT_EQ(t.state().actionWord, "off");
+}

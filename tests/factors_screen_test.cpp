@@ -256,3 +256,26 @@ TEST(FactorsScreen, EmptyFirstCommentKeepsAllFiveAndTheyAreShownFirst) {
     EXPECT_TRUE(s.open({"F6", "RETURN", "ESC"}));
     for (int i = 1; i <= 5; ++i) EXPECT_EQ(s.state().commentLine(i), "old " + std::to_string(i));
 }
+
+TEST(FactorsScreen, StoredValueTooWideForItsFieldSurvivesTheCommit) {
+    // 100 percent is a value the commit allows but "##.#" cannot show: the
+    // field reads "%100" and must not fall back to the reference.
+    FactorsScreen s;
+    s.state().dteNominalPercent = 100;
+    s.state().annualChangeTraffic = 100;
+    s.state().hoursPerManMonth = 1000;
+    s.state().dollarsPerManHour = 1234.5f;
+    s.open({});
+    EXPECT_EQ(s.text(15, 69, 6), "%100.0");
+    EXPECT_TRUE(s.open({"F2"}));
+    EXPECT_EQ(s.state().dteNominalPercent, 100);
+    EXPECT_EQ(s.state().annualChangeTraffic, 100);
+    EXPECT_EQ(s.state().hoursPerManMonth, 248);  // the usual clamp
+    EXPECT_EQ(s.state().dollarsPerManHour, 1234.5f);
+
+    // Typed over, the field takes the typed value as always.
+    FactorsScreen t;
+    t.state().dteNominalPercent = 100;
+    EXPECT_TRUE(t.open({"END", "UP", "30", "F2"}));
+    EXPECT_EQ(t.state().dteNominalPercent, 30);
+}

@@ -206,3 +206,26 @@ TEST(FieldEditor, EachTypedFieldEchoesThroughItsOwnPicture) {
         EXPECT_EQ(s.text(c.row, c.column, static_cast<int>(c.shown.size())), c.shown) << "field " << c.field;
     }
 }
+
+TEST(FieldEditor, NegativeValueTooWideForThePictureIsErased) {
+    struct Case {
+        int field;
+        int row;
+        int column;
+        std::string typed;
+        std::string shown;
+    };
+    // "-248" would show as "%-248.0", spill past the field and read back as 0.
+    const std::vector<Case> cases = {{21, 15, 28, "-248", "  0.0"},  {21, 15, 28, "-24", "-24.0"},
+                                     {22, 16, 28, "-100", "  0.00"}, {23, 15, 69, "-10", " 0.0"},
+                                     {24, 16, 69, "-9.5", "-9.5"}};
+    for (const auto& c : cases) {
+        FactorsScreen s;
+        s.open(keysToField(c.field, {c.typed}));
+        const int width = static_cast<int>(c.shown.size());
+        EXPECT_EQ(s.text(c.row, c.column, width + 3), c.shown + "   ") << c.typed;
+    }
+    FactorsScreen s;
+    EXPECT_TRUE(s.open(keysToField(21, {"-24", "F2"})));
+    EXPECT_EQ(s.state().hoursPerManMonth, 24);
+}

@@ -16,6 +16,9 @@ namespace zanto {
 namespace {
 
 constexpr int kScheduleFactor = 19;
+// Each step leaves at most half of the difference, so a reachable request is met
+// well within this many steps from anywhere in the single-precision range.
+constexpr int kMaxSearchSteps = 200;
 
 void clearConstraintFlags(SessionState& s) {
     s.totalScheduleForced = kFalse;
@@ -249,6 +252,21 @@ void rateScheduleConstraint(Program& program) {
     s.factorValue(kScheduleFactor) = s.developmentMultiplier(kScheduleFactor, rating);
 }
 
+namespace {
+
+// Back to the nominal estimate, without a forced total schedule.
+void cancelTotalSchedule(Program& program) {
+    SessionState& s = program.state;
+    s.recalcNeeded = kTrue;
+    s.totalScheduleForced = kFalse;
+    nominalScheduleFactor(s);
+    s.actionWord = "off";
+    computeEstimate(program);
+    showPhaseDisplay(program);
+}
+
+}  // namespace
+
 void forceTotalSchedule(Program& program) {
     SessionState& s = program.state;
     Console& con = program.console;
@@ -280,12 +298,7 @@ void forceTotalSchedule(Program& program) {
         s.keyText = readLine(program, "Total schedule = ", false);
         float requested = textToNumber(s.keyText);
         if (s.keyText.empty() || requested == 0) {
-            s.recalcNeeded = kTrue;
-            s.totalScheduleForced = kFalse;
-            nominalScheduleFactor(s);
-            s.actionWord = "off";
-            computeEstimate(program);
-            showPhaseDisplay(program);
+            cancelTotalSchedule(program);
             return;
         }
 
@@ -309,7 +322,11 @@ void forceTotalSchedule(Program& program) {
         computeEstimate(program);
 
         // Halve the remaining difference until the phases add up to the request.
-        while (!(std::fabs(s.requestedSchedule - s.phaseScheduleSum) < 0.1f)) {
+        // The steps are counted: for a request of many millions of months the
+        // single-precision sum may never come within 0.1 month of it.
+        for (int step = 0; step < kMaxSearchSteps && std::isfinite(s.phaseScheduleSum) &&
+                           !(std::fabs(s.requestedSchedule - s.phaseScheduleSum) < 0.1f);
+             ++step) {
             if (s.phaseScheduleSum > s.requestedSchedule) {
                 w = w - (s.phaseScheduleSum - s.requestedSchedule) / 2;
             } else {
@@ -317,6 +334,12 @@ void forceTotalSchedule(Program& program) {
             }
             s.tdev = w;
             computeEstimate(program);
+        }
+        // A request so long that the phases overflow the number range cannot be
+        // met: it is cancelled like an empty entry.
+        if (!std::isfinite(s.phaseScheduleSum)) {
+            cancelTotalSchedule(program);
+            return;
         }
         showPhaseDisplay(program);
         s.actionWord = "";

@@ -94,7 +94,13 @@ void typeIntoCodeField(Program& program) {
         cs.typedText += program.state.keyText;
         if (static_cast<int>(cs.typedText.size()) > place.width) cs.typedText.resize(place.width);
         // Name fields have a limit of 0: a name may not begin with a positive number.
-        if (textToNumber(cs.typedText) > place.limit) cs.typedText.clear();
+        float value = textToNumber(cs.typedText);
+        if (value > place.limit) cs.typedText.clear();
+        // A negative value too wide for the picture ("-1E6") would show as
+        // "%-1000000" past the field and read back as 0: it is dropped as well.
+        if (!isNameField(cs.currentField) &&
+            picturedNumber(pictureOf(cs.currentField), value).size() > static_cast<std::size_t>(place.width))
+            cs.typedText.clear();
         con.setColour(0, 15);
         printAt(program, place.row, place.column, std::string(place.width, ' '));
         con.locate(place.row, place.column);
@@ -107,17 +113,30 @@ void typeIntoCodeField(Program& program) {
     } while (readKey(program, KeyVariant::CodeModule) == "CHAR");
 }
 
+// The working module's value behind a numeric field.
+float storedValue(const CodeModule& m, float field) {
+    if (field == kNewName + 1 || field == kAdaptedSize) return m.value1;
+    if (field == kMostProbable || field == kAdaptedSize + 1) return m.value2;
+    if (field == kNewLast || field == kAdaptedSize + 2) return m.value3;
+    return m.value4;
+}
+
 // Value shown in a numeric field: a field that reads as zero gives 0, any
 // other its absolute value (the picture has already made it whole).
 float fieldValue(Program& program, float field) {
     Place place = placeOf(program, field);
-    return std::fabs(textToNumber(program.console.screenText(place.row, place.column, place.width)));
+    std::string text = program.console.screenText(place.row, place.column, place.width);
+    // A stored value too wide for the picture (12345678 from a loaded session)
+    // shows as "%12345678" and reads as 0. Typing never leaves such a text, so
+    // the field was not changed and the record keeps its value.
+    if (text.starts_with('%')) return std::fabs(storedValue(program.code.module, field));
+    return std::fabs(textToNumber(text));
 }
 
-std::string fieldName(Program& program, float field, float moduleCount) {
+std::string fieldName(Program& program, float field, float record) {
     Place place = placeOf(program, field);
     std::string text = program.console.screenText(place.row, place.column, place.width);
-    if (text.find_first_not_of(' ') == std::string::npos) return "Module " + numberText(moduleCount);
+    if (text.find_first_not_of(' ') == std::string::npos) return "Module " + numberText(record);
     return text;
 }
 
@@ -125,10 +144,13 @@ std::string fieldName(Program& program, float field, float moduleCount) {
 // has no most probable size.
 bool storeModule(Program& program, float& moduleCount) {
     CodeScreenState& cs = program.code;
+    // A blank name is named after the record it goes to, which in the list
+    // editor is the record being edited, not the last one.
+    const float record = cs.editMode ? cs.recordNumber : moduleCount;
     CodeModule m;
     m.kind = cs.kind;
     if (cs.kind == 1) {
-        m.name = fieldName(program, kNewName, moduleCount);
+        m.name = fieldName(program, kNewName, record);
         float low = fieldValue(program, kNewName + 1);
         float mostProbable = fieldValue(program, kMostProbable);
         if (mostProbable == 0) {
@@ -145,15 +167,14 @@ bool storeModule(Program& program, float& moduleCount) {
         m.value3 = high;
         m.value4 = (4.0f * mostProbable + low + high) / 6.0f;
     } else {
-        m.name = fieldName(program, kAdaptedName, moduleCount);
+        m.name = fieldName(program, kAdaptedName, record);
         m.value1 = fieldValue(program, kAdaptedSize);
         m.value2 = fieldValue(program, kAdaptedSize + 1);
         m.value3 = fieldValue(program, kAdaptedSize + 2);
         m.value4 = fieldValue(program, kAdaptedLast);
     }
     cs.module = m;
-    auto record = static_cast<long long>(cs.editMode ? cs.recordNumber : moduleCount);
-    withRecovery(program, [&] { program.workFile.write(record, m); });
+    withRecovery(program, [&] { program.workFile.write(static_cast<long long>(record), m); });
     if (!cs.editMode) moduleCount += 1;
     return true;
 }

@@ -198,6 +198,15 @@ void discardEdits(Program& program) {
     program.console.clearScreen();
 }
 
+float storedValue(const SessionState& s, int field) {
+    switch (field) {
+        case 21: return s.hoursPerManMonth;
+        case 22: return s.dollarsPerManHour;
+        case 23: return s.dteNominalPercent;
+        default: return s.annualChangeTraffic;
+    }
+}
+
 void commitEdits(Program& program) {
     SessionState& s = program.state;
     EditorState& ed = program.editor;
@@ -207,6 +216,13 @@ void commitEdits(Program& program) {
         readFieldText(program);
         bool valid = s.actionWord == "VALID";
         float value = std::fabs(textToNumber(ed.fieldText));
+        // A stored value too wide for its field (a DT&E percentage of 100 from
+        // a file) shows as "%100.0" and reads as zero. Typing never leaves such
+        // a text, so the field was not changed: the stored value stays.
+        if (ed.fieldText.starts_with('%')) {
+            valid = true;
+            value = std::fabs(storedValue(s, field));
+        }
         switch (field) {
             case 21: s.hoursPerManMonth = valid ? std::min(value, 248.0f) : s.referenceHoursPerManMonth; break;
             case 22: s.dollarsPerManHour = valid ? value : s.referenceDollarsPerManHour; break;

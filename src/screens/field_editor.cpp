@@ -95,7 +95,10 @@ void typeIntoField(Program& program) {
         ed.typedText += s.keyText;
         if (ed.typedText.size() > width) ed.typedText.resize(width);
         // A value over the limit is dropped; the next character starts afresh.
-        if (textToNumber(ed.typedText) > spec.fieldLimit) ed.typedText.clear();
+        // So is a negative value too wide for the picture ("-248" in "###.#"):
+        // shown as "%-248.0" it would spill past the field and read back as 0.
+        float value = textToNumber(ed.typedText);
+        if (value > spec.fieldLimit || picturedNumber(fieldPicture(field), value).size() > width) ed.typedText.clear();
         echoTypedValue(program, field);
     } while (readKey(program, KeyVariant::Main) == "CHAR");
 
