@@ -176,6 +176,18 @@ TEST(CoefficientEditor, FieldLeftBehindIsRedrawnPlainWithWhatItShows) {
     }
 }
 
+TEST(CoefficientEditor, CoefficientLeftBehindIsPrintedAgainThroughItsPicture) {
+    // -1 does not fit "#.##": the echo overflows, and the field's own cells read 0.
+    CoefficientScreen s;
+    s.open({"DOWN", "-1"});
+    EXPECT_EQ(s.text(5, 33, 6), "%-1.00");
+    CoefficientScreen t;
+    t.open({"DOWN", "-1", "RIGHT"});
+    EXPECT_EQ(t.field(2), "0.00");  // what a store would read
+    EXPECT_EQ(t.fg(5, 33), 15);
+    EXPECT_EQ(t.highlighted(), 3);
+}
+
 TEST(CoefficientEditor, MovementKeysWrapAroundTheSeventeenFields) {
     struct Case {
         std::vector<std::string> keys;

@@ -138,7 +138,7 @@ TEST(MenuBar, ItemBeyondItemCountOpensOnFirstItem) {
 
 TEST(MenuBar, QuitAndResume) {
     Scenario s;
-    s.run({"q", "RETURN"});  // no: "q" runs the only item at once
+    s.run({"q", "RETURN"});  // "q" opens Quit on its only item; RETURN runs it
     EXPECT_TRUE(s.exited);
     EXPECT_EQ(s.exitStatus, 0);
 
@@ -153,6 +153,35 @@ TEST(MenuBar, QuitAndResume) {
     EXPECT_EQ(u.state().menuIndex, 1);
     EXPECT_TRUE(titleHighlighted(u, 1));
     EXPECT_TRUE(u.folder.exists("WORKLOC.CDE"));
+}
+
+TEST(MenuBar, HelpAndShortcutsWorkFromBothModesAndEndInTitleMode) {
+    const std::string titles = " Files Reports Environment Constraints Misc Displays Sloc Begin Quit";
+    const std::string notice = "Please choose your next action from the menu";
+    struct Case {
+        std::vector<std::string> keys;
+        int row;  // a row of what the key left above the bar
+        int column;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {{"F1"}, 1, 24, "  USING THE ZANTO MENU  "},
+        {{"RETURN", "F1"}, 1, 24, "  USING THE ZANTO MENU  "},  // from item mode
+        {{"ALT2", "ESC"}, 8, 14, notice},
+        {{"RETURN", "ALT2", "ESC"}, 8, 14, notice},
+        {{"ALT8", "RETURN"}, 8, 14, notice},  // the name entry cancelled
+        {{"RETURN", "ALT8", "RETURN"}, 8, 14, notice},
+    };
+    for (const auto& c : cases) {
+        Scenario s;
+        s.run(c.keys);
+        EXPECT_FALSE(s.exited) << c.keys.size();
+        EXPECT_EQ(s.text(c.row, c.column, static_cast<int>(c.shown.size())), c.shown) << c.keys[0];
+        EXPECT_EQ(s.rowTrimmed(23), titles) << c.keys[0];
+        EXPECT_EQ(s.rowTrimmed(24), " Hit Return Key To Start") << c.keys[0];
+        EXPECT_TRUE(titleHighlighted(s, 8)) << c.keys[0];
+        EXPECT_EQ(s.state().helpTopic, c.keys.back() == "F1" ? 35 : 0);
+    }
 }
 
 TEST(Restart, ClearsTheSessionButKeepsRatingsAndTables) {

@@ -24,3 +24,15 @@ TEST(TitleScreen, ShowsFrameTitleAndMenuBar) {
     EXPECT_TRUE(s.program->workFile.path().has_filename());
     EXPECT_TRUE(s.folder.exists("WORKLOC.CDE"));
 }
+
+TEST(TitleScreen, ReturnOpensBeginAndReturnAgainStartsIt) {
+    Scenario s;
+    s.run({"RETURN"});
+    EXPECT_EQ(s.rowTrimmed(23), " Hit Return Key To Start");
+    EXPECT_TRUE(s.reverse(23, 2, 23));
+    EXPECT_EQ(s.rowTrimmed(24), "");
+
+    Scenario t;
+    t.run({"RETURN", "RETURN"});
+    EXPECT_EQ(t.rowTrimmed(10), "Do you want to load a previously saved data file (Y/[N])");
+}

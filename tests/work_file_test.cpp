@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <fstream>
+#include <sys/resource.h>
 
 #include "scenario.h"
 #include "shell/errors.h"
@@ -116,4 +118,36 @@ TEST(WorkFileRecords, GarbageRecordsDecodeWithoutCrashing) {
             EXPECT_EQ(f.code, 6);  // a value past the single range
         }
     }
+}
+
+TEST(WorkFileRecords, FailedCloseKeepsPendingRecordsForTheRetry) {
+    test::TempFolder folder;
+    WorkFile file(folder.path() / "WORKLOC.CDE");
+    file.recreate();
+    file.write(1, CodeModule{1, "ONE", 1, 2, 3, 2});
+    file.write(2, CodeModule{2, "TWO", 10, 20, 30, 40});
+
+    // Only half of the pending records fit under the file size limit.
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = kRecordLength;
+    setrlimit(RLIMIT_FSIZE, &small);
+    bool failed = false;
+    try {
+        file.close();
+    } catch (const RuntimeFailure&) {
+        failed = true;
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_TRUE(failed);
+
+    file.close();  // the retry
+    file.open();
+    EXPECT_EQ(file.recordsInFile(), 2);
+    EXPECT_EQ(file.read(2).name, "TWO             ");
+    EXPECT_EQ(file.read(2).value4, 40);
+    file.close();
 }

@@ -85,11 +85,16 @@ struct CoefficientEditor {
         moveHighlight();
     }
 
-    // The field left behind always goes back to plain colours.
+    // The field left behind always goes back to plain colours; a coefficient
+    // is printed again through its picture, the title as it stands.
     void moveHighlight() {
         Console& c = con();
         CoefficientField prev = fieldOf(previousField);
         std::string shown = c.screenText(prev.row, prev.column - 1, prev.width + 2);
+        if (previousField != kTitleField) {
+            float value = textToNumber(c.screenText(prev.row, prev.column, prev.width));
+            shown = " " + picturedNumber(pictureOf(previousField), value) + " ";
+        }
         c.setColour(15, 0);
         printAt(program, prev.row, prev.column - 1, shown);
 

@@ -95,6 +95,7 @@ WorkFile::~WorkFile() {
     try {
         close();
     } catch (...) {
+        if (fd_ >= 0) ::close(fd_);
     }
 }
 
@@ -132,14 +133,10 @@ void WorkFile::removeFile() {
 
 void WorkFile::close() {
     if (fd_ < 0) return;
+    // A failed flush keeps the file open and the records pending, so that the
+    // recovery's retry of close() writes them after all.
+    flushWrites();
     int fd = fd_;
-    try {
-        flushWrites();
-    } catch (...) {
-        ::close(fd);
-        fd_ = -1;
-        throw;
-    }
     fd_ = -1;
     readBuffer_.clear();
     if (::close(fd) != 0) fail(errno);
@@ -154,9 +151,7 @@ void WorkFile::flushWrites() {
         ssize_t n = ::pwrite(fd_, p, left, offset);
         if (n < 0) {
             if (errno == EINTR) continue;
-            int err = errno;
-            writeBuffer_.clear();
-            fail(err);
+            fail(errno);  // the buffer stays whole: writing it again is harmless
         }
         p += n;
         left -= static_cast<std::size_t>(n);
@@ -204,9 +199,10 @@ void WorkFile::write(long long record, const CodeModule& module) {
     if (!writeBuffer_.empty() &&
         offset != writeStart_ + static_cast<long long>(writeBuffer_.size()))
         flushWrites();
+    // Flush before taking the record, so that a retried write never adds it twice.
+    if (writeBuffer_.size() + kRecordLength > kBlock) flushWrites();
     if (writeBuffer_.empty()) writeStart_ = offset;
     writeBuffer_.insert(writeBuffer_.end(), r.begin(), r.end());
-    if (writeBuffer_.size() >= kBlock) flushWrites();
 }
 
 long long WorkFile::recordsInFile() {
