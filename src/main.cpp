@@ -103,6 +103,11 @@ int main(int argc, char** argv) {
             terminal.restore();
             std::cerr << "zanto: fatal error: " << error.what() << "\n";
             return 70;
+        } catch (const zanto::RuntimeFailure& failure) {
+            // A failure outside the menu loop's recovery (none is expected).
+            terminal.restore();
+            std::cerr << zanto::errorText(failure.code) << "\n";
+            return 1;
         }
         terminal.restore();
     } catch (const std::exception& error) {
