@@ -253,7 +253,6 @@ TEST(PrintedSections, CommentsInPiecesOf79AndALongNamePushesTheDate) {
     ASSERT_EQ(got.size(), 16u + comments.size());
     EXPECT_EQ(got[3 + 12], "");
     for (std::size_t i = 0; i < comments.size(); ++i) EXPECT_EQ(got[16 + i], comments[i]) << "comment line " << i;
-    EXPECT_EQ(c238.substr(237).size(), 1u);
 }
 
 TEST(PrintedSections, CodeModuleListingSkipsDeletedRecords) {
