@@ -329,6 +329,7 @@ TEST(InflationEditor, TypedEntriesShowTheirValue) {
     const std::vector<Case> cases = {
         {"1", " 1.0"},   {"12", "12.0"},   {"123", " 0.0"},  {"1234", " 4.0"}, {"-5", "-5.0"},
         {"99.9", "99.9"}, {"12.34", "12.3"}, {"1.2.3", " 1.2"}, {"-", " 0.0"},  {"+7", " 7.0"},
+        {"-12", " 0.0"},  {"-125", " 5.0"},  // too wide for the field: erased, the next digit starts afresh
     };
     for (const Case& c : cases) {
         Scenario s;

@@ -242,6 +242,11 @@ void typeInflation(Program& program, int year) {
         typed += s.keyText;
         if (static_cast<int>(typed.size()) > kFieldWidth) typed.resize(kFieldWidth);
         if (textToNumber(typed) > kFieldLimit) typed.clear();
+        // A value the picture cannot show within the field (-10 and below)
+        // would read back as no number at all: it is erased like one over
+        // the limit.
+        if (picturedNumber("##.#", textToNumber(typed)).size() > static_cast<std::size_t>(kFieldWidth))
+            typed.clear();
         showTypedValue(program, year, typed);
     } while (readKey(program, KeyVariant::Maintenance) == "CHAR");
     showTypedValue(program, year, typed);
