@@ -11,9 +11,11 @@ have_cmd g++ || need+=(g++)
 have_cmd cmake || need+=(cmake)
 have_cmd ninja || need+=(ninja-build)
 have_pkg libncurses-dev || need+=(libncurses-dev)
+have_pkg nlohmann-json3-dev || need+=(nlohmann-json3-dev)
 if [ "${1:-}" = "--tests" ]; then
   have_pkg libgtest-dev || need+=(libgtest-dev)
   have_cmd tmux || need+=(tmux)
+  have_cmd cloc || need+=(cloc)
 fi
 
 if [ ${#need[@]} -eq 0 ]; then

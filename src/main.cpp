@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "cli/subcommands.h"
 #include "console/clock.h"
 #include "console/curses_terminal.h"
 #include "console/printer.h"
@@ -20,15 +21,19 @@
 
 namespace {
 
-const char* const kUsage =
-    "usage: zanto [--printer FILE | --printer '|COMMAND']\n"
-    "       zanto --help | --version\n"
+const char* const kAbout =
     "\n"
     "Software cost and schedule estimating on an 80 x 25 text console.\n"
     "Files are read and written in the current folder: WORKLOC.CDE (the work\n"
     "file of code modules), *.RDF sessions, *.RFF factor sets, *.RCF coefficient\n"
     "sets, and ZANTO.PRN, where printed reports go unless --printer names\n"
     "another file or, after '|', a command to pipe each report into.\n";
+
+void printUsage(std::ostream& out) {
+    out << "usage: zanto [--printer FILE | --printer '|COMMAND']\n"
+           "       zanto --help | --version\n"
+        << zanto::subcommandHelp() << kAbout;
+}
 
 // True when the environment asks for a UTF-8 locale. When that locale is not
 // installed the terminal still speaks UTF-8, so its character set is kept.
@@ -50,11 +55,15 @@ bool namesUtf8Locale() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Subcommands work on session files without the terminal.
+    int subcommandStatus = zanto::runSubcommand(argc, argv, std::cout, std::cerr);
+    if (subcommandStatus >= 0) return subcommandStatus;
+
     std::string printerTarget = "ZANTO.PRN";
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
-            std::cout << kUsage;
+            printUsage(std::cout);
             return 0;
         }
         if (arg == "--version") {
@@ -69,7 +78,8 @@ int main(int argc, char** argv) {
             printerTarget = arg.substr(10);
             continue;
         }
-        std::cerr << "zanto: unknown argument '" << arg << "'\n" << kUsage;
+        std::cerr << "zanto: unknown argument '" << arg << "'\n";
+        printUsage(std::cerr);
         return 64;
     }
 

@@ -1,17 +1,97 @@
-// Placeholder until this module is built.
+// Factors files (.RFF) and coefficient files (.RCF).
 #include "files/FACTFILE.h"
+
+#include <functional>
+#include <string>
+
+#include "files/SELECTNA.h"
+#include "files/data_file_io.h"
+#include "files/file_layouts.h"
+#include "files/line_format.h"
 #include "shell/dialogue.h"
 #include "shell/program.h"
 
 namespace zanto {
 
 namespace {
-[[maybe_unused]] void notice(Program& program) {
+
+using Writer = std::function<void(SessionState&, const LineSink&)>;
+using Reader = std::function<FileCheck(ItemReader&, SessionState&)>;
+using Taker = std::function<void(SessionState&, SessionState&)>;
+
+void showWritingNotice(Program& program) {
+    program.console.clearScreen();
     messageBox(program, 5);
-    printAt(program, 8, 14, "This command is not available yet.");
+    printAt(program, 7, 32, "WRITING THE DATA");
+    printAt(program, 8, 24, "-  -  -  PLEASE STAND BY  -  -  -");
 }
+
+void refuseFile(Program& program) {
+    program.console.clearScreen();
+    messageBox(program, 7);
+    printAt(program, 8, 14, "SORRY, THE DATA FILE WAS NOT CREATED BY ZANTO");
+    printAt(program, 9, 14, program.state.versionText + " AND CANNOT BE READ");
+    printAt(program, 10, 14, "BY THIS PROGRAM. HIT ANY KEY TO CONTINUE.");
+    waitForAnyKey(program);
+}
+
+// Name entry, then the file written beside the old one and put in its place.
+// False when the user cancelled.
+bool saveFile(Program& program, const std::string& extension, const Writer& write) {
+    program.console.clearScreen();
+    std::string fileName;
+    float result = 0;
+    selectFileName(program, 1, "", fileName, result, extension);
+    if (result == -1) return false;
+    DataFileWriter out(program, program.pathOf(fileName), FailurePlace::Elsewhere);
+    showWritingNotice(program);
+    write(program.state, [&](const std::string& line) { out.writeLine(line); });
+    out.commit();
+    return true;
+}
+
+// Picker, then the whole file read and checked before the session takes its
+// values; a file of another version or a damaged one is refused.
+void loadFile(Program& program, const std::string& extension, const Reader& read, const Taker& take) {
+    Console& con = program.console;
+    con.setColour(15, 0);
+    con.clearScreen();
+    con.locate(1, 1);
+    std::string fileName;
+    float result = 0;
+    selectFileName(program, 2, "", fileName, result, extension);
+    if (result == -1) return;
+    DataFileReader file(program, program.pathOf(fileName));
+    ItemReader in([&](char* buffer, std::size_t capacity) { return file.fill(buffer, capacity); });
+    SessionState staged = program.state;
+    FileCheck check = read(in, staged);
+    file.close();
+    if (check != FileCheck::Good) {
+        refuseFile(program);
+        return;
+    }
+    take(program.state, staged);
+}
+
 }  // namespace
 
-void factorFileRequest(Program& program, int) { notice(program); }
+void factorFileRequest(Program& program, int request) {
+    switch (request) {
+        case 1:
+            saveFile(program, ".RFF", writeFactorsFile);
+            break;
+        case 2:
+            loadFile(program, ".RFF", readFactorsFile, takeFactorsFields);
+            break;
+        case 3:
+            if (saveFile(program, ".RCF", writeCoefficientsFile)) showChooseNextAction(program);
+            break;
+        case 4:
+            loadFile(program, ".RCF", readCoefficientsFile, takeCoefficientsFields);
+            break;
+        default:
+            break;
+    }
+}
 
 }  // namespace zanto

@@ -1,18 +1,167 @@
-// Placeholder until this module is built.
+// The session data file (.RDF): the whole session with its module list.
 #include "files/session_file.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+#include <unistd.h>
+
+#include "files/SELECTNA.h"
+#include "files/data_file_io.h"
+#include "files/file_layouts.h"
+#include "files/line_format.h"
+#include "model/estimate.h"
+#include "reports/phase_display.h"
 #include "shell/dialogue.h"
+#include "shell/errors.h"
 #include "shell/program.h"
+#include "shell/recovery.h"
 
 namespace zanto {
 
 namespace {
-[[maybe_unused]] void notice(Program& program) {
+
+// One run of the save command, from the name entry on.
+void saveOnce(Program& program) {
+    SessionState& s = program.state;
+    Console& con = program.console;
+    con.clearScreen();
+    std::string fileName;
+    selectFileName(program, 1, "", fileName, s.fileResult, ".RDF");
+    if (s.fileResult == -1) return;
+
+    con.clearScreen();
+    printAt(program, 10, 20, "OPENING THE DATA FILE");
+    DataFileWriter out(program, program.pathOf(fileName), FailurePlace::SaveDataFile);
     messageBox(program, 5);
-    printAt(program, 8, 14, "This command is not available yet.");
+    printAt(program, 7, 32, "WRITING THE DATA");
+    printAt(program, 8, 24, "-  -  -  PLEASE STAND BY  -  -  -");
+
+    writeSessionHead(s, [&](const std::string& line) { out.writeLine(line); });
+    const long long count = s.moduleCount > 0 ? static_cast<long long>(s.moduleCount) : 0;
+    WorkFile& work = program.workFile;
+    if (count > 0) withRecovery(program, FailurePlace::SaveDataFile, [&] { work.open(); });
+    for (long long k = 1; k <= count; ++k) {
+        CodeModule module = withRecovery(program, FailurePlace::SaveDataFile, [&] { return work.read(k); });
+        out.writeLine(moduleLine(module));
+    }
+    withRecovery(program, FailurePlace::SaveDataFile, [&] { work.close(); });
+    out.commit();
+    showChooseNextAction(program);
 }
+
+// The records of a loaded file go into a copy of the work file, which takes
+// the work file's place only once the whole file has been read and checked;
+// records beyond the loaded count keep what the work file held.
+class StagedWorkFile {
+public:
+    explicit StagedWorkFile(Program& program) : program_(program) {}
+    ~StagedWorkFile() {
+        if (!temp_) return;
+        try {
+            temp_->close();
+        } catch (const RuntimeFailure&) {
+        }
+        if (!swapped_) ::unlink(path_.c_str());
+    }
+
+    void store(long long record, const CodeModule& module) {
+        if (!temp_) prepare();
+        withRecovery(program_, [&] { temp_->write(record, module); });
+    }
+
+    // Puts the copy in place of the work file (when any record was stored).
+    void swapIn() {
+        if (!temp_) return;
+        withRecovery(program_, [&] { temp_->close(); });
+        withRecovery(program_, [&] {
+            if (::rename(path_.c_str(), program_.workFile.path().c_str()) != 0)
+                throw RuntimeFailure{errorCodeFromErrno(errno)};
+        });
+        swapped_ = true;
+    }
+
+private:
+    void prepare() {
+        WorkFile& work = program_.workFile;
+        // Pending writes of the work file belong in the copy.
+        withRecovery(program_, [&] { work.close(); });
+        path_ = reserveTemporaryName(program_, work.path(), FailurePlace::Elsewhere);
+        temp_ = std::make_unique<WorkFile>(path_, &program_.faults);
+        withRecovery(program_, [&] {
+            std::error_code ec;
+            if (std::filesystem::exists(work.path(), ec)) {
+                std::filesystem::copy_file(work.path(), path_, std::filesystem::copy_options::overwrite_existing, ec);
+                if (ec) throw RuntimeFailure{errorCodeFromErrno(ec.value())};
+            }
+            temp_->open();
+        });
+    }
+
+    Program& program_;
+    std::filesystem::path path_;
+    std::unique_ptr<WorkFile> temp_;
+    bool swapped_ = false;
+};
+
+void refuseSessionFile(Program& program) {
+    const SessionState& s = program.state;
+    program.console.clearScreen();
+    messageBox(program, 7);
+    printAt(program, 8, 14, "SORRY, THE DATA FILE WAS NOT CREATED BY ZANTO");
+    printAt(program, 9, 14, s.versionText.substr(0, 11) + " AND CANNOT BE READ");
+    printAt(program, 10, 14, "BY THIS PROGRAM.");
+}
+
 }  // namespace
 
-void saveSessionFile(Program& program) { notice(program); }
-void loadSessionFile(Program& program) { notice(program); program.state.fileResult = -1; }
+void saveSessionFile(Program& program) {
+    // A full disk while the file is written starts the command again.
+    for (;;) {
+        try {
+            saveOnce(program);
+            return;
+        } catch (const RestartSave&) {
+        }
+    }
+}
+
+void loadSessionFile(Program& program) {
+    SessionState& s = program.state;
+    std::string fileName;
+    selectFileName(program, 2, "", fileName, s.fileResult, "*.RDF");
+    if (s.fileResult == -1) {
+        showChooseNextAction(program);
+        s.fileResult = -1;
+        return;
+    }
+
+    showChooseNextAction(program);
+    printAt(program, 8, 14, "           OPENING THE DATA FILE              ");
+    DataFileReader file(program, program.pathOf(fileName));
+    printAt(program, 8, 14, "           NOW READING THE DATA               ");
+    printAt(program, 9, 14, "        -  -  PLEASE STAND BY  -  -           ");
+
+    // The whole file is read and checked before the session or the work file
+    // changes: a damaged file is refused like one of another version.
+    ItemReader in([&](char* buffer, std::size_t capacity) { return file.fill(buffer, capacity); });
+    SessionState staged = s;
+    StagedWorkFile work(program);
+    FileCheck check =
+        readSessionFile(in, staged, [&](long long record, const CodeModule& module) { work.store(record, module); });
+    file.close();
+    if (check != FileCheck::Good) {
+        refuseSessionFile(program);
+        return;
+    }
+    work.swapIn();
+    takeSessionFields(s, staged);
+
+    program.console.clearScreen();
+    computeEstimate(program);
+    showPhaseDisplay(program);
+    throw ReturnToMenu{};
+}
 
 }  // namespace zanto

@@ -1,0 +1,225 @@
+// zanto compare A.RDF B.RDF: the inputs that differ, then effort, schedule,
+// staff and cost per phase and in total for A, B and the difference, as a
+// plain text table of at most 80 columns.
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+#include "cli/cli_session.h"
+#include "cli/commands.h"
+#include "cli/figures.h"
+#include "console/numbers.h"
+#include "shell/program.h"
+
+namespace zanto::cli {
+
+namespace {
+
+constexpr std::size_t kWidth = 80;
+
+// One loaded and computed session, as far as the comparison needs it.
+struct Side {
+    std::string path;
+    SessionState state;
+    ModuleTotals totals;
+    ResultFigures figures;
+};
+
+Side loadSide(const std::string& path, std::ostream& err, Clock& clock) {
+    std::ostringstream unused;  // nothing is printed
+    PrivateProgram session(unused, clock);
+    session.loadSession(path);
+    if (session.withoutSize()) noteWithoutSize(err, path);
+    Side side{path, session.state(), session.totals(), {}};
+    side.figures = deriveFigures(side.state);
+    return side;
+}
+
+std::string cut(std::string text, std::size_t width) {
+    if (text.size() > width) text.resize(width);
+    return text;
+}
+
+std::string padded(std::string text, std::size_t width) {
+    text = cut(std::move(text), width);
+    text.resize(width, ' ');
+    return text;
+}
+
+std::string rightAligned(const std::string& text, std::size_t width) {
+    if (text.size() >= width) return text;
+    return std::string(width - text.size(), ' ') + text;
+}
+
+std::string withoutTrailingBlanks(std::string line) {
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    return line;
+}
+
+// Digits with thousands separators and a fixed number of decimals; on
+// request a sign for every difference that is not zero.
+std::string grouped(double value, int decimals, bool sign = false) {
+    double factor = std::pow(10.0, decimals);
+    double rounded = std::round(value * factor) / factor;
+    if (rounded == 0) rounded = 0;  // no "-0.0"
+    char digits[64];
+    std::snprintf(digits, sizeof digits, "%.*f", decimals, std::fabs(rounded));
+    std::string text = digits;
+    std::size_t point = text.find('.');
+    std::size_t whole = point == std::string::npos ? text.size() : point;
+    for (std::size_t i = whole; i > 3; i -= 3) text.insert(i - 3, ",");
+    // A difference too small to show keeps its sign: "+0.0".
+    if (rounded < 0 || (sign && value < 0)) return "-" + text;
+    if (sign && value > 0) return "+" + text;
+    return text;
+}
+
+// ---- Inputs
+
+struct InputRow {
+    std::string label;
+    std::string a;
+    std::string b;
+};
+
+void compareValue(std::vector<InputRow>& rows, const std::string& label, const std::string& a, const std::string& b) {
+    if (a != b) rows.push_back({label, a, b});
+}
+
+std::string numberShown(float value) { return shortestDecimal(value); }
+
+std::string flagShown(float flag, float percentOrValue, const char* unit) {
+    if (!isSet(flag)) return "no";
+    if (!unit) return "yes";
+    return "yes, " + shortestDecimal(percentOrValue) + unit;
+}
+
+std::vector<InputRow> differingInputs(const Side& a, const Side& b) {
+    const SessionState& x = a.state;
+    const SessionState& y = b.state;
+    std::vector<InputRow> rows;
+
+    for (int i = 1; i <= 20; ++i) {
+        auto shown = [&](const SessionState& s) {
+            return ratingText(s, i) + "  " + picturedNumber("#.##", s.factorValue(i));
+        };
+        if (x.factorRating(i) != y.factorRating(i) || x.factorValue(i) != y.factorValue(i))
+            rows.push_back({utf8FromCp437(x.factorName(i)), shown(x), shown(y)});
+    }
+
+    compareValue(rows, "Hours per man-month", numberShown(x.hoursPerManMonth), numberShown(y.hoursPerManMonth));
+    compareValue(rows, "Dollars per man-hour", numberShown(x.dollarsPerManHour), numberShown(y.dollarsPerManHour));
+    compareValue(rows, "Total schedule forced", flagShown(x.totalScheduleForced, x.totalSchedule, " months"),
+                 flagShown(y.totalScheduleForced, y.totalSchedule, " months"));
+    compareValue(rows, "Schedule by phase forced", flagShown(x.phaseScheduleForced, 0, nullptr),
+                 flagShown(y.phaseScheduleForced, 0, nullptr));
+    compareValue(rows, "Manpower by phase forced", flagShown(x.phaseStaffForced, 0, nullptr),
+                 flagShown(y.phaseStaffForced, 0, nullptr));
+    compareValue(rows, "Sys Eng forced", flagShown(x.sysEngForced, x.sysEngPercent, " %"),
+                 flagShown(y.sysEngForced, y.sysEngPercent, " %"));
+    compareValue(rows, "DT&E forced", flagShown(x.dteForced, x.dtePercent, " %"),
+                 flagShown(y.dteForced, y.dtePercent, " %"));
+
+    compareValue(rows, "Coefficient set", utf8FromCp437(x.coefficientSetName), utf8FromCp437(y.coefficientSetName));
+    for (int m = 1; m <= 4; ++m) {
+        static const char* const letters[4] = {"A", "B", "C", "D"};
+        for (int k = 1; k <= 4; ++k)
+            compareValue(rows, std::string(modeName(m)) + " coefficient " + letters[k - 1],
+                         numberShown(x.modeCoefficients(m, k)), numberShown(y.modeCoefficients(m, k)));
+    }
+
+    const ModuleTotals& p = a.totals;
+    const ModuleTotals& q = b.totals;
+    compareValue(rows, "New-code modules", grouped(double(p.newModules), 0), grouped(double(q.newModules), 0));
+    compareValue(rows, "New code, expected DSI", grouped(p.newSize, 1), grouped(q.newSize, 1));
+    compareValue(rows, "Adapted modules", grouped(double(p.adaptedModules), 0), grouped(double(q.adaptedModules), 0));
+    compareValue(rows, "Adapted code, total DSI", grouped(p.adaptedSize, 1), grouped(q.adaptedSize, 1));
+    compareValue(rows, "Adapted code, equivalent DSI", grouped(p.adaptedEquivalent, 1), grouped(q.adaptedEquivalent, 1));
+    compareValue(rows, "Size (KDSI)", grouped(x.kdsiNominal, 3), grouped(y.kdsiNominal, 3));
+    compareValue(rows, "Standard deviation (KDSI)", grouped(x.kdsiSigma, 3), grouped(y.kdsiSigma, 3));
+    return rows;
+}
+
+// ---- Figures
+
+struct Figure {
+    const char* label;
+    int decimals;
+};
+
+const Figure kFigures[4] = {{"EFFORT (mm)", 1}, {"SCHEDULE (mo)", 1}, {"STAFF (FSP)", 1}, {"COST ($)", 0}};
+
+struct PhaseValues {
+    double values[4];
+};
+
+PhaseValues phaseValues(const Side& side, int k) {
+    const PhaseFigures& p = side.state.phases(k);
+    return {{p.effort, p.schedule, p.staff, side.figures.phaseCost[k - 1]}};
+}
+
+// The totals line of the phase display: all phases together; the staff is
+// the average over the summed schedule.
+PhaseValues totalValues(const Side& side) {
+    const SessionState& s = side.state;
+    double staff = s.phaseScheduleSum == 0 ? 0.0 : double(s.effortNominal) / s.phaseScheduleSum;
+    return {{s.effortNominal, s.phaseScheduleSum, staff, side.figures.totalCost}};
+}
+
+// Columns: label 1-16, figure 18-30, A ending at 46, B at 62, difference at 78.
+std::string figureLine(const std::string& phase, const Figure& figure, double a, double b) {
+    std::string line = padded(phase, 17) + padded(figure.label, 13);
+    line += rightAligned(grouped(a, figure.decimals), 16);
+    line += rightAligned(grouped(b, figure.decimals), 16);
+    line += rightAligned(grouped(b - a, figure.decimals, true), 16);
+    return line;
+}
+
+void writeComparison(const Side& a, const Side& b, std::ostream& out) {
+    auto line = [&](const std::string& text) { out << cut(withoutTrailingBlanks(text), kWidth) << "\n"; };
+    auto named = [&](const char* tag, const Side& side) {
+        std::string name = utf8FromCp437(side.state.sessionName);
+        std::string text = std::string(tag) + side.path;
+        if (!name.empty()) text += "  (" + name + ")";
+        line(text);
+    };
+
+    line("ZANTO COMPARISON");
+    named("A: ", a);
+    named("B: ", b);
+    line("");
+
+    std::vector<InputRow> inputs = differingInputs(a, b);
+    if (inputs.empty()) {
+        line("The inputs do not differ.");
+    } else {
+        line(padded("INPUTS THAT DIFFER", 31) + " " + padded("A", 23) + " " + "B");
+        for (const InputRow& r : inputs) line(padded(r.label, 31) + " " + padded(r.a, 23) + " " + cut(r.b, 23));
+    }
+    line("");
+
+    line(padded("PHASE", 17) + padded("FIGURE", 13) + rightAligned("A", 16) + rightAligned("B", 16) +
+         rightAligned("DIFFERENCE", 16));
+    for (int k = 1; k <= 7; ++k) {
+        PhaseValues va = k <= 6 ? phaseValues(a, k) : totalValues(a);
+        PhaseValues vb = k <= 6 ? phaseValues(b, k) : totalValues(b);
+        std::string label = k <= 6 ? kPhaseLabels[k - 1].phase : "TOTAL";
+        for (int f = 0; f < 4; ++f) line(figureLine(f == 0 ? label : "", kFigures[f], va.values[f], vb.values[f]));
+    }
+}
+
+}  // namespace
+
+int compareCommand(const Arguments& args, std::ostream& out, std::ostream& err, Clock& clock) {
+    for (const std::string& a : args)
+        if (isOption(a)) throw UsageError{"unknown option '" + a + "'"};
+    if (args.size() != 2) throw UsageError{"expects two session files"};
+    Side a = loadSide(args[0], err, clock);
+    Side b = loadSide(args[1], err, clock);
+    writeComparison(a, b, out);
+    out.flush();
+    if (!out) throw CommandFailed{"cannot write the output"};
+    return 0;
+}
+
+}  // namespace zanto::cli

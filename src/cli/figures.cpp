@@ -1,0 +1,108 @@
+#include "cli/figures.h"
+
+#include "console/numbers.h"
+#include "reports/activity.h"
+
+namespace zanto::cli {
+
+const PhaseLabel kPhaseLabels[6] = {
+    {"SYSTEMS ENG", "SSR"},      {"PRELIM. DESIGN", "PDR"},   {"CRITICAL DESIGN", "CDR"},
+    {"CODE & DEBUG", "TRR"},     {"INTEGRATE & TEST", "FQT"}, {"DEV TEST & INT", "DT&E"},
+};
+
+const char* const kActivityLabels[8] = {
+    "RQMTS ANALYSIS", "PRODUCT DESIGN", "PROGRAMMING", "TEST PLANNING",
+    "VERIFY & VALIDATE", "PROJECT OFFICE", "CM/QA", "MANUALS",
+};
+
+namespace {
+
+struct PageRule {
+    const char* document;
+    float divisor;
+    float addend;
+    bool each;
+};
+
+const PageRule kPageRules[10] = {
+    {"SSDD, SRS, STD, AND STR", 75, 5, true}, {"IRS", 150, 10, false},
+    {"SDP", 400, 50, false},                  {"SDD (PRELIMINARY)", 30, 0, false},
+    {"SDD (FINAL, WITHOUT LISTINGS)", 10, 0, false}, {"STP, CSOM", 400, 10, true},
+    {"IDD", 75, 10, false},                   {"SPS, SPM", 800, 10, true},
+    {"SUM, CRISD", 800, 5, true},             {"FSM", 1000, 3, false},
+};
+
+}  // namespace
+
+// The arithmetic below is single precision in the order the reports use, so
+// every figure is the value the reports print.
+ResultFigures deriveFigures(SessionState& s) {
+    ResultFigures f;
+    for (int k = 1; k <= 6; ++k) f.phaseCost[k - 1] = s.phases(k).effort * s.dollarsPerManHour * s.hoursPerManMonth;
+    f.directLaborHours = s.effortNominal * s.hoursPerManMonth;
+    f.totalCost = f.directLaborHours * s.dollarsPerManHour;
+
+    computeActivityDistribution(s);
+    f.developmentEffort = s.effortNominal - s.phases(1).effort - s.phases(6).effort;
+    f.excludedActivityEffort = s.activityEffort(1, 2) + s.activityEffort(6, 2) + s.activityEffort(7, 2) +
+                               s.activityEffort(4, 2) + s.activityEffort(5, 2);
+    if (f.developmentEffort != 0) {
+        f.totalProductivity = 1000 * s.kdsiNominal / f.developmentEffort;
+        float divisor = f.developmentEffort - f.excludedActivityEffort - s.phases(5).effort;
+        f.adjustedProductivity = 1000 / divisor * s.kdsiNominal;
+    }
+
+    float spread = 3 * s.kdsiSigma;
+    const float kdsi[3] = {s.kdsiNominal - spread, s.kdsiNominal, s.kdsiNominal + spread};
+    const float effort[3] = {s.effortLow, s.effortNominal, s.effortHigh};
+    const char* const names[3] = {"-3 SIGMA", "NOMINAL", "+3 SIGMA"};
+    for (int c = 0; c < 3; ++c) {
+        RiskColumn& r = f.risk[c];
+        r.column = names[c];
+        r.kdsi = kdsi[c];
+        r.effort = effort[c];
+        if (c == 1) {
+            r.schedule = s.totalSchedule;
+        } else {
+            r.schedule = s.effortNominal == 0 ? 0.0f : s.totalSchedule * effort[c] / s.effortNominal;
+        }
+        r.totalHours = effort[c] * s.hoursPerManMonth;
+        r.totalCost = effort[c] * s.hoursPerManMonth * s.dollarsPerManHour;
+    }
+
+    float deliveredSourceInstructions = s.kdsiNominal * 1000;
+    for (int i = 0; i < 10; ++i) {
+        const PageRule& rule = kPageRules[i];
+        f.documentPages[i] = {rule.document, intFloor(deliveredSourceInstructions / rule.divisor + rule.addend),
+                              rule.each};
+    }
+
+    f.maintenance = computeMaintenance(s);
+    return f;
+}
+
+std::string ratingText(const SessionState& s, int factor) {
+    int rating = static_cast<int>(roundHalfEven(s.factorRating(factor)));
+    if (factor == 17) return rating >= 4 ? "CL" : "UN";
+    if (factor == 20) {
+        switch (rating) {
+            case 1: return "ADA";
+            case 2: return "OR";
+            case 3: return "SD";
+            case 4: return "EB";
+            default: break;
+        }
+    }
+    return s.ratingCode(rating);
+}
+
+const char* modeName(int mode) {
+    switch (mode) {
+        case 1: return "ADA";
+        case 2: return "ORGANIC";
+        case 3: return "SEMIDETACHED";
+        default: return "EMBEDDED";
+    }
+}
+
+}  // namespace zanto::cli

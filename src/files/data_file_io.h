@@ -1,0 +1,68 @@
+// Disk access of the session, factors and coefficient files. Every operation
+// runs inside withRecovery and checks the program's fault plan, so a drive
+// that is not ready is retried and a full disk takes the recovery's path.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+#include "shell/recovery.h"
+
+namespace zanto {
+
+struct Program;
+
+// A file opened for reading, handed out in chunks.
+class DataFileReader {
+public:
+    DataFileReader(Program& program, std::filesystem::path path);
+    ~DataFileReader();
+    DataFileReader(const DataFileReader&) = delete;
+    DataFileReader& operator=(const DataFileReader&) = delete;
+
+    // Up to `capacity` bytes of the file from where the last chunk ended;
+    // 0 at the end.
+    std::size_t fill(char* buffer, std::size_t capacity);
+    void close();
+
+private:
+    Program& program_;
+    int fd_ = -1;
+    long long offset_ = 0;
+};
+
+// A new version of a file, written into a temporary file beside it and put in
+// its place by commit(): until then the old file stays exactly as it was, and
+// a writer that is dropped without commit removes its temporary file.
+class DataFileWriter {
+public:
+    DataFileWriter(Program& program, std::filesystem::path target, FailurePlace place);
+    ~DataFileWriter();
+    DataFileWriter(const DataFileWriter&) = delete;
+    DataFileWriter& operator=(const DataFileWriter&) = delete;
+
+    void writeLine(const std::string& line);
+    // Writes out what is pending, flushes it to the disk and renames the
+    // temporary file over the target.
+    void commit();
+
+private:
+    void flush();
+
+    Program& program_;
+    std::filesystem::path target_;
+    std::filesystem::path temp_;
+    FailurePlace place_;
+    int fd_ = -1;
+    std::string pending_;
+    std::size_t written_ = 0;  // bytes of pending_ already on the disk
+    bool committed_ = false;
+};
+
+// A name of its own in the folder of `beside`, for a temporary file: the
+// file is created (empty) so that no one else takes the name.
+std::filesystem::path reserveTemporaryName(Program& program, const std::filesystem::path& beside, FailurePlace place,
+                                           int* fd = nullptr);
+
+}  // namespace zanto

@@ -1,0 +1,245 @@
+#include "files/file_layouts.h"
+
+#include <cmath>
+#include <vector>
+
+#include "files/line_format.h"
+
+namespace zanto {
+
+namespace {
+
+// One item of a line: a text or a number field of the session.
+struct ItemRef {
+    std::string* text = nullptr;
+    float* number = nullptr;
+    bool blankWhenEmpty = false;  // comment lines: an empty one is written as " "
+};
+using Line = std::vector<ItemRef>;
+using Lines = std::vector<Line>;
+
+ItemRef textOf(std::string& s) { return {&s, nullptr, false}; }
+ItemRef commentOf(std::string& s) { return {&s, nullptr, true}; }
+ItemRef numberOf(float& f) { return {nullptr, &f, false}; }
+
+void addFives(Lines& lines, Table<float, 20>& table) {
+    for (int group = 0; group < 4; ++group) {
+        Line line;
+        for (int k = 1; k <= 5; ++k) line.push_back(numberOf(table(group * 5 + k)));
+        lines.push_back(line);
+    }
+}
+
+void addModeCoefficients(Lines& lines, SessionState& s) {
+    for (int mode = 1; mode <= 4; ++mode) {
+        Line line;
+        for (int k = 1; k <= 4; ++k) line.push_back(numberOf(s.modeCoefficients(mode, k)));
+        lines.push_back(line);
+    }
+}
+
+// Lines 2 to 23 of a session file.
+Lines sessionLines(SessionState& s) {
+    Lines lines;
+    for (int i = 1; i <= 5; ++i) lines.push_back({commentOf(s.commentLine(i))});
+    lines.push_back({textOf(s.sessionName), numberOf(s.phaseScheduleSum), numberOf(s.totalSchedule),
+                     numberOf(s.effortNominal), numberOf(s.effortHigh), numberOf(s.effortLow),
+                     numberOf(s.kdsiNominal), numberOf(s.kdsiSigma), numberOf(s.dollarsPerManHour)});
+    lines.push_back({numberOf(s.hoursPerManMonth), numberOf(s.totalScheduleForced),
+                     numberOf(s.phaseScheduleForced), numberOf(s.phaseStaffForced), numberOf(s.sysEngForced),
+                     numberOf(s.dteForced)});
+    lines.push_back({numberOf(s.sysEngPercent), numberOf(s.dtePercent), numberOf(s.tdev),
+                     numberOf(s.phases(1).schedule), numberOf(s.phases(6).schedule)});
+    addFives(lines, s.factorRating);
+    addFives(lines, s.factorValue);
+    lines.push_back({textOf(s.coefficientSetName)});
+    addModeCoefficients(lines, s);
+    lines.push_back({numberOf(s.moduleCount)});
+    return lines;
+}
+
+// Lines 2 to 15 of a factors file.
+Lines factorsLines(SessionState& s) {
+    Lines lines;
+    lines.push_back({numberOf(s.annualChangeTraffic), numberOf(s.hoursPerManMonth),
+                     numberOf(s.dteNominalPercent), numberOf(s.dollarsPerManHour)});
+    Line weights;
+    for (int i = 1; i <= 6; ++i) weights.push_back(numberOf(s.adaWeightValue(i)));
+    lines.push_back(weights);
+    addFives(lines, s.factorRating);
+    for (int group = 0; group < 3; ++group) {
+        Line line;
+        for (int k = 1; k <= 5; ++k) line.push_back(numberOf(s.inflationPercent(group * 5 + k)));
+        lines.push_back(line);
+    }
+    for (int i = 1; i <= 5; ++i) lines.push_back({commentOf(s.commentLine(i))});
+    return lines;
+}
+
+// Lines 2 to 6 of a coefficient file.
+Lines coefficientsLines(SessionState& s) {
+    Lines lines;
+    lines.push_back({textOf(s.coefficientSetName)});
+    addModeCoefficients(lines, s);
+    return lines;
+}
+
+void writeVersion(SessionState& s, const LineSink& sink) { sink(LineBuilder().text(s.versionText).finish()); }
+
+void writeLine(const Line& line, const LineSink& sink) {
+    LineBuilder builder;
+    for (const ItemRef& item : line) {
+        if (item.text) {
+            builder.text(item.blankWhenEmpty && item.text->empty() ? std::string(" ") : *item.text);
+        } else {
+            builder.number(*item.number);
+        }
+    }
+    sink(builder.finish());
+}
+
+void readLines(ItemReader& in, const Lines& lines) {
+    for (const Line& line : lines) {
+        for (const ItemRef& item : line) {
+            if (item.text) {
+                *item.text = in.text();
+            } else {
+                *item.number = in.number();
+            }
+        }
+    }
+}
+
+void copyLines(const Lines& to, const Lines& from) {
+    for (std::size_t l = 0; l < to.size(); ++l) {
+        for (std::size_t i = 0; i < to[l].size(); ++i) {
+            if (to[l][i].text) {
+                *to[l][i].text = *from[l][i].text;
+            } else {
+                *to[l][i].number = *from[l][i].number;
+            }
+        }
+    }
+}
+
+// The ratings index the multiplier table; the rating of factor 20 is the mode.
+bool ratingsInRange(SessionState& s) {
+    for (int i = 1; i <= 20; ++i) {
+        float r = s.factorRating(i);
+        if (!(r >= 1 && r <= (i == 20 ? 4 : 7))) return false;
+    }
+    return true;
+}
+
+// The largest single value a work-file record holds, and its written form
+// read back: a value saved from a record must load again.
+constexpr float kRecordMax = 0x1.fffffep126f;
+constexpr float kRecordMaxWritten = 1.701412e38f;
+
+// A value just past the limit is the limit as written and read back.
+void fitRecord(float& v) {
+    if (std::fabs(v) > kRecordMax && std::fabs(v) <= kRecordMaxWritten) v = std::copysign(kRecordMax, v);
+}
+
+// The first item must be a version text of this program.
+FileCheck checkVersion(ItemReader& in, SessionState& staged) {
+    return sameVersion(in.text(), staged.versionText) ? FileCheck::Good : FileCheck::OtherVersion;
+}
+
+}  // namespace
+
+bool sameVersion(std::string_view fileVersion, std::string_view versionText) {
+    return fileVersion.substr(0, 11) == versionText.substr(0, 11);
+}
+
+void writeSessionHead(SessionState& s, const LineSink& sink) {
+    writeVersion(s, sink);
+    for (const Line& line : sessionLines(s)) writeLine(line, sink);
+}
+
+std::string moduleLine(const CodeModule& m) {
+    std::string name = m.name.substr(0, 16);
+    name.resize(16, ' ');
+    return LineBuilder().number(m.kind).text(name).number(m.value1).number(m.value2).number(m.value3).number(m.value4).finish();
+}
+
+FileCheck readSessionFile(ItemReader& in, SessionState& staged,
+                          const std::function<void(long long, const CodeModule&)>& storeModule) {
+    try {
+        FileCheck version = checkVersion(in, staged);
+        if (version != FileCheck::Good) return version;
+        readLines(in, sessionLines(staged));
+        if (!ratingsInRange(staged)) return FileCheck::Damaged;
+        float count = staged.moduleCount;
+        // A count beyond 1E+18 could never be matched by lines of a file.
+        if (!(count >= 0 && count <= 1e18f) || count != std::floor(count)) return FileCheck::Damaged;
+        const long long n = static_cast<long long>(count);
+        for (long long k = 1; k <= n; ++k) {
+            CodeModule m;
+            m.kind = in.number();
+            m.name = in.text();
+            m.value1 = in.number();
+            m.value2 = in.number();
+            m.value3 = in.number();
+            m.value4 = in.number();
+            if (m.kind != 0 && m.kind != 1 && m.kind != 2) return FileCheck::Damaged;
+            for (float* v : {&m.value1, &m.value2, &m.value3, &m.value4}) {
+                fitRecord(*v);
+                if (std::fabs(*v) > kRecordMax) return FileCheck::Damaged;  // beyond what a record holds
+            }
+            storeModule(k, m);
+        }
+    } catch (const FormatError&) {
+        return FileCheck::Damaged;
+    }
+    return FileCheck::Good;
+}
+
+void takeSessionFields(SessionState& to, SessionState& from) { copyLines(sessionLines(to), sessionLines(from)); }
+
+void writeFactorsFile(SessionState& s, const LineSink& sink) {
+    writeVersion(s, sink);
+    Lines lines = factorsLines(s);
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+        // Line 7 holds factors 16 to 20; a saved set never carries a schedule
+        // constraint, so Required Schedule goes in at its nominal rating.
+        if (l == 5) s.factorRating(19) = 3;
+        writeLine(lines[l], sink);
+    }
+}
+
+FileCheck readFactorsFile(ItemReader& in, SessionState& staged) {
+    try {
+        FileCheck version = checkVersion(in, staged);
+        if (version != FileCheck::Good) return version;
+        readLines(in, factorsLines(staged));
+        if (!ratingsInRange(staged)) return FileCheck::Damaged;
+    } catch (const FormatError&) {
+        return FileCheck::Damaged;
+    }
+    return FileCheck::Good;
+}
+
+void takeFactorsFields(SessionState& to, SessionState& from) { copyLines(factorsLines(to), factorsLines(from)); }
+
+void writeCoefficientsFile(SessionState& s, const LineSink& sink) {
+    writeVersion(s, sink);
+    for (const Line& line : coefficientsLines(s)) writeLine(line, sink);
+}
+
+FileCheck readCoefficientsFile(ItemReader& in, SessionState& staged) {
+    try {
+        FileCheck version = checkVersion(in, staged);
+        if (version != FileCheck::Good) return version;
+        readLines(in, coefficientsLines(staged));
+    } catch (const FormatError&) {
+        return FileCheck::Damaged;
+    }
+    return FileCheck::Good;
+}
+
+void takeCoefficientsFields(SessionState& to, SessionState& from) {
+    copyLines(coefficientsLines(to), coefficientsLines(from));
+}
+
+}  // namespace zanto

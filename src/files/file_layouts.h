@@ -1,0 +1,59 @@
+// What the session (.RDF), factors (.RFF) and coefficient (.RCF) files hold,
+// line by line, and the readers that check a whole file before anything of it
+// is used. Nothing here touches the disk or the screen.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "shell/session_state.h"
+#include "shell/work_file.h"
+
+namespace zanto {
+
+class ItemReader;
+
+enum class FileCheck {
+    Good,
+    OtherVersion,  // the first 11 characters of the version differ
+    Damaged,       // ends early, a number that does not read, a value out of range
+};
+
+using LineSink = std::function<void(const std::string& line)>;
+
+// The first 11 characters of the version texts agree.
+bool sameVersion(std::string_view fileVersion, std::string_view versionText);
+
+// ---- Session data file
+
+// Lines 1 to 23: version, comments, results, flags, factors, coefficients,
+// moduleCount.
+void writeSessionHead(SessionState& s, const LineSink& sink);
+// The line of one code module (its name as the 16 characters of the record).
+std::string moduleLine(const CodeModule& module);
+
+// Reads a whole session file. The saved fields go into `staged`, the modules,
+// in order from record 1, to `storeModule`. Ratings must be 1 to 7 (the mode 1
+// to 4), moduleCount a whole number from 0 to the module lines present, a
+// module's kind 0, 1 or 2 and its values within the work file's range.
+FileCheck readSessionFile(ItemReader& in, SessionState& staged,
+                          const std::function<void(long long record, const CodeModule&)>& storeModule);
+// Copies the fields a session file holds.
+void takeSessionFields(SessionState& to, SessionState& from);
+
+// ---- Factors file
+
+// Lines 1 to 15; sets the rating of factor 19 (Required Schedule) to 3 just
+// before line 7 is written.
+void writeFactorsFile(SessionState& s, const LineSink& sink);
+FileCheck readFactorsFile(ItemReader& in, SessionState& staged);
+void takeFactorsFields(SessionState& to, SessionState& from);
+
+// ---- Coefficient file
+
+void writeCoefficientsFile(SessionState& s, const LineSink& sink);
+FileCheck readCoefficientsFile(ItemReader& in, SessionState& staged);
+void takeCoefficientsFields(SessionState& to, SessionState& from);
+
+}  // namespace zanto
