@@ -1,0 +1,32 @@
+// The factors file reader on any bytes; an accepted file saves and reads back.
+#include <string>
+
+#include "files/file_layouts.h"
+#include "fuzz_common.h"
+
+using namespace zanto;
+
+namespace {
+
+std::string saved(SessionState& s) {
+    std::string text;
+    writeFactorsFile(s, [&](const std::string& line) { text += line; });
+    return text;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::Input input(data, size);
+    SessionState first;
+    auto in = input.reader();
+    if (readFactorsFile(*in, first) != FileCheck::Good) return 0;
+    for (int i = 1; i <= 20; ++i) first.developmentMultiplier(i, first.factorRating(i));  // ratings index the table
+
+    std::string text = saved(first);
+    SessionState second;
+    ItemReader back(text);
+    if (readFactorsFile(back, second) != FileCheck::Good) fuzz::fail("a saved factors file does not read back");
+    fuzz::expectSameItems(text, saved(second));
+    return 0;
+}

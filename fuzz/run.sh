@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Fuzzes the readers of the session (.RDF), factors (.RFF) and coefficient
+# (.RCF) files, and the quick number forms they use, with libFuzzer under
+# AddressSanitizer and UndefinedBehaviorSanitizer. Not part of the CMake build.
+#
+#   fuzz/run.sh [executions per target] [session|factors|coefficients|numbers ...]
+#
+# The default of 3,400,000 executions per target makes over ten million for
+# the three readers; the targets run side by side. Needs clang (apt-get
+# install clang).
+# Inputs that crash are written to build-fuzz/ as crash-*; each one belongs in
+# the tests as a regression case.
+set -euo pipefail
+top="$(cd "$(dirname "$0")/.." && pwd)"
+runs="${1:-3400000}"
+[ $# -gt 0 ] && shift
+targets=("$@")
+[ ${#targets[@]} -eq 0 ] && targets=(session factors coefficients numbers)
+out="${ZANTO_FUZZ_BUILD:-$top/build-fuzz}"
+mkdir -p "$out"
+
+flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined
+       -I"$top/src")
+sources=(files/line_format.cpp files/file_layouts.cpp console/numbers.cpp shell/work_file.cpp shell/errors.cpp)
+
+for t in "${targets[@]}"; do
+    clang++ "${flags[@]}" -fsanitize=fuzzer "$top/fuzz/${t}_fuzz.cpp" "${sources[@]/#/$top/src/}" -o "$out/${t}_fuzz"
+done
+
+pids=()
+for t in "${targets[@]}"; do
+    mkdir -p "$out/corpus/$t"
+    "$out/${t}_fuzz" -runs="$runs" -max_len=8192 -dict="$top/fuzz/items.dict" -artifact_prefix="$out/$t-" \
+        -print_final_stats=1 "$out/corpus/$t" "$top/fuzz/corpus/$t" >"$out/$t.log" 2>&1 &
+    pids+=($!)
+done
+status=0
+for i in "${!pids[@]}"; do
+    if wait "${pids[$i]}"; then
+        echo "${targets[$i]}: $(grep -E '^stat::number_of_executed_units' "$out/${targets[$i]}.log" | awk '{print $2}') executions, no failure"
+    else
+        status=1
+        echo "${targets[$i]}: FAILED, see $out/${targets[$i]}.log"
+    fi
+done
+exit $status
