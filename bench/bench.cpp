@@ -252,12 +252,16 @@ int main(int argc, char** argv) {
     binary = fs::absolute(binary).string();
     fs::path root = fs::temp_directory_path() / ("zanto-bench-" + std::to_string(getpid()));
     fs::create_directories(root);
+    // An optional second argument picks one group: compute, files, search,
+    // memory or terminal.
+    std::string only = argc > 2 ? argv[2] : "";
+    auto wanted = [&](const char* group) { return only.empty() || only == group; };
     try {
-        benchComputeEstimate(root);
-        benchSessionFiles(root);
-        benchScheduleSearch(root);
-        benchMemory(root);
-        benchTerminal(binary, root);
+        if (wanted("compute")) benchComputeEstimate(root);
+        if (wanted("files")) benchSessionFiles(root);
+        if (wanted("search")) benchScheduleSearch(root);
+        if (wanted("memory")) benchMemory(root);
+        if (wanted("terminal")) benchTerminal(binary, root);
     } catch (const std::exception& e) {
         std::cerr << "benchmark failed: " << e.what() << "\n";
     } catch (const RuntimeFailure& f) {

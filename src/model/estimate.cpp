@@ -146,7 +146,7 @@ void sumCodeModules(Program& program) {
     double variance = 0;
     long long count = static_cast<long long>(roundHalfEven(s.moduleCount));
     for (long long k = 1; k <= count; ++k) {
-        CodeModule m = withRecovery(program, [&] { return file.read(k); });
+        ModuleSizes m = withRecovery(program, [&] { return file.readSizes(k); });
         if (m.kind == 1) {
             size += m.value4;
             double spread = (double(m.value3) - m.value1) / 6;

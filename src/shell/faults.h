@@ -21,6 +21,7 @@ class FaultPlan {
 public:
     void failNext(FaultPlace place, int code, int times = 1) { armed_[place] = {code, times}; }
     void check(FaultPlace place) {
+        if (armed_.empty()) return;
         auto it = armed_.find(place);
         if (it == armed_.end() || it->second.times <= 0) return;
         --it->second.times;

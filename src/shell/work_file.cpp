@@ -1,9 +1,12 @@
 #include "shell/work_file.h"
 
+#include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,7 +16,8 @@
 namespace zanto {
 
 namespace {
-constexpr std::size_t kBlock = 64 * 1024;
+constexpr std::size_t kBlock = 256 * 1024;
+constexpr long long kWindow = 512 * 1024;  // a multiple of the record length
 constexpr int kNameOffset = 8;
 constexpr int kNameLength = 16;
 constexpr int kValueOffset = 24;
@@ -39,19 +43,24 @@ std::array<std::uint8_t, 8> encodeMbf(double value) {
     return out;
 }
 
-double decodeMbf(const std::uint8_t* bytes) {
-    int exponent = bytes[7];
+inline double decodeMbfInline(const std::uint8_t* bytes) {
+    // Little-endian: bytes 0 to 6 are the sign and the 55-bit fraction, byte 7
+    // the exponent.
+    std::uint64_t raw;
+    std::memcpy(&raw, bytes, 8);
+    if constexpr (std::endian::native == std::endian::big) raw = __builtin_bswap64(raw);
+    int exponent = static_cast<int>(raw >> 56);
     if (exponent == 0) return 0.0;
-    std::uint64_t mantissa = 0;
-    for (int i = 0; i < 7; ++i) mantissa |= static_cast<std::uint64_t>(bytes[i]) << (8 * i);
-    bool negative = (mantissa >> 55) & 1;
-    std::uint64_t fraction = (mantissa & ((1ULL << 55) - 1)) >> 3;
+    std::uint64_t negative = (raw >> 55) & 1;
+    std::uint64_t fraction = (raw & ((1ULL << 55) - 1)) >> 3;
     std::uint64_t ieeeExponent = static_cast<std::uint64_t>(exponent - 129 + 1023);
-    std::uint64_t bits = (negative ? 1ULL << 63 : 0) | (ieeeExponent << 52) | fraction;
+    std::uint64_t bits = (negative << 63) | (ieeeExponent << 52) | fraction;
     double v;
     std::memcpy(&v, &bits, 8);
     return v;
 }
+
+double decodeMbf(const std::uint8_t* bytes) { return decodeMbfInline(bytes); }
 
 RecordBytes encodeRecord(const CodeModule& m) {
     RecordBytes r{};
@@ -70,14 +79,16 @@ RecordBytes encodeRecord(const CodeModule& m) {
     return r;
 }
 
+// Values are held as single precision; a value past the single range cannot
+// be held and is an overflow.
+inline float singleValue(const std::uint8_t* bytes) {
+    double d = decodeMbfInline(bytes);
+    if (std::fabs(d) > 3.4028234663852886e38) throw RuntimeFailure{6};
+    return static_cast<float>(d);
+}
+
 CodeModule decodeRecord(const RecordBytes& r) {
-    auto get = [&](int offset) {
-        double d = decodeMbf(r.data() + offset);
-        // Values are held as single precision; a value past the single range
-        // cannot be held and is an overflow.
-        if (std::fabs(d) > 3.4028234663852886e38) throw RuntimeFailure{6};
-        return static_cast<float>(d);
-    };
+    auto get = [&](int offset) { return singleValue(r.data() + offset); };
     CodeModule m;
     m.kind = get(0);
     m.name.assign(reinterpret_cast<const char*>(r.data() + kNameOffset), kNameLength);
@@ -107,7 +118,7 @@ void WorkFile::open() {
     fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd_ < 0) fail(errno);
     ++opens_;
-    readBuffer_.clear();
+    unmapWindow();
     writeBuffer_.clear();
 }
 
@@ -118,7 +129,7 @@ void WorkFile::recreate() {
     fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd_ < 0) fail(errno);
     ++opens_;
-    readBuffer_.clear();
+    unmapWindow();
     writeBuffer_.clear();
 }
 
@@ -138,7 +149,7 @@ void WorkFile::close() {
     flushWrites();
     int fd = fd_;
     fd_ = -1;
-    readBuffer_.clear();
+    unmapWindow();
     if (::close(fd) != 0) fail(errno);
 }
 
@@ -160,33 +171,60 @@ void WorkFile::flushWrites() {
     writeBuffer_.clear();
 }
 
-CodeModule WorkFile::read(long long record) {
+const std::uint8_t* WorkFile::recordAt(long long record) {
     if (record < 1) throw RuntimeFailure{52};
     if (fd_ < 0) open();
     if (faults_) faults_->check(FaultPlace::WorkFileRead);
-    flushWrites();
+    if (!writeBuffer_.empty()) flushWrites();
     long long offset = (record - 1) * kRecordLength;
-    if (offset < readStart_ || offset + kRecordLength > readStart_ + static_cast<long long>(readBuffer_.size())) {
-        readBuffer_.resize(kBlock);
-        long long got = 0;
-        while (got < static_cast<long long>(kBlock)) {
-            ssize_t n = ::pread(fd_, readBuffer_.data() + got, kBlock - got, offset + got);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                int err = errno;
-                readBuffer_.clear();
-                fail(err);
-            }
-            if (n == 0) break;
-            got += n;
-        }
-        readBuffer_.resize(static_cast<std::size_t>(got));
-        readStart_ = offset;
-        if (got < kRecordLength) throw RuntimeFailure{62};
-    }
+    if (offset < windowStart_ || offset + kRecordLength > windowStart_ + windowLength_) mapWindow(offset);
+    return window_ + (offset - windowStart_);
+}
+
+// Maps the part of the file from the record on: reading through a small
+// moving window costs no copy and keeps the memory in use the same whatever
+// the size of the file.
+void WorkFile::mapWindow(long long offset) {
+    unmapWindow();
+    struct stat st{};
+    if (::fstat(fd_, &st) != 0) fail(errno);
+    if (offset + kRecordLength > st.st_size) throw RuntimeFailure{62};
+    long long start = offset - offset % kWindow;
+    long long length = std::min<long long>(kWindow, st.st_size - start);
+    void* p = ::mmap(nullptr, static_cast<std::size_t>(length), PROT_READ, MAP_SHARED, fd_, start);
+    if (p == MAP_FAILED) fail(errno);
+    ::madvise(p, static_cast<std::size_t>(length), MADV_SEQUENTIAL | MADV_WILLNEED);
+    window_ = static_cast<const std::uint8_t*>(p);
+    mappedLength_ = length;
+    windowStart_ = start;
+    // Only whole records count: a record cut off by the end of the file
+    // cannot be read.
+    windowLength_ = length - length % kRecordLength;
+    if (offset + kRecordLength > windowStart_ + windowLength_) throw RuntimeFailure{62};
+}
+
+void WorkFile::unmapWindow() {
+    if (window_) ::munmap(const_cast<std::uint8_t*>(window_), static_cast<std::size_t>(mappedLength_));
+    window_ = nullptr;
+    windowStart_ = 0;
+    windowLength_ = 0;
+}
+
+CodeModule WorkFile::read(long long record) {
     RecordBytes r;
-    std::memcpy(r.data(), readBuffer_.data() + (offset - readStart_), kRecordLength);
+    std::memcpy(r.data(), recordAt(record), kRecordLength);
     return decodeRecord(r);
+}
+
+ModuleSizes WorkFile::readSizes(long long record) {
+    const std::uint8_t* r = recordAt(record);
+    ModuleSizes m;
+    m.kind = singleValue(r);
+    m.value1 = singleValue(r + kValueOffset);
+    m.value2 = singleValue(r + kValueOffset + 8);
+    m.value3 = singleValue(r + kValueOffset + 16);
+    m.value4 = singleValue(r + kValueOffset + 24);
+    return m;
 }
 
 void WorkFile::write(long long record, const CodeModule& module) {
@@ -195,7 +233,7 @@ void WorkFile::write(long long record, const CodeModule& module) {
     if (faults_) faults_->check(FaultPlace::WorkFileWrite);
     RecordBytes r = encodeRecord(module);
     long long offset = (record - 1) * kRecordLength;
-    readBuffer_.clear();
+    unmapWindow();
     if (!writeBuffer_.empty() &&
         offset != writeStart_ + static_cast<long long>(writeBuffer_.size()))
         flushWrites();

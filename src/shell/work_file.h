@@ -21,6 +21,16 @@ struct CodeModule {
     float value4 = 0;
 };
 
+// The kind and the four values of a record, without its name: what the
+// sizing walk needs.
+struct ModuleSizes {
+    float kind = 0;
+    float value1 = 0;
+    float value2 = 0;
+    float value3 = 0;
+    float value4 = 0;
+};
+
 constexpr int kRecordLength = 64;
 using RecordBytes = std::array<std::uint8_t, kRecordLength>;
 
@@ -55,6 +65,7 @@ public:
     // Record n (from 1). A record beyond the end of the file raises
     // "Input past end of file" (62).
     CodeModule read(long long record);
+    ModuleSizes readSizes(long long record);
     void write(long long record, const CodeModule& module);
     // Records the file holds.
     long long recordsInFile();
@@ -63,6 +74,7 @@ public:
     long long opens() const { return opens_; }
 
 private:
+    const std::uint8_t* recordAt(long long record);
     void flushWrites();
     void fail(int err);
 
@@ -70,9 +82,13 @@ private:
     FaultPlan* faults_;
     int fd_ = -1;
     long long opens_ = 0;
-    // read buffer
-    std::vector<std::uint8_t> readBuffer_;
-    long long readStart_ = 0;  // byte offset of readBuffer_[0]
+    void mapWindow(long long offset);
+    void unmapWindow();
+    // the mapped window of the file being read
+    const std::uint8_t* window_ = nullptr;
+    long long windowStart_ = 0;
+    long long windowLength_ = 0;  // whole records
+    long long mappedLength_ = 0;
     // write-behind buffer of consecutive records
     std::vector<std::uint8_t> writeBuffer_;
     long long writeStart_ = 0;
