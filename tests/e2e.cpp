@@ -359,6 +359,62 @@ std::string PaneImage::dump() const {
     return out;
 }
 
+std::string PaneImage::highlightedRun(int row) const {
+    int width = cells_.empty() ? 0 : static_cast<int>(cells_[0].size());
+    int c = 1;
+    while (c <= width && !highlighted(row, c, 1)) ++c;
+    int start = c;
+    while (c <= width && highlighted(row, c, 1)) ++c;
+    return text(row, start, c - start);
+}
+
+int PaneImage::findRow(const std::string& text) const {
+    for (int r = 1; r <= rows(); ++r)
+        if (row(r).find(text) != std::string::npos) return r;
+    return 0;
+}
+
+std::string PaneImage::appearanceDifference(const PaneImage& other) const {
+    // What the eye sees: reverse video resolved, a blank's foreground
+    // ignored, and a blank's background only light or dark, since a pane
+    // capture shows an erased blank without its colours.
+    struct Look {
+        char32_t ch;
+        int fg;
+        int bg;
+        bool bold;
+        bool operator==(const Look&) const = default;
+    };
+    auto look = [](const PaneCell& cell) {
+        Look l{cell.ch, cell.fg, cell.bg, cell.bold};
+        if (cell.reverse) std::swap(l.fg, l.bg);
+        if (l.ch == U' ') {
+            l.fg = 0;
+            l.bold = false;
+            l.bg = l.bg != -1 && isLight(l.bg) ? 15 : 0;
+        }
+        return l;
+    };
+    int height = std::max(rows(), other.rows());
+    int width = 0;
+    for (const auto& line : cells_) width = std::max(width, static_cast<int>(line.size()));
+    for (const auto& line : other.cells_) width = std::max(width, static_cast<int>(line.size()));
+    for (int r = 1; r <= height; ++r) {
+        for (int c = 1; c <= width; ++c) {
+            Look a = look(cell(r, c));
+            Look b = look(other.cell(r, c));
+            if (a == b) continue;
+            std::string where = "row " + std::to_string(r) + ", column " + std::to_string(c) + ": ";
+            auto describe = [&](const PaneImage& image, const Look& l) {
+                return "'" + image.text(r, c, 1) + "' fg " + std::to_string(l.fg) + " bg " + std::to_string(l.bg) +
+                       (l.bold ? " bold" : "");
+            };
+            return where + describe(*this, a) + " against " + describe(other, b);
+        }
+    }
+    return "";
+}
+
 // ---------------------------------------------------------------------------
 
 TmuxSession::TmuxSession(const Launch& launch) {
@@ -502,5 +558,16 @@ std::optional<int> TmuxSession::waitForExit(Duration timeout) {
 std::string TmuxSession::modesBefore() const { return trimmed(readWholeFile(folder_ / "stty.before")); }
 
 std::string TmuxSession::modesAfter() const { return trimmed(readWholeFile(folder_ / "stty.after")); }
+
+std::string TmuxSession::terminalProblems() {
+    std::string problems;
+    if (modesBefore().empty()) problems += "no terminal modes were recorded before the program; ";
+    if (modesAfter() != modesBefore())
+        problems += "terminal modes changed from '" + modesBefore() + "' to '" + modesAfter() + "'; ";
+    if (format("#{alternate_on}") != "0") problems += "still on the alternate screen; ";
+    if (format("#{cursor_flag}") != "1") problems += "cursor hidden; ";
+    if (format("#{keypad_cursor_flag}") != "0") problems += "cursor keys left in application mode; ";
+    return problems;
+}
 
 }  // namespace zanto::e2e

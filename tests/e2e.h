@@ -62,6 +62,16 @@ public:
     // The whole pane, one line per row, for failure messages.
     std::string dump() const;
 
+    // Text of the first run of highlighted cells in a row ("" when none).
+    std::string highlightedRun(int row) const;
+    // First row holding the text, or 0.
+    int findRow(const std::string& text) const;
+    bool contains(const std::string& text) const { return findRow(text) != 0; }
+    // Empty when both panes look the same to the user (the characters, the
+    // colours of non-blank cells, light or dark for blanks); otherwise the
+    // first cell that differs.
+    std::string appearanceDifference(const PaneImage& other) const;
+
 private:
     std::vector<std::vector<PaneCell>> cells_;
 };
@@ -114,6 +124,10 @@ public:
     // Terminal modes (stty -g) before the program ran and after it ended.
     std::string modesBefore() const;
     std::string modesAfter() const;
+    // Empty when the program left the terminal as it found it (modes as
+    // before, main screen, cursor shown, normal cursor keys); otherwise what
+    // is wrong. Call after the program has ended.
+    std::string terminalProblems();
 
 private:
     CommandResult tmux(std::vector<std::string> args);

@@ -304,6 +304,9 @@ struct CursesTerminal::Impl {
     void afterResize();
     void repaint();
     std::optional<TerminalInput> readInput(int waitMs);
+    std::optional<int> takeUtf8Byte(int b);
+    int utf8Code = 0;
+    int utf8Left = 0;
     void handle(TerminalInput input);
     void setCursor(int state);
 };
@@ -413,16 +416,49 @@ void CursesTerminal::Impl::repaint() {
     if (lastConsole) draw(*lastConsole);
 }
 
+// Bytes of a UTF-8 character are put together here rather than by curses:
+// after a byte that begins no character, curses would go on swallowing the
+// keys that follow. A byte that begins nothing is dropped; one that breaks a
+// pending character drops that character and is taken afresh.
+std::optional<int> CursesTerminal::Impl::takeUtf8Byte(int b) {
+    if (utf8Left > 0) {
+        if ((b & 0xC0) == 0x80) {
+            utf8Code = (utf8Code << 6) | (b & 0x3F);
+            if (--utf8Left == 0) return utf8Code;
+            return std::nullopt;
+        }
+        utf8Left = 0;
+    }
+    if (b < 0x80) return b;
+    if (b >= 0xC2 && b <= 0xDF) {
+        utf8Code = b & 0x1F;
+        utf8Left = 1;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        utf8Code = b & 0x0F;
+        utf8Left = 2;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        utf8Code = b & 0x07;
+        utf8Left = 3;
+    }
+    return std::nullopt;
+}
+
 std::optional<TerminalInput> CursesTerminal::Impl::readInput(int waitMs) {
     wtimeout(stdscr, waitMs);
     int failures = 0;
     for (;;) {
         if (gStopSignal) throw ProgramExit{128 + gStopSignal, ""};
-        wint_t ch = 0;
         errno = 0;
-        int result = wget_wch(stdscr, &ch);
-        if (result == OK) return TerminalInput{false, static_cast<int>(ch)};
-        if (result == KEY_CODE_YES) return TerminalInput{true, static_cast<int>(ch)};
+        int ch = wgetch(stdscr);
+        if (ch != ERR) {
+            if (ch >= KEY_MIN) {
+                utf8Left = 0;
+                return TerminalInput{true, ch};
+            }
+            if (!utf8) return TerminalInput{false, ch};
+            if (std::optional<int> code = takeUtf8Byte(ch)) return TerminalInput{false, *code};
+            continue;
+        }
         if (gStopSignal) throw ProgramExit{128 + gStopSignal, ""};
         if (waitMs >= 0) return std::nullopt;
         if (errno == EINTR) continue;

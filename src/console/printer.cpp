@@ -44,7 +44,10 @@ void CommandPrinterSink::write(const std::string& bytes) {
     if (!pipe_) {
         // A print command that exits early must not kill the program.
         std::signal(SIGPIPE, SIG_IGN);
-        pipe_ = popen(command_.c_str(), "w");
+        // The command's own output must not land on the screen; redirections
+        // inside the command still apply.
+        std::string quiet = "{ " + command_ + "\n} >/dev/null 2>&1";
+        pipe_ = popen(quiet.c_str(), "w");
         if (!pipe_) throw RuntimeFailure{kDeviceTimeout};
     }
     if (std::fwrite(bytes.data(), 1, bytes.size(), pipe_) != bytes.size()) {
