@@ -1,5 +1,7 @@
 #include "cli/figures.h"
 
+#include "reports/printed_reports.h"
+
 #include "console/numbers.h"
 #include "reports/activity.h"
 
@@ -81,20 +83,7 @@ ResultFigures deriveFigures(SessionState& s) {
     return f;
 }
 
-std::string ratingText(const SessionState& s, int factor) {
-    int rating = static_cast<int>(roundHalfEven(s.factorRating(factor)));
-    if (factor == 17) return rating >= 4 ? "CL" : "UN";
-    if (factor == 20) {
-        switch (rating) {
-            case 1: return "ADA";
-            case 2: return "OR";
-            case 3: return "SD";
-            case 4: return "EB";
-            default: break;
-        }
-    }
-    return s.ratingCode(rating);
-}
+std::string ratingText(const SessionState& s, int factor) { return factorRatingText(s, factor); }
 
 const char* modeName(int mode) {
     switch (mode) {

@@ -36,22 +36,6 @@ void endReport(Program& program) {
 
 int indexOf(float rating) { return static_cast<int>(roundHalfEven(rating)); }
 
-// Rating text of the right half: security and mode have texts of their own.
-std::string rightRatingText(const SessionState& s, int factor) {
-    int rating = indexOf(s.factorRating(factor));
-    if (factor == 17) return rating >= 4 ? "CL" : "UN";
-    if (factor == 20) {
-        switch (rating) {
-            case 1: return "ADA";
-            case 2: return "OR";
-            case 3: return "SD";
-            case 4: return "EB";
-            default: break;
-        }
-    }
-    return s.ratingCode(rating);
-}
-
 // One comment in pieces of at most 79 characters, at most four of them.
 void commentPieces(LineLayout& out, const std::string& comment) {
     constexpr std::size_t kPiece = 79;
@@ -65,6 +49,21 @@ CodeModule readRecord(Program& program, long long record) {
 }
 
 }  // namespace
+
+std::string factorRatingText(const SessionState& s, int factor) {
+    int rating = indexOf(s.factorRating(factor));
+    if (factor == 17) return rating >= 4 ? "CL" : "UN";
+    if (factor == 20) {
+        switch (rating) {
+            case 1: return "ADA";
+            case 2: return "OR";
+            case 3: return "SD";
+            case 4: return "EB";
+            default: break;
+        }
+    }
+    return s.ratingCode(rating);
+}
 
 void printFullReport(Program& program) {
     if (!preparePrinting(program)) return;
@@ -125,7 +124,7 @@ void printEnvironmentalFactorsSection(Program& program) {
             out.tab(40);
             out.printItem(s.factorName(i + 10));
             out.tab(70);
-            out.printItem(rightRatingText(s, i + 10));
+            out.printItem(factorRatingText(s, i + 10));
             out.tab(75);
             out.printUsing("#.##", s.factorValue(i + 10));
             out.endLine();
