@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fcntl.h>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -38,7 +39,11 @@ struct Row {
     std::string baseline;
     std::string baselineValue;
     std::string ratio;
+    std::string goal = "-";
+    std::string verdict = "";  // "met", "NOT met" or empty for a figure without a goal
 };
+
+std::string verdictOf(bool met) { return met ? "met" : "NOT met"; }
 
 std::vector<Row> rows;
 
@@ -71,13 +76,32 @@ std::pair<double, double> sideBySide(int runs, const std::function<void()>& a, c
     return {median(ta), median(tb)};
 }
 
-void addTimeRow(const std::string& figure, double ms, const std::string& baseline, double baseMs) {
-    rows.push_back({figure, fixed(ms, 2) + " ms", baseline, fixed(baseMs, 2) + " ms",
-                    baseMs > 0 ? fixed(ms / baseMs, 2) + "x" : "-"});
+// A time against its baseline; with a goal when `limit` (the highest ratio
+// that meets it) is given.
+void addTimeRow(const std::string& figure, double ms, const std::string& baseline, double baseMs,
+                double limit = 0) {
+    Row row{figure, fixed(ms, 2) + " ms", baseline, fixed(baseMs, 2) + " ms",
+            baseMs > 0 ? fixed(ms / baseMs, 2) + "x" : "-"};
+    if (limit > 0) {
+        row.goal = "<= " + fixed(limit, 0) + "x";
+        row.verdict = verdictOf(baseMs > 0 && ms / baseMs <= limit);
+    }
+    rows.push_back(row);
 }
 
 void shell(const std::string& command) {
     if (std::system(command.c_str()) != 0) std::cerr << "command failed: " << command << "\n";
+}
+
+// 1000000 as "1,000,000".
+std::string count(long long n) {
+    const std::string digits = std::to_string(n);
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
 }
 
 std::string quoted(const fs::path& p) {
@@ -95,15 +119,36 @@ void benchComputeEstimate(const fs::path& root) {
         bench::HeadlessProgram hp(dir);
         hp.writeModules(n);
         std::string work = quoted(dir / "WORKLOC.CDE");
-        int runs = n >= 1000000 ? 5 : 9;
         auto [ms, catMs] = sideBySide(
-            runs, [&] { hp.compute(); }, [&] { shell("cat " + work + " > /dev/null"); });
-        addTimeRow("computeEstimate, " + std::to_string(n) + " modules", ms, "cat work file", catMs);
+            9, [&] { hp.compute(); }, [&] { shell("cat " + work + " > /dev/null"); });
+        addTimeRow("computeEstimate, " + count(n) + " modules", ms, "cat work file", catMs, n >= 1000000 ? 2 : 0);
         perModule.push_back(ms * 1e6 / static_cast<double>(n));
     }
-    rows.push_back({"computeEstimate per module, 100,000 / 1,000,000", fixed(perModule[2], 1) + " ns",
-                    "per module at 100,000", fixed(perModule[1], 1) + " ns",
-                    fixed(perModule[2] / perModule[1], 2) + "x"});
+    // Flat: a module costs no more at 1,000,000 than at 100,000 (a fifth for
+    // noise); the fixed costs spread over more modules make it less.
+    const double growth = perModule[2] / perModule[1];
+    Row flat{"computeEstimate per module at 1,000,000", fixed(perModule[2], 1) + " ns", "per module at 100,000",
+             fixed(perModule[1], 1) + " ns", fixed(growth, 2) + "x"};
+    flat.goal = "flat (<= 1.2x)";
+    flat.verdict = verdictOf(growth <= 1.2);
+    rows.push_back(flat);
+}
+
+// What the disk alone costs a save: a file of the same size written in the
+// same blocks, flushed to the disk and renamed over an old one.
+void replaceWithSync(const fs::path& dir, std::size_t bytes) {
+    static const std::string block(64 * 1024, 'x');
+    fs::path temp = dir / ".floor.tmp";
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    for (std::size_t done = 0; done < bytes;) {
+        std::size_t n = std::min(block.size(), bytes - done);
+        if (::write(fd, block.data(), n) != static_cast<ssize_t>(n)) break;
+        done += n;
+    }
+    ::fsync(fd);
+    ::close(fd);
+    ::rename(temp.c_str(), (dir / "FLOOR.DAT").c_str());
 }
 
 void benchSessionFiles(const fs::path& root) {
@@ -116,11 +161,18 @@ void benchSessionFiles(const fs::path& root) {
         fs::path file = dir / "BENCH.RDF";
         hp.save(file);
         std::string awk = "awk -F, '{ s += $3 } END { print s }' " + quoted(file) + " > /dev/null";
-        int runs = n >= 1000000 ? 3 : 7;
+        int runs = n >= 1000000 ? 5 : 9;
         auto [saveMs, awkMs] = sideBySide(runs, [&] { hp.save(file); }, [&] { shell(awk); });
-        addTimeRow("save .RDF, " + std::to_string(n) + " modules", saveMs, "awk sum over the file", awkMs);
+        addTimeRow("save .RDF, " + count(n) + " modules", saveMs, "awk sum over the file", awkMs, 1);
         auto [loadMs, awkMs2] = sideBySide(runs, [&] { hp.load(file); }, [&] { shell(awk); });
-        addTimeRow("load .RDF, " + std::to_string(n) + " modules", loadMs, "awk sum over the file", awkMs2);
+        addTimeRow("load .RDF, " + count(n) + " modules", loadMs, "awk sum over the file", awkMs2, 1);
+        // The part of the save that is the disk's: the bound below which no
+        // save of this size can go while it flushes its file.
+        const std::size_t bytes = static_cast<std::size_t>(fs::file_size(file));
+        replaceWithSync(dir, bytes);
+        auto [floorMs, saveMs2] = sideBySide(runs, [&] { replaceWithSync(dir, bytes); }, [&] { hp.save(file); });
+        addTimeRow("disk floor: write, fsync, replace " + fixed(bytes / 1048576.0, 1) + " MiB", floorMs,
+                   "save", saveMs2);
     }
 }
 
@@ -129,15 +181,22 @@ void benchScheduleSearch(const fs::path& root) {
     fs::create_directories(dir);
     bench::HeadlessProgram hp(dir);
     hp.writeModules(1000000);
-    double oneMs = median({timeMs([&] { hp.compute(); }), timeMs([&] { hp.compute(); }),
-                           timeMs([&] { hp.compute(); })});
+    // A request of 80% of the nominal schedule: a search of several steps.
+    const float months = hp.nominalSchedule() * 0.8f;
+    std::vector<double> searchMs, oneMs;
     bench::SearchFigures f;
-    double searchMs = timeMs([&] { f = hp.forceSchedule(0.8f); });
-    rows.push_back({"total-schedule search, 1,000,000 modules: computeEstimate calls",
-                    std::to_string(f.estimates), "-", "-", "-"});
-    rows.push_back({"total-schedule search: work-file reads", std::to_string(f.reads), "goal", "1",
-                    fixed(static_cast<double>(f.reads), 0) + "x"});
-    addTimeRow("total-schedule search, 1,000,000 modules", searchMs, "one computeEstimate", oneMs);
+    for (int run = 0; run < 5; ++run) {
+        f = hp.forceSchedule(months);
+        searchMs.push_back(f.milliseconds);
+        oneMs.push_back(timeMs([&] { hp.compute(); }));
+    }
+    rows.push_back({"total-schedule search, 1,000,000 modules: computeEstimate calls", std::to_string(f.estimates),
+                    "-", "-", "-"});
+    Row reads{"total-schedule search: work-file reads", std::to_string(f.reads), "-", "-", "-"};
+    reads.goal = "1 read";
+    reads.verdict = verdictOf(f.reads == 1);
+    rows.push_back(reads);
+    addTimeRow("total-schedule search, 1,000,000 modules", median(searchMs), "one computeEstimate", median(oneMs));
 }
 
 long childPeakKiB(const std::function<void()>& work) {
@@ -171,10 +230,13 @@ void benchMemory(const fs::path& root) {
             hp.phaseDisplay();
         }));
     }
-    rows.push_back({"peak memory, load + compute + phase display, 1,000,000 modules",
-                    std::to_string(peaks[1]) + " KiB", "same with 1,000 modules", std::to_string(peaks[0]) + " KiB",
-                    fixed(static_cast<double>(peaks[1]) / peaks[0], 2) + "x (" +
-                        std::to_string(peaks[1] - peaks[0]) + " KiB more)"});
+    Row row{"peak memory, load + compute + phase display, 1,000,000 modules", std::to_string(peaks[1]) + " KiB",
+            "same with 1,000 modules", std::to_string(peaks[0]) + " KiB",
+            fixed(static_cast<double>(peaks[1]) / peaks[0], 2) + "x (" + std::to_string(peaks[1] - peaks[0]) +
+                " KiB more)"};
+    row.goal = "<= 1024 KiB more";
+    row.verdict = verdictOf(peaks[1] - peaks[0] <= 1024);
+    rows.push_back(row);
 }
 
 void benchTerminal(const std::string& binary, const fs::path& root) {
@@ -221,28 +283,40 @@ void benchTerminal(const std::string& binary, const fs::path& root) {
     addTimeRow("Quit to exit", median(quitMs), "tput clear", median(tputMs));
     rows.push_back({"terminal bytes: title screen", std::to_string(titleBytes), "-", "-", "-"});
     rows.push_back({"terminal bytes: factors screen, full draw", std::to_string(redrawBytes), "-", "-", "-"});
-    rows.push_back({"terminal bytes: one highlight move", std::to_string(moveBytes), "goal", "< 100",
-                    fixed(moveBytes / 100.0, 2) + "x"});
-    rows.push_back({"terminal bytes: one space-bar cycle", std::to_string(cycleBytes), "goal", "< 100",
-                    fixed(cycleBytes / 100.0, 2) + "x"});
+    for (auto [figure, bytes] : {std::pair{"terminal bytes: one highlight move", moveBytes},
+                                 std::pair{"terminal bytes: one space-bar cycle", cycleBytes}}) {
+        Row row{figure, std::to_string(bytes), "-", "-", "-"};
+        row.goal = "< 100";
+        row.verdict = verdictOf(bytes < 100);
+        rows.push_back(row);
+    }
 }
 
 void printTable() {
-    std::size_t w[5] = {6, 5, 8, 5, 5};
-    for (const auto& r : rows) {
-        w[0] = std::max(w[0], r.figure.size());
-        w[1] = std::max(w[1], r.value.size());
-        w[2] = std::max(w[2], r.baseline.size());
-        w[3] = std::max(w[3], r.baselineValue.size());
-        w[4] = std::max(w[4], r.ratio.size());
-    }
-    auto line = [&](const Row& r) {
-        std::printf("%-*s  %*s  %-*s  %*s  %*s\n", static_cast<int>(w[0]), r.figure.c_str(),
-                    static_cast<int>(w[1]), r.value.c_str(), static_cast<int>(w[2]), r.baseline.c_str(),
-                    static_cast<int>(w[3]), r.baselineValue.c_str(), static_cast<int>(w[4]), r.ratio.c_str());
+    const std::vector<std::string> heading = {"figure", "value", "baseline", "value", "ratio", "goal", ""};
+    auto fields = [](const Row& r) {
+        return std::vector<std::string>{r.figure, r.value, r.baseline, r.baselineValue, r.ratio, r.goal, r.verdict};
     };
-    line({"figure", "value", "baseline", "value", "ratio"});
-    for (const auto& r : rows) line(r);
+    std::vector<std::size_t> w(heading.size());
+    for (std::size_t i = 0; i < w.size(); ++i) w[i] = heading[i].size();
+    for (const auto& r : rows) {
+        auto f = fields(r);
+        for (std::size_t i = 0; i < w.size(); ++i) w[i] = std::max(w[i], f[i].size());
+    }
+    // Texts to the left, figures to the right.
+    const bool right[] = {false, true, false, true, true, false, false};
+    auto line = [&](const std::vector<std::string>& f) {
+        std::string out;
+        for (std::size_t i = 0; i < f.size(); ++i) {
+            std::string pad(w[i] - f[i].size(), ' ');
+            out += right[i] ? pad + f[i] : f[i] + pad;
+            if (i + 1 < f.size()) out += "  ";
+        }
+        while (!out.empty() && out.back() == ' ') out.pop_back();
+        std::printf("%s\n", out.c_str());
+    };
+    line(heading);
+    for (const auto& r : rows) line(fields(r));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "bench_session.h"
 
+#include <chrono>
 #include <cstdio>
 
 #include "console/numbers.h"
@@ -67,13 +68,19 @@ void HeadlessProgram::save(const std::filesystem::path& file) {
 
 void HeadlessProgram::load(const std::filesystem::path&) { runWithKeys("\r", loadSessionFile); }
 
-SearchFigures HeadlessProgram::forceSchedule(float ratio) {
+float HeadlessProgram::nominalSchedule() {
     compute();
-    float requested = program_.state.totalSchedule * ratio;
-    long long estimates = program_.counters.estimates;
-    long long reads = program_.counters.moduleListReads;
-    runWithKeys(numberText(requested).substr(1) + "\r", forceTotalSchedule);
-    return {program_.counters.estimates - estimates, program_.counters.moduleListReads - reads};
+    return program_.state.totalSchedule;
+}
+
+SearchFigures HeadlessProgram::forceSchedule(float months) {
+    const long long estimates = program_.counters.estimates;
+    const long long reads = program_.counters.moduleListReads;
+    const std::string keys = numberText(months).substr(1) + "\r";
+    auto start = std::chrono::steady_clock::now();
+    runWithKeys(keys, forceTotalSchedule);
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return {program_.counters.estimates - estimates, program_.counters.moduleListReads - reads, ms};
 }
 
 }  // namespace zanto::bench

@@ -15,6 +15,7 @@ namespace zanto::bench {
 struct SearchFigures {
     long long estimates = 0;
     long long reads = 0;
+    double milliseconds = 0;  // the command alone
 };
 
 class HeadlessProgram {
@@ -28,8 +29,10 @@ public:
     // Save and load through the Files commands (name entry, picker).
     void save(const std::filesystem::path& file);
     void load(const std::filesystem::path& file);
-    // Total schedule at `ratio` of the nominal one.
-    SearchFigures forceSchedule(float ratio);
+    // The nominal total schedule (computes the estimate).
+    float nominalSchedule();
+    // The total-schedule command with `months` typed in.
+    SearchFigures forceSchedule(float months);
 
     Program& program() { return program_; }
 

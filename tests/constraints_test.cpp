@@ -119,8 +119,8 @@ TEST(TotalSchedule, SearchMeetsTheRequestReadingTheModulesOnce) {
     EXPECT_NEAR(st.totalSchedule, 20.0f, 0.01f);  // the calculated schedule stays the measure
     EXPECT_TRUE(isSet(st.totalScheduleForced));
     EXPECT_EQ(st.actionWord, "");
-    // One read for the nominal estimate, one for the whole search of several steps.
-    EXPECT_EQ(s.p().counters.moduleListReads - readsBefore, 2);
+    // One read for the nominal estimate; the search of several steps reuses its size.
+    EXPECT_EQ(s.p().counters.moduleListReads - readsBefore, 1);
     EXPECT_GE(s.p().counters.estimates - estimatesBefore, 4);
 }
 

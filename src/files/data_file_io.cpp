@@ -12,7 +12,7 @@ namespace zanto {
 
 namespace {
 
-constexpr std::size_t kWriteBlock = 64 * 1024;
+constexpr long long kWriteBackStep = 1024 * 1024;
 
 [[noreturn]] void failWith(int err) { throw RuntimeFailure{errorCodeFromErrno(err)}; }
 
@@ -43,7 +43,10 @@ void syncFolder(const std::filesystem::path& folder) {
 std::filesystem::path reserveTemporaryName(Program& program, const std::filesystem::path& beside, FailurePlace place,
                                            int* fdOut) {
     // A leading period keeps the name out of the picker's listing.
-    std::string pattern = (beside.parent_path() / ("." + beside.filename().string() + ".XXXXXX")).string();
+    std::string hidden = ".";
+    hidden += beside.filename().string();
+    hidden += ".XXXXXX";
+    std::string pattern = (beside.parent_path() / hidden).string();
     return withRecovery(program, place, [&] {
         program.faults.check(FaultPlace::DataFileOpen);
         std::string name = pattern;
@@ -101,8 +104,12 @@ DataFileWriter::~DataFileWriter() {
     if (!committed_) ::unlink(temp_.c_str());
 }
 
-void DataFileWriter::writeLine(const std::string& line) {
+void DataFileWriter::checkWrite() {
     withRecovery(program_, place_, [&] { program_.faults.check(FaultPlace::DataFileWrite); });
+}
+
+void DataFileWriter::writeLine(std::string_view line) {
+    checkWrite();
     pending_ += line;
     if (pending_.size() >= kWriteBlock) flush();
 }
@@ -119,8 +126,20 @@ void DataFileWriter::flush() {
             written_ += static_cast<std::size_t>(n);
         }
     });
+    fileSize_ += static_cast<long long>(pending_.size());
     pending_.clear();
     written_ = 0;
+    startWriteBack();
+}
+
+// Hands what is written so far to the disk without waiting for it, so that
+// the fsync of commit() waits only for the last part of a large file.
+void DataFileWriter::startWriteBack() {
+#ifdef SYNC_FILE_RANGE_WRITE
+    if (fileSize_ - writeBackFrom_ < kWriteBackStep) return;
+    ::sync_file_range(fd_, writeBackFrom_, fileSize_ - writeBackFrom_, SYNC_FILE_RANGE_WRITE);
+    writeBackFrom_ = fileSize_;
+#endif
 }
 
 void DataFileWriter::commit() {

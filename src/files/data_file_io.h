@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "shell/recovery.h"
 
@@ -42,13 +43,24 @@ public:
     DataFileWriter(const DataFileWriter&) = delete;
     DataFileWriter& operator=(const DataFileWriter&) = delete;
 
-    void writeLine(const std::string& line);
+    void writeLine(std::string_view line);
+    // A line that `build(std::string& pending)` adds to the end of the
+    // pending bytes itself, saving a copy.
+    template <typename Build>
+    void writeLineWith(Build&& build) {
+        checkWrite();
+        build(pending_);
+        if (pending_.size() >= kWriteBlock) flush();
+    }
     // Writes out what is pending, flushes it to the disk and renames the
     // temporary file over the target.
     void commit();
 
 private:
+    static constexpr std::size_t kWriteBlock = 64 * 1024;
+    void checkWrite();
     void flush();
+    void startWriteBack();
 
     Program& program_;
     std::filesystem::path target_;
@@ -57,6 +69,8 @@ private:
     int fd_ = -1;
     std::string pending_;
     std::size_t written_ = 0;  // bytes of pending_ already on the disk
+    long long fileSize_ = 0;       // bytes written before pending_
+    long long writeBackFrom_ = 0;  // first byte not yet handed to the disk
     bool committed_ = false;
 };
 

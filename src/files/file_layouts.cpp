@@ -1,5 +1,6 @@
 #include "files/file_layouts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -158,9 +159,34 @@ void writeSessionHead(SessionState& s, const LineSink& sink) {
 }
 
 std::string moduleLine(const CodeModule& m) {
-    std::string name = m.name.substr(0, 16);
-    name.resize(16, ' ');
-    return LineBuilder().number(m.kind).text(name).number(m.value1).number(m.value2).number(m.value3).number(m.value4).finish();
+    std::string line;
+    appendModuleLine(line, m);
+    return line;
+}
+
+// Built on the stack: a save writes one of these for every module.
+void appendModuleLine(std::string& out, const CodeModule& m) {
+    constexpr std::size_t kNameLength = 16;
+    char line[6 * kNumberCharsRoom + kNameLength + 8];
+    char* o = numberChars(m.kind, line);
+    *o++ = ',';
+    *o++ = '"';
+    std::size_t n = std::min(m.name.size(), kNameLength);
+    for (std::size_t i = 0; i < n; ++i) {
+        char c = m.name[i];
+        if (c == '"') c = '\'';
+        if (c == '\r' || c == '\n') c = ' ';
+        *o++ = c;
+    }
+    for (; n < kNameLength; ++n) *o++ = ' ';
+    *o++ = '"';
+    for (float v : {m.value1, m.value2, m.value3, m.value4}) {
+        *o++ = ',';
+        o = numberChars(v, o);
+    }
+    *o++ = '\r';
+    *o++ = '\n';
+    out.append(line, o);
 }
 
 FileCheck readSessionFile(ItemReader& in, SessionState& staged,
@@ -174,10 +200,10 @@ FileCheck readSessionFile(ItemReader& in, SessionState& staged,
         // A count beyond 1E+18 could never be matched by lines of a file.
         if (!(count >= 0 && count <= 1e18f) || count != std::floor(count)) return FileCheck::Damaged;
         const long long n = static_cast<long long>(count);
+        CodeModule m;  // one for all lines: the name keeps its storage
         for (long long k = 1; k <= n; ++k) {
-            CodeModule m;
             m.kind = in.number();
-            m.name = in.text();
+            in.text(m.name);
             m.value1 = in.number();
             m.value2 = in.number();
             m.value3 = in.number();

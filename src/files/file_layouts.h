@@ -32,6 +32,8 @@ bool sameVersion(std::string_view fileVersion, std::string_view versionText);
 void writeSessionHead(SessionState& s, const LineSink& sink);
 // The line of one code module (its name as the 16 characters of the record).
 std::string moduleLine(const CodeModule& module);
+// The same line added to the end of `out`.
+void appendModuleLine(std::string& out, const CodeModule& module);
 
 // Reads a whole session file. The saved fields go into `staged`, the modules,
 // in order from record 1, to `storeModule`. Ratings must be 1 to 7 (the mode 1

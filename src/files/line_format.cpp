@@ -13,14 +13,30 @@ namespace zanto {
 
 namespace {
 
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 }  // namespace
 
 bool quickNumber(std::string_view text, float& value) {
-    std::size_t i = 0;
     const std::size_t n = text.size();
+    // Most items are whole numbers of a few digits: converting the integer
+    // rounds once, as the rule does.
+    if (n > 0 && n <= 9) {
+        std::uint32_t whole = 0;
+        std::size_t d = 0;
+        while (d < n && text[d] >= '0' && text[d] <= '9') whole = whole * 10 + static_cast<std::uint32_t>(text[d++] - '0');
+        if (d == n) {
+            value = static_cast<float>(whole);
+            return true;
+        }
+    }
+    std::size_t i = 0;
     bool negative = false;
     if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     std::uint64_t mantissa = 0;
@@ -80,17 +96,13 @@ std::string safeText(std::string_view text) {
     return out;
 }
 
-std::string numberItem(float value) {
-    if (std::isnan(value)) value = 0;
-    if (std::isinf(value)) value = std::copysign(std::numeric_limits<float>::max(), value);
-    // Whole numbers of up to seven digits are their own shortest form.
-    if (std::fabs(value) < 1e7f && value == std::trunc(value)) {
-        char whole[16];
-        auto done = std::to_chars(whole, whole + sizeof whole, static_cast<long>(value));
-        return value == 0 ? std::string("0") : std::string(whole, done.ptr);
-    }
-    // The plain form's steps on a small buffer: the shortest digits, rounded
-    // to seven, halves away from zero. The exponent form is left to numberText.
+namespace {
+
+// numberChars for a finite value that is not a whole number of up to seven
+// digits: the plain form's steps on a small buffer, the shortest digits
+// rounded to seven, halves away from zero. The exponent form is left to
+// numberText.
+[[gnu::noinline]] char* fractionChars(float value, char* out) {
     char scientific[32];
     auto converted = std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific);
     const char* p = scientific;
@@ -112,7 +124,10 @@ std::string numberItem(float value) {
     int point = exponent + 1;
     int first = 0;
     while (first < count && digits[first] == '0') ++first;
-    if (first == count) return "0";
+    if (first == count) {
+        *out = '0';
+        return out + 1;
+    }
     std::memmove(digits, digits + first, static_cast<std::size_t>(count - first));
     count -= first;
     point -= first;
@@ -136,25 +151,73 @@ std::string numberItem(float value) {
     while (count > 0 && digits[count - 1] == '0') --count;
     int fraction = count - point;
     if (point > 7 || fraction > 7) {
+        // At most a sign, seven digits, the point and a four-character exponent.
         std::string text = numberText(value);
-        if (!text.empty() && text[0] == ' ') text.erase(0, 1);
-        return text;
+        std::size_t from = !text.empty() && text[0] == ' ' ? 1 : 0;
+        std::size_t n = std::min(text.size() - from, kNumberCharsRoom);
+        std::memcpy(out, text.data() + from, n);
+        return out + n;
     }
-    std::string text;
-    if (negative) text += '-';
+    char* o = out;
+    if (negative) *o++ = '-';
+    auto put = [&](const char* from, int n) {
+        std::memcpy(o, from, static_cast<std::size_t>(n));
+        o += n;
+    };
+    auto zeros = [&](int n) {
+        std::memset(o, '0', static_cast<std::size_t>(n));
+        o += n;
+    };
     if (point <= 0) {
-        text += '.';
-        text.append(static_cast<std::size_t>(-point), '0');
-        text.append(digits, static_cast<std::size_t>(count));
+        *o++ = '.';
+        zeros(-point);
+        put(digits, count);
     } else if (point >= count) {
-        text.append(digits, static_cast<std::size_t>(count));
-        text.append(static_cast<std::size_t>(point - count), '0');
+        put(digits, count);
+        zeros(point - count);
     } else {
-        text.append(digits, static_cast<std::size_t>(point));
-        text += '.';
-        text.append(digits + point, static_cast<std::size_t>(count - point));
+        put(digits, point);
+        *o++ = '.';
+        put(digits + point, count - point);
     }
-    return text;
+    return o;
+}
+
+}  // namespace
+
+char* numberChars(float value, char* out) {
+    if (std::isnan(value)) value = 0;
+    if (std::isinf(value)) value = std::copysign(std::numeric_limits<float>::max(), value);
+    // Whole numbers of up to seven digits are their own shortest form.
+    if (std::fabs(value) < 1e7f) {
+        const int whole = static_cast<int>(value);
+        if (static_cast<float>(whole) == value) {
+            if (whole < 0) *out++ = '-';
+            unsigned left = static_cast<unsigned>(whole < 0 ? -whole : whole);
+            int length = 1;
+            for (unsigned bound = 10; length < 7 && left >= bound; bound *= 10) ++length;
+            char* end = out + length;
+            char* p = end;
+            // Two digits at a time, from the last.
+            while (left >= 100) {
+                p -= 2;
+                std::memcpy(p, kDigitPairs + 2 * (left % 100), 2);
+                left /= 100;
+            }
+            if (left >= 10) {
+                std::memcpy(p - 2, kDigitPairs + 2 * left, 2);
+            } else {
+                p[-1] = static_cast<char>('0' + left);
+            }
+            return end;
+        }
+    }
+    return fractionChars(value, out);
+}
+
+std::string numberItem(float value) {
+    char text[kNumberCharsRoom];
+    return std::string(text, numberChars(value, text));
 }
 
 void LineBuilder::separate() {
@@ -177,7 +240,8 @@ LineBuilder& LineBuilder::text(std::string_view text) {
 
 LineBuilder& LineBuilder::number(float value) {
     separate();
-    line_ += numberItem(value);
+    char text[kNumberCharsRoom];
+    line_.append(text, numberChars(value, text));
     return *this;
 }
 
@@ -243,13 +307,17 @@ void ItemReader::append(std::string& item, const char* from, const char* to) {
     item.append(from, to);
 }
 
-bool ItemReader::next(std::string& item, bool& quoted) {
+bool ItemReader::skipToItem() {
     for (;;) {
         if (pos_ == end_ && !more()) return false;
         char c = *pos_;
-        if (c != ' ' && c != '\r' && c != '\n') break;
+        if (c != ' ' && c != '\r' && c != '\n') return true;
         ++pos_;
     }
+}
+
+bool ItemReader::next(std::string& item, bool& quoted) {
+    if (!skipToItem()) return false;
     item.clear();
     quoted = *pos_ == '"';
     if (quoted) {
@@ -289,12 +357,44 @@ bool ItemReader::next(std::string& item, bool& quoted) {
 }
 
 std::string ItemReader::text() {
-    bool quoted;
-    if (!next(item_, quoted)) throw FormatError{};
+    text(item_);
     return item_;
 }
 
+void ItemReader::text(std::string& into) {
+    bool quoted;
+    if (!next(into, quoted)) throw FormatError{};
+}
+
 float ItemReader::number() {
+    if (!skipToItem()) throw FormatError{};
+    {
+        // Up to nine digits and the end of the item: the common case, taken
+        // in one pass (what quickNumber gives for such an item).
+        const char* p = pos_;
+        const char* limit = end_ - pos_ > 9 ? pos_ + 9 : end_;
+        std::uint32_t whole = 0;
+        while (p < limit && *p >= '0' && *p <= '9') whole = whole * 10 + static_cast<std::uint32_t>(*p++ - '0');
+        if (p > pos_ && p < end_ && (*p == ',' || *p == '\r' || *p == '\n')) {
+            pos_ = *p == ',' ? p + 1 : p;
+            return static_cast<float>(whole);
+        }
+    }
+    // An unquoted item that ends within the buffer is read where it stands.
+    if (*pos_ != '"') {
+        const char* p = pos_;
+        while (p < end_ && *p != ',' && *p != '\r' && *p != '\n') ++p;
+        if (p < end_) {
+            if (static_cast<std::size_t>(p - pos_) > kItemLimit) throw FormatError{};
+            std::string_view item(pos_, static_cast<std::size_t>(p - pos_));
+            pos_ = *p == ',' ? p + 1 : p;
+            while (!item.empty() && item.back() == ' ') item.remove_suffix(1);
+            float value;
+            if (quickNumber(item, value)) return value;
+            if (!isNumberText(item)) throw FormatError{};
+            return textToNumber(item);
+        }
+    }
     bool quoted;
     if (!next(item_, quoted) || quoted) throw FormatError{};
     float value;

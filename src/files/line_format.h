@@ -28,6 +28,11 @@ std::string safeText(std::string_view text);
 // A value that is not a finite number is written as the nearest one that is
 // (0 for NaN, the largest single value for an infinity).
 std::string numberItem(float value);
+// Room numberChars needs.
+constexpr std::size_t kNumberCharsRoom = 32;
+// The same form written at `out` (kNumberCharsRoom bytes of room), without
+// building a string; returns the end of what was written.
+char* numberChars(float value, char* out);
 
 // One line of items.
 class LineBuilder {
@@ -74,12 +79,16 @@ public:
     bool next(std::string& item, bool& quoted);
     // The next item as a text; FormatError at the end of the data.
     std::string text();
+    // The same into `into`, which keeps its storage from item to item.
+    void text(std::string& into);
     // The next item as a number (text-to-number rule); FormatError at the end
     // of the data or when the item is quoted or not a number.
     float number();
 
 private:
     bool more();
+    // Steps over blanks and line ends; false at the end of the data.
+    bool skipToItem();
     static void append(std::string& item, const char* from, const char* to);
 
     Fill fill_;

@@ -1,11 +1,14 @@
 // The session data file (.RDF): the whole session with its module list.
 #include "files/session_file.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <memory>
-#include <system_error>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "files/SELECTNA.h"
 #include "files/data_file_io.h"
@@ -42,18 +45,20 @@ void saveOnce(Program& program) {
     const long long count = s.moduleCount > 0 ? static_cast<long long>(s.moduleCount) : 0;
     WorkFile& work = program.workFile;
     if (count > 0) withRecovery(program, FailurePlace::SaveDataFile, [&] { work.open(); });
+    CodeModule module;  // one for all records: the name keeps its storage
     for (long long k = 1; k <= count; ++k) {
-        CodeModule module = withRecovery(program, FailurePlace::SaveDataFile, [&] { return work.read(k); });
-        out.writeLine(moduleLine(module));
+        withRecovery(program, FailurePlace::SaveDataFile, [&] { work.read(k, module); });
+        out.writeLineWith([&](std::string& pending) { appendModuleLine(pending, module); });
     }
     withRecovery(program, FailurePlace::SaveDataFile, [&] { work.close(); });
     out.commit();
     showChooseNextAction(program);
 }
 
-// The records of a loaded file go into a copy of the work file, which takes
-// the work file's place only once the whole file has been read and checked;
-// records beyond the loaded count keep what the work file held.
+// The records of a loaded file go into a new work file, which takes the work
+// file's place only once the whole file has been read and checked. Records
+// beyond the loaded count keep what the work file held: those alone are
+// copied over, after the loaded ones.
 class StagedWorkFile {
 public:
     explicit StagedWorkFile(Program& program) : program_(program) {}
@@ -69,12 +74,14 @@ public:
     void store(long long record, const CodeModule& module) {
         if (!temp_) prepare();
         withRecovery(program_, [&] { temp_->write(record, module); });
+        if (record > stored_) stored_ = record;
     }
 
-    // Puts the copy in place of the work file (when any record was stored).
+    // Puts the new file in place of the work file (when any record was stored).
     void swapIn() {
         if (!temp_) return;
         withRecovery(program_, [&] { temp_->close(); });
+        withRecovery(program_, [&] { copyOldTail(); });
         withRecovery(program_, [&] {
             if (::rename(path_.c_str(), program_.workFile.path().c_str()) != 0)
                 throw RuntimeFailure{errorCodeFromErrno(errno)};
@@ -85,23 +92,89 @@ public:
 private:
     void prepare() {
         WorkFile& work = program_.workFile;
-        // Pending writes of the work file belong in the copy.
+        // Pending writes of the work file belong to the records kept.
         withRecovery(program_, [&] { work.close(); });
-        path_ = reserveTemporaryName(program_, work.path(), FailurePlace::Elsewhere);
+        int fd = -1;
+        path_ = reserveTemporaryName(program_, work.path(), FailurePlace::Elsewhere, &fd);
+        // The new file keeps the old one's permissions, or takes a new work file's.
+        struct stat st{};
+        if (::stat(work.path().c_str(), &st) == 0) {
+            ::fchmod(fd, st.st_mode & 07777);
+        } else {
+            mode_t mask = ::umask(0);
+            ::umask(mask);
+            ::fchmod(fd, 0644 & ~mask);
+        }
+        ::close(fd);
         temp_ = std::make_unique<WorkFile>(path_, &program_.faults);
-        withRecovery(program_, [&] {
-            std::error_code ec;
-            if (std::filesystem::exists(work.path(), ec)) {
-                std::filesystem::copy_file(work.path(), path_, std::filesystem::copy_options::overwrite_existing, ec);
-                if (ec) throw RuntimeFailure{errorCodeFromErrno(ec.value())};
+        withRecovery(program_, [&] { temp_->open(); });
+    }
+
+    // The bytes of the old work file past the last stored record, at the same
+    // place in the new one.
+    void copyOldTail() {
+        const off_t from = static_cast<off_t>(stored_) * kRecordLength;
+        FileDescriptor in(::open(program_.workFile.path().c_str(), O_RDONLY | O_CLOEXEC));
+        if (in.fd < 0) {
+            if (errno == ENOENT) return;
+            throw RuntimeFailure{errorCodeFromErrno(errno)};
+        }
+        struct stat st{};
+        if (::fstat(in.fd, &st) != 0) throw RuntimeFailure{errorCodeFromErrno(errno)};
+        if (st.st_size <= from) return;
+        FileDescriptor out(::open(path_.c_str(), O_WRONLY | O_CLOEXEC));
+        if (out.fd < 0) throw RuntimeFailure{errorCodeFromErrno(errno)};
+        copyRange(in.fd, out.fd, from, st.st_size - from);
+    }
+
+    struct FileDescriptor {
+        explicit FileDescriptor(int f) : fd(f) {}
+        ~FileDescriptor() {
+            if (fd >= 0) ::close(fd);
+        }
+        int fd;
+    };
+
+    static void copyRange(int in, int out, off_t offset, off_t length) {
+        off_t inAt = offset;
+        off_t outAt = offset;
+        off_t left = length;
+        // The kernel copies without passing the bytes through the program
+        // where it can; otherwise a plain read and write.
+        while (left > 0) {
+            ssize_t n = ::copy_file_range(in, &inAt, out, &outAt, static_cast<std::size_t>(left), 0);
+            if (n > 0) {
+                left -= n;
+                continue;
             }
-            temp_->open();
-        });
+            if (n == 0) return;  // the old file became shorter
+            if (errno == EINTR) continue;
+            if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)
+                throw RuntimeFailure{errorCodeFromErrno(errno)};
+            break;
+        }
+        std::vector<char> buffer(256 * 1024);
+        while (left > 0) {
+            ssize_t n = ::pread(in, buffer.data(), std::min<off_t>(left, static_cast<off_t>(buffer.size())), inAt);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) throw RuntimeFailure{errorCodeFromErrno(errno)};
+            if (n == 0) return;
+            for (ssize_t done = 0; done < n;) {
+                ssize_t w = ::pwrite(out, buffer.data() + done, static_cast<std::size_t>(n - done), outAt);
+                if (w < 0 && errno == EINTR) continue;
+                if (w < 0) throw RuntimeFailure{errorCodeFromErrno(errno)};
+                done += w;
+                outAt += w;
+            }
+            inAt += n;
+            left -= n;
+        }
     }
 
     Program& program_;
     std::filesystem::path path_;
     std::unique_ptr<WorkFile> temp_;
+    long long stored_ = 0;  // the highest record stored
     bool swapped_ = false;
 };
 

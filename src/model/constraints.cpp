@@ -319,6 +319,9 @@ void forceTotalSchedule(Program& program) {
         float w = s.requestedSchedule - s.phases(1).schedule - s.phases(6).schedule;
         s.tdev = w;
         rateScheduleConstraint(program);
+        // Nothing has changed the modules since the nominal estimate above:
+        // the whole search goes on with its size instead of reading them again.
+        s.actionWord = "iterate";
         computeEstimate(program);
 
         // Halve the remaining difference until the phases add up to the request.

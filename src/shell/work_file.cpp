@@ -21,25 +21,33 @@ constexpr long long kWindow = 512 * 1024;  // a multiple of the record length
 constexpr int kNameOffset = 8;
 constexpr int kNameLength = 16;
 constexpr int kValueOffset = 24;
-}  // namespace
 
-std::array<std::uint8_t, 8> encodeMbf(double value) {
-    std::array<std::uint8_t, 8> out{};
-    if (value == 0 || std::isnan(value)) return out;
+// encodeMbf written straight into a record.
+inline void encodeMbfAt(double value, std::uint8_t* out) {
+    std::memset(out, 0, 8);
+    if (value == 0 || std::isnan(value)) return;
     if (std::isinf(value)) throw RuntimeFailure{6};
     std::uint64_t bits;
     std::memcpy(&bits, &value, 8);
     bool negative = bits >> 63;
     int ieeeExponent = static_cast<int>((bits >> 52) & 0x7FF);
     std::uint64_t fraction = bits & ((1ULL << 52) - 1);
-    if (ieeeExponent == 0) return out;  // subnormal doubles are far below 2^-128
+    if (ieeeExponent == 0) return;  // subnormal doubles are far below 2^-128
     int exponent = ieeeExponent - 1023 + 129;
-    if (exponent <= 0) return out;
+    if (exponent <= 0) return;
     if (exponent > 255) throw RuntimeFailure{6};
-    std::uint64_t mantissa = fraction << 3;  // 55 bits
-    if (negative) mantissa |= 1ULL << 55;
-    for (int i = 0; i < 7; ++i) out[i] = static_cast<std::uint8_t>(mantissa >> (8 * i));
-    out[7] = static_cast<std::uint8_t>(exponent);
+    std::uint64_t raw = fraction << 3;  // 55 bits
+    if (negative) raw |= 1ULL << 55;
+    raw |= static_cast<std::uint64_t>(exponent) << 56;
+    if constexpr (std::endian::native == std::endian::big) raw = __builtin_bswap64(raw);
+    std::memcpy(out, &raw, 8);
+}
+
+}  // namespace
+
+std::array<std::uint8_t, 8> encodeMbf(double value) {
+    std::array<std::uint8_t, 8> out{};
+    encodeMbfAt(value, out.data());
     return out;
 }
 
@@ -64,14 +72,12 @@ double decodeMbf(const std::uint8_t* bytes) { return decodeMbfInline(bytes); }
 
 RecordBytes encodeRecord(const CodeModule& m) {
     RecordBytes r{};
-    auto put = [&](int offset, float v) {
-        auto b = encodeMbf(static_cast<double>(v));
-        std::memcpy(r.data() + offset, b.data(), 8);
-    };
+    auto put = [&](int offset, float v) { encodeMbfAt(static_cast<double>(v), r.data() + offset); };
     put(0, m.kind);
-    std::string name = m.name.substr(0, kNameLength);
-    name.resize(kNameLength, ' ');
-    std::memcpy(r.data() + kNameOffset, name.data(), kNameLength);
+    // The name in its 16 bytes, filled up with blanks.
+    std::size_t length = std::min<std::size_t>(m.name.size(), kNameLength);
+    std::memcpy(r.data() + kNameOffset, m.name.data(), length);
+    std::memset(r.data() + kNameOffset + length, ' ', kNameLength - length);
     put(kValueOffset, m.value1);
     put(kValueOffset + 8, m.value2);
     put(kValueOffset + 16, m.value3);
@@ -214,6 +220,16 @@ CodeModule WorkFile::read(long long record) {
     RecordBytes r;
     std::memcpy(r.data(), recordAt(record), kRecordLength);
     return decodeRecord(r);
+}
+
+void WorkFile::read(long long record, CodeModule& into) {
+    const std::uint8_t* r = recordAt(record);
+    into.kind = singleValue(r);
+    into.name.assign(reinterpret_cast<const char*>(r + kNameOffset), kNameLength);
+    into.value1 = singleValue(r + kValueOffset);
+    into.value2 = singleValue(r + kValueOffset + 8);
+    into.value3 = singleValue(r + kValueOffset + 16);
+    into.value4 = singleValue(r + kValueOffset + 24);
 }
 
 ModuleSizes WorkFile::readSizes(long long record) {

@@ -65,6 +65,9 @@ public:
     // Record n (from 1). A record beyond the end of the file raises
     // "Input past end of file" (62).
     CodeModule read(long long record);
+    // The same into `into`, whose name keeps its storage (for walks over
+    // many records).
+    void read(long long record, CodeModule& into);
     ModuleSizes readSizes(long long record);
     void write(long long record, const CodeModule& module);
     // Records the file holds.

@@ -1,0 +1,214 @@
+// The short cuts large session files take: numbers read where they stand in
+// the reader's buffer, module lines built on the stack, records read into one
+// module, and a load that copies only the old records past the loaded ones.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "console/numbers.h"
+#include "files/file_layouts.h"
+#include "files/line_format.h"
+#include "files/session_file.h"
+#include "scenario.h"
+#include "shell/errors.h"
+#include "shell/work_file.h"
+
+using namespace zanto;
+using zanto::test::adaptedModule;
+using zanto::test::newModule;
+using zanto::test::Scenario;
+
+namespace {
+
+// Items around the borders of the one-pass digits: nine and ten digits,
+// blanks, signs, points, exponents, line ends of both kinds.
+const char* const kNumbers =
+    "0,7,42,999999999,9999999999,1000000000,123456789,1234567890,000000001,0000000001\r\n"
+    "16777217,99999999,  12  ,-5,+7,1.5,.25,7.,1E+03,3d2,-0\r\n"
+    "800,1000,1400,1033.333\n2000,10,20,30\r\n"
+    "12345678901234567890,1e-45,  3  \r\n"
+    "9";
+
+ItemReader chunked(const std::string& bytes, std::size_t& at, std::size_t chunk) {
+    return ItemReader(
+        [&bytes, &at](char* buffer, std::size_t capacity) {
+            std::size_t n = std::min(capacity, bytes.size() - at);
+            bytes.copy(buffer, n, at);
+            at += n;
+            return n;
+        },
+        chunk);
+}
+
+bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+}  // namespace
+
+TEST(FastNumbers, ValuesAreTheRulesWhateverTheChunks) {
+    // The rule applied to each item as the general reader takes it.
+    std::vector<float> expected;
+    {
+        ItemReader items{std::string_view(kNumbers)};
+        std::string item;
+        bool quoted;
+        while (items.next(item, quoted)) expected.push_back(textToNumber(item));
+    }
+    ASSERT_EQ(expected.size(), 33u);
+    const std::string bytes = kNumbers;
+    for (std::size_t chunk : {0, 1, 2, 3, 5, 8, 9, 10, 11, 64 * 1024}) {
+        std::size_t at = 0;
+        ItemReader in = chunk == 0 ? ItemReader(std::string_view(bytes)) : chunked(bytes, at, chunk);
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            float v = in.number();
+            EXPECT_TRUE(sameBits(v, expected[i])) << "item " << i << " chunk " << chunk << ": " << v;
+        }
+        EXPECT_THROW(in.number(), FormatError) << chunk;
+    }
+}
+
+TEST(FastNumbers, UnreadableItemsStayFormatErrors) {
+    const std::string tooLong = std::string(kItemLimit + 1, '1') + ",1";
+    for (const std::string& bytes : {std::string("\"5\",1"), std::string("12x,1"), std::string(",1"),
+                                     std::string("1 2,1"), std::string("--1,1"), tooLong}) {
+        for (std::size_t chunk : {0, 1, 4, 64 * 1024}) {
+            std::size_t at = 0;
+            ItemReader in = chunk == 0 ? ItemReader(std::string_view(bytes)) : chunked(bytes, at, chunk);
+            EXPECT_THROW(in.number(), FormatError) << bytes.substr(0, 8) << " chunk " << chunk;
+        }
+    }
+    const std::string longest = std::string(kItemLimit, '1') + ",2";
+    ItemReader fits{std::string_view(longest)};
+    EXPECT_EQ(fits.number(), textToNumber(std::string(kItemLimit, '1')));
+    EXPECT_EQ(fits.number(), 2);
+}
+
+TEST(FastTexts, ReadingIntoAStringGivesTheSameTexts) {
+    const std::string bytes = "\"ALPHA           \",\"a, b\" ,  plain  ,\"\",\"open\r\n\"last\"";
+    ItemReader a{std::string_view(bytes)};
+    ItemReader b{std::string_view(bytes)};
+    std::string into = "left over from before";
+    for (int i = 0; i < 6; ++i) {
+        b.text(into);
+        EXPECT_EQ(into, a.text()) << i;
+    }
+    EXPECT_THROW(b.text(into), FormatError);
+}
+
+TEST(ModuleLines, BuiltOnTheStackLikeTheLineBuilder) {
+    const std::vector<CodeModule> modules = {
+        newModule("ALPHA", 100, 200, 400),
+        adaptedModule("BETA SIXTEEN CHR", 5000, 10, 20, 30),
+        CodeModule{1, "A NAME LONGER THAN SIXTEEN", 0.5f, -1.25f, 12345678, 1e-7f},
+        CodeModule{2, "say \"hi\"\r\nnow", 3.4028235e38f, -0.0f, 1 / 3.0f, 9999999},
+        CodeModule{0, "", 0, 0, 0, 0},
+    };
+    std::string all = "head\r\n";
+    std::string expected = all;
+    for (const CodeModule& m : modules) {
+        std::string name = m.name.substr(0, 16);
+        name.resize(16, ' ');
+        std::string line =
+            LineBuilder().number(m.kind).text(name).number(m.value1).number(m.value2).number(m.value3).number(m.value4).finish();
+        EXPECT_EQ(moduleLine(m), line);
+        appendModuleLine(all, m);
+        expected += line;
+    }
+    EXPECT_EQ(all, expected);
+    EXPECT_NE(all.find("\r\n2,\"say 'hi'  now   \",3.402824E+38,0,.3333333,9999999\r\n"), std::string::npos);
+}
+
+TEST(WorkFileReadInto, GivesWhatReadGives) {
+    Scenario s;
+    s.initialise();
+    s.writeModules({newModule("LONGER NAME HERE", 1, 2, 3), adaptedModule("B", 4, 5, 6, 7), newModule("", 8, 9, 10)});
+    WorkFile file(s.folder.path() / "WORKLOC.CDE");
+    CodeModule into{9, "left over", 9, 9, 9, 9};
+    for (long long k = 1; k <= 3; ++k) {
+        CodeModule m = file.read(k);
+        file.read(k, into);
+        EXPECT_EQ(into.kind, m.kind) << k;
+        EXPECT_EQ(into.name, m.name) << k;
+        EXPECT_EQ(into.value1, m.value1) << k;
+        EXPECT_EQ(into.value2, m.value2) << k;
+        EXPECT_EQ(into.value3, m.value3) << k;
+        EXPECT_EQ(into.value4, m.value4) << k;
+    }
+    try {
+        file.read(4, into);
+        ADD_FAILURE() << "read past the end";
+    } catch (const RuntimeFailure& f) {
+        EXPECT_EQ(f.code, 62);
+    }
+    file.close();
+}
+
+namespace {
+
+// A saved session of two modules, and the bytes of their records (values
+// that the file's seven digits carry exactly).
+struct TwoModuleFile {
+    TwoModuleFile() {
+        Scenario s;
+        s.initialise();
+        s.writeModules({newModule("NEW ONE", 100, 200, 300), adaptedModule("ADAPTED TWO", 5000, 10, 20, 30)});
+        s.call({"TWO", "RETURN"}, [](Program& p) { saveSessionFile(p); });
+        text = s.folder.read("TWO.RDF");
+        records = s.folder.read("WORKLOC.CDE");
+    }
+    std::string text;
+    std::string records;
+};
+
+void load(Scenario& s) {
+    s.call({"RETURN"}, [](Program& p) { loadSessionFile(p); });
+}
+
+mode_t modeOf(const std::filesystem::path& p) {
+    struct stat st{};
+    ::stat(p.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+}  // namespace
+
+TEST(LoadedWorkFile, OldBytesPastTheLoadedRecordsAreKeptExactly) {
+    TwoModuleFile two;
+    ASSERT_EQ(two.records.size(), 128u);
+    Scenario t;
+    t.initialise();
+    t.writeModules({newModule("OLD1", 1, 2, 3), newModule("OLD2", 4, 5, 6), adaptedModule("OLD3", 7, 8, 9, 10),
+                    newModule("OLD4", 11, 12, 13)});
+    // A cut-off record at the end stays as it is too.
+    std::string old = t.folder.read("WORKLOC.CDE") + "0123456789";
+    t.folder.write("WORKLOC.CDE", old);
+    const std::filesystem::path work = t.folder.path() / "WORKLOC.CDE";
+    ::chmod(work.c_str(), 0640);
+    t.folder.write("TWO.RDF", two.text);
+    load(t);
+    ASSERT_EQ(t.state().moduleCount, 2);
+    EXPECT_EQ(t.folder.read("WORKLOC.CDE"), two.records + old.substr(128));
+    EXPECT_EQ(modeOf(work), 0640u);
+}
+
+TEST(LoadedWorkFile, ShorterOrMissingWorkFilesHoldJustTheLoadedRecords) {
+    TwoModuleFile two;
+    for (bool missing : {false, true}) {
+        Scenario t;
+        t.initialise();
+        t.writeModules({newModule("ONLY", 1, 2, 3)});
+        const std::filesystem::path work = t.folder.path() / "WORKLOC.CDE";
+        if (missing) std::filesystem::remove(work);
+        t.folder.write("TWO.RDF", two.text);
+        load(t);
+        EXPECT_EQ(t.folder.read("WORKLOC.CDE"), two.records) << missing;
+        if (missing) {
+            mode_t mask = ::umask(0);
+            ::umask(mask);
+            EXPECT_EQ(modeOf(work), 0644u & ~mask);
+        }
+    }
+}
