@@ -479,6 +479,7 @@ TEST_F(SessionFileRefusal, DamagedFiles) {
         {withLine(10, "0,3,4,5,6"), "rating below 1"},
         {withLine(13, "3,4,5,6,5"), "mode above 4"},
         {withLine(13, "3,4,5,6,0"), "mode below 1"},
+        {withLine(8, "0,-1,0,0,-1,0"), "no hours in a man-month"},
         {withLine(8, "152,-1,abc,0,-1,0"), "a number that does not read"},
         {withLine(8, "152,-1,,0,-1,0"), "an empty number"},
         {withLine(9, "7.5,0,\"14.25\",2.5,3"), "a quoted number"},

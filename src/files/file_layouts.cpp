@@ -129,7 +129,9 @@ bool ratingsInRange(SessionState& s) {
         float r = s.factorRating(i);
         if (!(r >= 1 && r <= (i == 20 ? 4 : 7))) return false;
     }
-    return true;
+    // Every effort is divided by the hours of a man-month: a file with none
+    // (which the factors screen can never store) is damaged.
+    return s.hoursPerManMonth > 0 && std::isfinite(s.hoursPerManMonth);
 }
 
 // The largest single value a work-file record holds, and its written form
