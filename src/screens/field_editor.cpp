@@ -88,8 +88,8 @@ void typeIntoField(Program& program) {
     SessionState& s = program.state;
     EditorState& ed = program.editor;
     int field = static_cast<int>(std::lround(ed.currentField));
-    const FieldSpec& spec = s.fieldTable(field);
-    auto width = static_cast<std::size_t>(spec.fieldWidth);
+    const FieldSpec& entry = s.fieldTable(field);
+    auto width = static_cast<std::size_t>(entry.fieldWidth);
 
     do {
         ed.typedText += s.keyText;
@@ -98,7 +98,7 @@ void typeIntoField(Program& program) {
         // So is a negative value too wide for the picture ("-248" in "###.#"):
         // shown as "%-248.0" it would spill past the field and read back as 0.
         float value = textToNumber(ed.typedText);
-        if (value > spec.fieldLimit || picturedNumber(fieldPicture(field), value).size() > width) ed.typedText.clear();
+        if (value > entry.fieldLimit || picturedNumber(fieldPicture(field), value).size() > width) ed.typedText.clear();
         echoTypedValue(program, field);
     } while (readKey(program, KeyVariant::Main) == "CHAR");
 
