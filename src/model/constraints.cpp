@@ -31,15 +31,10 @@ void nominalScheduleFactor(SessionState& s) {
     s.factorValue(kScheduleFactor) = 1.0f;
 }
 
-void printLines(Program& program, std::initializer_list<const char*> lines) {
-    int row = 1;
-    for (const char* line : lines) printAt(program, row++, 1, line);
-}
-
 void printExplanation(Program& program, int kind) {
     switch (kind) {
         case 1:
-            printLines(program,
+            printLinesAt(program, 1,
                        {"This routine will allow you to specify the number of full time",
                         "personnel during each phase of the development effort.  The program",
                         "will then calculate the required schedule to accomplish the phase's",
@@ -52,7 +47,7 @@ void printExplanation(Program& program, int kind) {
                         "this module and return to the nominal display."});
             break;
         case 2:
-            printLines(program,
+            printLinesAt(program, 1,
                        {"This routine will allow you to force the program to accept a schedule of",
                         "your choosing for each phase of the project.  The FSP AND effort will be",
                         "recalculated appropriately.  The program will NOT allow you to shorten",
@@ -63,7 +58,7 @@ void printExplanation(Program& program, int kind) {
                         "key at any point will cancel this module and return to the nominal display."});
             break;
         case 3:
-            printLines(program,
+            printLinesAt(program, 1,
                        {"The Program is using the numbers below to calculate the amount of",
                         "effort in the System Engineering Phase.  If you want to change them",
                         "enter your new numbers.  The values you input will remain until you",
@@ -74,7 +69,7 @@ void printExplanation(Program& program, int kind) {
                         "All previous forcing actions will be lost, you may have to redo them."});
             break;
         default:
-            printLines(program,
+            printLinesAt(program, 1,
                        {"You may change the effort and schedule for accomplishing DT&E after FQT.",
                         "Enter the percentage of extra manpower to add (8% = 8), and the months",
                         "of additional schedule (2 months=2) below.  This information will remain",

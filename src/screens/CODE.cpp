@@ -215,10 +215,6 @@ FormExit runForm(Program& program, float& moduleCount) {
     }
 }
 
-void printLines(Program& program, std::initializer_list<std::string_view> lines) {
-    for (std::string_view line : lines) program.console.printLine(line);
-}
-
 void waitAfterInstructions(Program& program, int row) {
     program.console.setColour(0, 15);
     printAt(program, row, 1, "Hit any key to continue.");
@@ -230,8 +226,7 @@ void showNewInstructions(Program& program) {
     Console& con = program.console;
     con.setColour(15, 0);
     con.clearScreen();
-    con.locate(5, 1);
-    printLines(program, {
+    printLinesAt(program, 5, {
                             "You must input line of code estimates for the new code modules.",
                             "If you can break up the new code to be developed into small",
                             "modules, the model will be more accurate.  When estimating",
@@ -254,8 +249,7 @@ void showAdaptedInstructions(Program& program) {
     Console& con = program.console;
     con.setColour(15, 0);
     con.clearScreen();
-    con.locate(1, 1);
-    printLines(program, {
+    printLinesAt(program, 1, {
                             "For each adapted code module you will be asked to enter a name",
                             "followed by four pieces of information as follows:",
                             "",
@@ -295,9 +289,8 @@ void drawEntryScreen(Program& program, float& moduleCount, bool keepField) {
     con.setColour(15, 0);
     con.clearScreen();
     if (moduleCount <= 0) moduleCount = 1;
-    con.locate(1, 1);
     if (cs.kind == 1) {
-        printLines(program, {
+        printLinesAt(program, 1, {
                                 "For each module enter the requested information.  Use the cursor control",
                                 "keys to move between fields to enter the requested data.  Hit the 'F2'",
                                 "key when you are satisfied with the entries.  The data will only be put",
@@ -306,7 +299,7 @@ void drawEntryScreen(Program& program, float& moduleCount, bool keepField) {
                                 "the program.  Help is available by hitting the 'F1' key.",
                             });
     } else {
-        printLines(program, {
+        printLinesAt(program, 1, {
                                 "For each module enter the requested information.  Use the cursor keys to",
                                 "move between fields until the data is correct.  Hit the 'F2' key when you",
                                 "are satisfied with the entries.  The data will only be put into the program's",
@@ -381,8 +374,7 @@ void drawEditorMenu(Program& program) {
     Console& con = program.console;
     con.setColour(15, 0);
     con.clearScreen();
-    con.locate(1, 1);
-    printLines(program, {
+    printLinesAt(program, 1, {
                             "Choose your desired action with the appropriate function key. The 'F3'",
                             "will let you edit existing modules, the 'F7'  will allow you to add a new",
                             "code module, while the 'F8' will add a new adapted code module.  Once in",

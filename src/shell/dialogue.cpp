@@ -128,6 +128,11 @@ void printAt(Program& program, int row, int column, std::string_view text) {
     program.console.printRaw(text);
 }
 
+void printLinesAt(Program& program, int row, std::initializer_list<std::string_view> lines) {
+    program.console.locate(row, 1);
+    for (std::string_view line : lines) program.console.printLine(line);
+}
+
 void blankRow(Program& program, int row) {
     program.console.locate(row, 1);
     program.console.printRaw(std::string(79, ' '));

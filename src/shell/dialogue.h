@@ -2,6 +2,7 @@
 // key answers, the message frame and its two standard notices.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,9 @@ void showAdaUseNote(Program& program);
 
 // Prints text at a row and column.
 void printAt(Program& program, int row, int column, std::string_view text);
+
+// Prints lines one under the other from column 1 of a row.
+void printLinesAt(Program& program, int row, std::initializer_list<std::string_view> lines);
 
 // Prints 79 blanks at column 1 of a row.
 void blankRow(Program& program, int row);
