@@ -20,6 +20,8 @@ enum class FaultPlace {
 class FaultPlan {
 public:
     void failNext(FaultPlace place, int code, int times = 1) { armed_[place] = {code, times}; }
+    // Nothing is asked for anywhere.
+    bool idle() const { return armed_.empty(); }
     void check(FaultPlace place) {
         if (armed_.empty()) return;
         auto it = armed_.find(place);

@@ -85,13 +85,9 @@ RecordBytes encodeRecord(const CodeModule& m) {
     return r;
 }
 
-// Values are held as single precision; a value past the single range cannot
-// be held and is an overflow.
-inline float singleValue(const std::uint8_t* bytes) {
-    double d = decodeMbfInline(bytes);
-    if (std::fabs(d) > 3.4028234663852886e38) throw RuntimeFailure{6};
-    return static_cast<float>(d);
-}
+// Values are held as single precision. The largest value the format holds
+// (just below 2^126) lies well within the single range.
+inline float singleValue(const std::uint8_t* bytes) { return static_cast<float>(decodeMbfInline(bytes)); }
 
 CodeModule decodeRecord(const RecordBytes& r) {
     auto get = [&](int offset) { return singleValue(r.data() + offset); };
@@ -178,6 +174,15 @@ void WorkFile::flushWrites() {
 }
 
 const std::uint8_t* WorkFile::recordAt(long long record) {
+    // The common case: the record lies in the window already mapped.
+    long long offset = (record - 1) * kRecordLength;
+    if (window_ && record >= 1 && writeBuffer_.empty() && (!faults_ || faults_->idle()) &&
+        offset >= windowStart_ && offset + kRecordLength <= windowStart_ + windowLength_)
+        return window_ + (offset - windowStart_);
+    return recordAtSlow(record);
+}
+
+const std::uint8_t* WorkFile::recordAtSlow(long long record) {
     if (record < 1) throw RuntimeFailure{52};
     if (fd_ < 0) open();
     if (faults_) faults_->check(FaultPlace::WorkFileRead);

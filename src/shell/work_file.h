@@ -78,6 +78,7 @@ public:
 
 private:
     const std::uint8_t* recordAt(long long record);
+    const std::uint8_t* recordAtSlow(long long record);
     void flushWrites();
     void fail(int err);
 
