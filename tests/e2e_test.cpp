@@ -213,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(EndToEnd, StopSignal, testing::Values(SIGTERM, SIGHUP, 
 
 class TerminalType : public testing::TestWithParam<std::string> {};
 
-TEST_P(TerminalType, DrawsTheTitleAndDecodesArrowsTabAndF1) {
+TEST_P(TerminalType, DrawsTheTitleDecodesKeysAndRunsAFactorsScreenRound) {
     Launch launch;
     launch.term = GetParam();
     TmuxSession s(launch);
@@ -233,6 +233,24 @@ TEST_P(TerminalType, DrawsTheTitleAndDecodesArrowsTabAndF1) {
     // F1 on the menu bar leaves the title screen for help.
     s.keys({"F1"});
     EXPECT_TRUE(s.waitFor([](const PaneImage& p) { return p.text(9, 32, 19) != kTitle; })) << s.last().dump();
+
+    // One round on the factors screen: moves, a space-bar cycle, F2.
+    s.type("ee");
+    ASSERT_TRUE(shows(s, 1, 1, "Environmental Factor"));
+    EXPECT_TRUE(highlights(s, 2, " NM "));
+    s.keys({"Down", "Space"});
+    EXPECT_TRUE(shows(s, 3, 29, "HI"));
+    EXPECT_TRUE(shows(s, 3, 34, "0.86"));
+    EXPECT_TRUE(shows(s, 12, 40, "  0.860"));
+    s.keys({"End"});
+    EXPECT_TRUE(highlights(s, 16, " 15.0 "));
+    s.keys({"BTab"});  // from annual change traffic across to dollars per man-hour
+    EXPECT_TRUE(highlights(s, 16, "  73.00 "));
+    s.keys({"NPage", "Home"});
+    EXPECT_TRUE(highlights(s, 2, " NM "));
+    s.keys({"F2"});
+    // Committed: the estimate runs and, with no code modules, says so.
+    EXPECT_TRUE(shows(s, 8, 14, "You have not entered any new or adapted code modules."));
 }
 
 INSTANTIATE_TEST_SUITE_P(EndToEnd, TerminalType,
