@@ -41,11 +41,11 @@ void enterFileName(Program& program, std::string& fileName, float& result, const
     result = 0;
     con.setColour(15, 0);
     con.clearScreen();
-    con.locate(8, 1);
-    con.printLine("Please enter a filename (8 characters maximum with no extension).");
-    con.printLine("The file will be saved in the current subdirectory (use the PATHNAME option");
-    con.printLine("under the ENVIRONMENT menu to change the current subdirectory.");
-    con.printLine("Hitting ENTER without entering anything will cancel this operation.");
+    printLinesAt(program, 8,
+                 {"Please enter a filename (8 characters maximum with no extension).",
+                  "The file will be saved in the current subdirectory (use the PATHNAME option",
+                  "under the ENVIRONMENT menu to change the current subdirectory.",
+                  "Hitting ENTER without entering anything will cancel this operation."});
     for (;;) {
         con.setColour(0, 15);
         printAt(program, 15, 20, std::string(23, ' '));
@@ -352,10 +352,10 @@ void pickFileName(Program& program, const std::string& path, std::string& fileNa
     result = 0;
     con.setColour(15, 0);
     con.clearScreen();
-    con.locate(18, 1);
-    con.printLine("Use the cursor and tab keys to move between fields.  Select a file name by");
-    con.printLine("hitting the ENTER key when ready.  Hit the 'ESCape' key when ready to exit.");
-    con.printLine("Exiting without selecting a file name will cancel this operation.");
+    printLinesAt(program, 18,
+                 {"Use the cursor and tab keys to move between fields.  Select a file name by",
+                  "hitting the ENTER key when ready.  Hit the 'ESCape' key when ready to exit.",
+                  "Exiting without selecting a file name will cancel this operation."});
     Picker picker(program, makeListing(program, extension));
     if (!picker.run(path, fileName)) result = -1;
     con.setColour(15, 0);

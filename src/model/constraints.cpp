@@ -91,11 +91,8 @@ void printValueAt(Program& program, int row, const char* picture, float value) {
 
 void drawPhaseTable(Program& program, int kind) {
     SessionState& s = program.state;
-    Console& con = program.console;
 
-    con.setColour(0, 15);
-    printAt(program, 23, 1, " F2 - ENTER DATA                     ESC - CANCEL (return to nominal values) ");
-    con.setColour(15, 0);
+    showKeyLine(program, " F2 - ENTER DATA                     ESC - CANCEL (return to nominal values) ");
 
     if (kind <= 2) {
         printAt(program, 14, 15, "SYSTEM ENGINEERING =");

@@ -94,9 +94,7 @@ void drawMaintenanceDisplay(Program& program) {
     con.tab(55);
     con.printUsing("$##,###,###,###", m.totalMaintenanceCost);
 
-    con.setColour(0, 15);
-    printAt(program, 23, 1, " F1 - Help                   F2 - Print                    ESC - Exit Screen ");
-    con.setColour(15, 0);
+    showKeyLine(program, " F1 - Help                   F2 - Print                    ESC - Exit Screen ");
 }
 
 void printMaintenanceLines(Program& program) {
@@ -203,9 +201,7 @@ void drawInflationScreen(Program& program) {
     con.printLine("being displayed when you exit will be used by the program to calculate the");
     con.printLine("yearly inflation for the maintenance costs.  Hitting the 'F3' key will reset");
     con.printLine("all values to zero.  Hitting the 'F4' key will set all values to year 1.");
-    con.setColour(0, 15);
-    printAt(program, 23, 1, " ESC - Exit                  F3 - Zero Reset                  F4 - Year 1 Reset ");
-    con.setColour(15, 0);
+    showKeyLine(program, " ESC - Exit                  F3 - Zero Reset                  F4 - Year 1 Reset ");
 }
 
 // Re-prints the previous field's bar in normal colours and puts the bar on

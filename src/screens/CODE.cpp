@@ -61,12 +61,6 @@ std::string_view pictureOf(float field) { return field > kAdaptedSize ? "###" : 
 float firstField(float kind) { return kind == 2 ? kAdaptedName : kNewName; }
 float lastField(float kind) { return kind == 2 ? kAdaptedLast : kNewLast; }
 
-void showKeyLine(Program& program, std::string_view text) {
-    program.console.setColour(0, 15);
-    printAt(program, 23, 1, text);
-    program.console.setColour(15, 0);
-}
-
 // The field left behind goes back to white on black, bar cells included; the
 // current one is shown black on white with a blank on each side.
 void highlightField(Program& program) {

@@ -62,9 +62,7 @@ struct CoefficientEditor {
         printAt(program, 1, 1, "Change the coefficients used in the effort and schedule equations by moving");
         printAt(program, 2, 1, "between the fields using the cursor control keys.  Hit the 'F2' key to enter");
         printAt(program, 3, 1, "the data, the 'F3' key to restore the default values, or 'ESCape'to return.");
-        c.setColour(0, 15);
-        printAt(program, 23, 1, " F2 - ENTER DATA           F3 - RESTORE DEFAULT            ESC - EXIT SCREEN ");
-        c.setColour(15, 0);
+        showKeyLine(program, " F2 - ENTER DATA           F3 - RESTORE DEFAULT            ESC - EXIT SCREEN ");
         printAt(program, 6, 1, "Ada (OOD)    MM =         (KDSI)              TDEV =         (MM)");
         c.setColour(0, 15);
         printAt(program, 8, 1, " NON-ADA MODES ");

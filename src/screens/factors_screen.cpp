@@ -63,6 +63,17 @@ void printCodeUnderBar(Program& program, int factor, const std::string& code) {
     con.printRaw(code);
 }
 
+// A numeric parameter: its label in white, its stored value in grey.
+void printParameter(Program& program, int row, int labelColumn, std::string_view label, int valueColumn,
+                    std::string_view picture, float value) {
+    Console& con = program.console;
+    con.setColour(15, 0);
+    printAt(program, row, labelColumn, label);
+    con.setColour(7, 0);
+    con.locate(row, valueColumn);
+    con.printUsing(picture, value);
+}
+
 void drawScreen(Program& program, bool keepField) {
     SessionState& s = program.state;
     EditorState& ed = program.editor;
@@ -92,36 +103,18 @@ void drawScreen(Program& program, bool keepField) {
     printAt(program, 12, 20, "Total Multiplier = ");
     printTotalMultiplier(program);
 
-    con.setColour(15, 0);
-    printAt(program, 15, 1, "HOURS / MANMONTH = ");
-    con.setColour(7, 0);
-    con.locate(15, 28);
-    con.printUsing("###.#", s.hoursPerManMonth);
-    con.setColour(15, 0);
-    printAt(program, 15, 40, "DEFAULT DT&E PERCENTAGE = ");
-    con.setColour(7, 0);
-    con.locate(15, 69);
-    con.printUsing("##.#", s.dteNominalPercent);
+    printParameter(program, 15, 1, "HOURS / MANMONTH = ", 28, "###.#", s.hoursPerManMonth);
+    printParameter(program, 15, 40, "DEFAULT DT&E PERCENTAGE = ", 69, "##.#", s.dteNominalPercent);
+    printParameter(program, 16, 1, "DOLLARS PER MANHOUR = ", 28, "###.##", s.dollarsPerManHour);
+    printParameter(program, 16, 40, "ANNUAL CHANGE TRAFFIC =", 69, "##.#", s.annualChangeTraffic);
 
     con.setColour(15, 0);
-    printAt(program, 16, 1, "DOLLARS PER MANHOUR = ");
-    con.setColour(7, 0);
-    con.locate(16, 28);
-    con.printUsing("###.##", s.dollarsPerManHour);
-    con.setColour(15, 0);
-    printAt(program, 16, 40, "ANNUAL CHANGE TRAFFIC =");
-    con.setColour(7, 0);
-    con.locate(16, 69);
-    con.printUsing("##.#", s.annualChangeTraffic);
-
-    con.setColour(15, 0);
-    printAt(program, 18, 1, "Use the cursor and tab keys to move between fields.  The factor fields will");
-    printAt(program, 19, 1, "be incremented when the space bar is hit.  Change the other fields manually");
-    printAt(program, 20, 1, "as desired.  Hit the 'F2' key to enter the data.  Hit the 'ESC' key to exit");
-    printAt(program, 21, 1, "without changing the current program values.  Use 'F6' to input comments.");
-    con.setColour(0, 15);
-    printAt(program, 23, 1, " F1 - HELP       F2 - ENTER DATA      F6 - ADD COMMENTS      ESC - EXIT SCREEN ");
-    con.setColour(15, 0);
+    printLinesAt(program, 18,
+                 {"Use the cursor and tab keys to move between fields.  The factor fields will",
+                  "be incremented when the space bar is hit.  Change the other fields manually",
+                  "as desired.  Hit the 'F2' key to enter the data.  Hit the 'ESC' key to exit",
+                  "without changing the current program values.  Use 'F6' to input comments."});
+    showKeyLine(program, " F1 - HELP       F2 - ENTER DATA      F6 - ADD COMMENTS      ESC - EXIT SCREEN ");
 
     if (!keepField) {
         ed.currentField = kFirstField;

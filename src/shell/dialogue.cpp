@@ -133,6 +133,12 @@ void printLinesAt(Program& program, int row, std::initializer_list<std::string_v
     for (std::string_view line : lines) program.console.printLine(line);
 }
 
+void showKeyLine(Program& program, std::string_view text) {
+    program.console.setColour(0, 15);
+    printAt(program, 23, 1, text);
+    program.console.setColour(15, 0);
+}
+
 void blankRow(Program& program, int row) {
     program.console.locate(row, 1);
     program.console.printRaw(std::string(79, ' '));

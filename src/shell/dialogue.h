@@ -42,6 +42,9 @@ void printAt(Program& program, int row, int column, std::string_view text);
 // Prints lines one under the other from column 1 of a row.
 void printLinesAt(Program& program, int row, std::initializer_list<std::string_view> lines);
 
+// The key-help line of a screen: row 23, black on white.
+void showKeyLine(Program& program, std::string_view text);
+
 // Prints 79 blanks at column 1 of a row.
 void blankRow(Program& program, int row);
 
