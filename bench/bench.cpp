@@ -23,8 +23,8 @@
 #include "model/estimate.h"
 #include "pty_session.h"
 #include "shell/ZANTO.h"
-#include "shell/errors.h"
-#include "shell/program.h"
+#include "core/errors.h"
+#include "app/program.h"
 
 namespace fs = std::filesystem;
 using namespace zanto;

@@ -3,13 +3,14 @@
 #include <chrono>
 #include <cstdio>
 
-#include "console/numbers.h"
-#include "files/session_file.h"
+#include "core/numbers.h"
+#include "shell/session_file.h"
 #include "model/constraints.h"
-#include "model/estimate.h"
+#include "screens/constraint_screens.h"
+#include "app/estimating.h"
 #include "reports/phase_display.h"
 #include "shell/ZANTO.h"
-#include "shell/errors.h"
+#include "core/errors.h"
 
 namespace zanto::bench {
 
@@ -48,7 +49,7 @@ void HeadlessProgram::writeModules(long long n) {
 
 void HeadlessProgram::compute() {
     program_.state.actionWord = "";
-    computeEstimate(program_);
+    runEstimate(program_);
 }
 
 void HeadlessProgram::phaseDisplay() { showPhaseDisplay(program_); }

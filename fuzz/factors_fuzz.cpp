@@ -1,7 +1,7 @@
 // The factors file reader on any bytes; an accepted file saves and reads back.
 #include <string>
 
-#include "files/file_layouts.h"
+#include "store/file_layouts.h"
 #include "fuzz_common.h"
 
 using namespace zanto;

@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "console/numbers.h"
-#include "files/line_format.h"
+#include "core/numbers.h"
+#include "store/line_format.h"
 
 namespace zanto::fuzz {
 

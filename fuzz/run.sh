@@ -21,7 +21,7 @@ mkdir -p "$out"
 
 flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined
        -I"$top/src")
-sources=(files/line_format.cpp files/file_layouts.cpp console/numbers.cpp shell/work_file.cpp shell/errors.cpp)
+sources=(store/line_format.cpp store/file_layouts.cpp core/numbers.cpp store/work_file.cpp core/errors.cpp)
 
 for t in "${targets[@]}"; do
     clang++ "${flags[@]}" -fsanitize=fuzzer "$top/fuzz/${t}_fuzz.cpp" "${sources[@]/#/$top/src/}" -o "$out/${t}_fuzz"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "files/file_layouts.h"
+#include "store/file_layouts.h"
 #include "fuzz_common.h"
 
 using namespace zanto;

@@ -15,9 +15,9 @@
 #include "console/curses_terminal.h"
 #include "console/printer.h"
 #include "shell/ZANTO.h"
-#include "shell/errors.h"
-#include "shell/program.h"
-#include "shell/session_state.h"
+#include "core/errors.h"
+#include "app/program.h"
+#include "core/session_state.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (arg == "--version") {
-            std::cout << zanto::SessionState{}.versionText << "\n";
+            std::cout << "zanto " << ZANTO_VERSION << " (data files: " << zanto::SessionState{}.versionText << ")\n";
             return 0;
         }
         if (arg == "--printer" && i + 1 < argc) {
@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
             // The program's files are closed by now; give the terminal back first.
             terminal.restore();
             std::cerr << "zanto: fatal error: " << error.what() << "\n";
-            return 70;
+            return 1;
         } catch (const zanto::RuntimeFailure& failure) {
             // A failure outside the menu loop's recovery (none is expected).
             terminal.restore();

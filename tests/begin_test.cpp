@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "scenario.h"
-#include "files/session_file.h"
+#include "shell/session_file.h"
 #include "shell/begin.h"
-#include "shell/work_file.h"
+#include "store/work_file.h"
 
 using zanto::CodeModule;
 using zanto::Program;

@@ -18,9 +18,9 @@
 #include "cli/import_sloc.h"
 #include "cli/subcommands.h"
 #include "console/clock.h"
-#include "files/file_layouts.h"
+#include "store/file_layouts.h"
 #include "scenario.h"
-#include "shell/work_file.h"
+#include "store/work_file.h"
 
 using namespace zanto;
 using zanto::test::adaptedModule;

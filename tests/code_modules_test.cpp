@@ -2,7 +2,7 @@
 
 #include "scenario.h"
 #include "screens/CODE.h"
-#include "shell/work_file.h"
+#include "store/work_file.h"
 
 using zanto::CodeModule;
 using zanto::Program;

@@ -5,8 +5,9 @@
 #include <cmath>
 
 #include "model/constraints.h"
-#include "console/numbers.h"
-#include "model/estimate.h"
+#include "screens/constraint_screens.h"
+#include "core/numbers.h"
+#include "app/estimating.h"
 #include "scenario.h"
 
 using namespace zanto;
@@ -24,7 +25,7 @@ struct Project : Scenario {
     }
     void estimate() {
         state().actionWord = "";
-        computeEstimate(p());
+        runEstimate(p());
     }
     bool force(const std::vector<std::string>& keys) { return call(keys, forceTotalSchedule); }
     bool phaseTable(int kind, const std::vector<std::string>& keys) {
@@ -72,7 +73,7 @@ TEST(ScheduleRating, RatioOfRequestToCalculatedScheduleSetsRequiredSchedule) {
         s.initialise();
         s.state().totalSchedule = c.total;
         s.state().requestedSchedule = c.requested;
-        rateScheduleConstraint(s.p());
+        rateScheduleConstraint(s.p().state);
         EXPECT_EQ(s.state().factorRating(19), c.rating) << c.requested << " of " << c.total;
         EXPECT_EQ(s.state().factorValue(19), c.value) << c.requested << " of " << c.total;
         EXPECT_TRUE(isSet(s.state().recalcNeeded));

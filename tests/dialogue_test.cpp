@@ -2,7 +2,7 @@
 
 #include "console/keys.h"
 #include "scenario.h"
-#include "shell/dialogue.h"
+#include "app/dialogue.h"
 
 using namespace zanto;
 using zanto::test::Scenario;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "console/numbers.h"
+#include "core/numbers.h"
 #include "model/estimate.h"
 #include "reports/activity.h"
 #include "reports/document_pages.h"

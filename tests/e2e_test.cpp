@@ -173,7 +173,7 @@ TEST(EndToEnd, HelpVersionAndNoTerminal) {
 
     CommandResult version = runCommand({binary, "--version"}, {{"TERM", ""}});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "Version 8.7.6 - 25 Oct 1989\n");
+    EXPECT_EQ(version.out, "zanto " ZANTO_VERSION " (data files: Version 8.7.6 - 25 Oct 1989)\n");
 
     // Without a terminal the program says so instead of drawing anything.
     CommandResult plain = runCommand({binary}, {{"TERM", "xterm"}});

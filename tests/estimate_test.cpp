@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "model/estimate.h"
+#include "app/estimating.h"
 #include "scenario.h"
-#include "shell/errors.h"
+#include "core/errors.h"
 
 using namespace zanto;
 using zanto::test::adaptedModule;
@@ -28,7 +28,7 @@ struct Estimated {
         s.initialise();
         s.writeModules(modules);
         if (setUp) setUp(s.state());
-        returned = s.call({}, computeEstimate);
+        returned = s.call({}, runEstimate);
     }
     SessionState& st() { return s.state(); }
 };
@@ -247,15 +247,15 @@ TEST(Estimate, IterateReusesTheSizeAndForceReadsTheWorkFileOnce) {
     s.initialise();
     s.writeModules({newModule("MAIN", 8000, 10000, 14000)});
     s.state().actionWord = "force";
-    ASSERT_TRUE(s.call({}, computeEstimate));
+    ASSERT_TRUE(s.call({}, runEstimate));
     EXPECT_EQ(s.state().actionWord, "iterate");
     float effort = s.state().effortNominal;
 
     // The work file is gone: an iterated computation must not touch it.
     s.p().workFile.removeFile();
     s.state().moduleCount = 5;
-    ASSERT_TRUE(s.call({}, computeEstimate));
-    ASSERT_TRUE(s.call({}, computeEstimate));
+    ASSERT_TRUE(s.call({}, runEstimate));
+    ASSERT_TRUE(s.call({}, runEstimate));
     EXPECT_FLOAT_EQ(s.state().effortNominal, effort);
     EXPECT_EQ(s.p().counters.estimates, 3);
     EXPECT_EQ(s.p().counters.moduleListReads, 1);
@@ -267,8 +267,8 @@ TEST(Estimate, OtherActionWordsSizeAndStayAsTheyAre) {
     s.initialise();
     s.writeModules({newModule("MAIN", 8000, 10000, 14000)});
     s.state().actionWord = "QUICK";
-    s.call({}, computeEstimate);
-    s.call({}, computeEstimate);
+    s.call({}, runEstimate);
+    s.call({}, runEstimate);
     EXPECT_EQ(s.state().actionWord, "QUICK");
     EXPECT_EQ(s.p().counters.moduleListReads, 2);
 }
@@ -277,14 +277,14 @@ TEST(Estimate, NoCodeShowsTheNoticeAndUnwindsWithTheResultsUntouched) {
     Scenario s;
     s.initialise();
     s.writeModules({newModule("MAIN", 8000, 10000, 14000)});
-    ASSERT_TRUE(s.call({}, computeEstimate));
+    ASSERT_TRUE(s.call({}, runEstimate));
     float effort = s.state().effortNominal;
     float tdev = s.state().tdev;
 
     CodeModule deleted = newModule("GONE", 1, 2, 3);
     deleted.kind = 0;
     s.writeModules({deleted});
-    EXPECT_FALSE(s.call({}, computeEstimate));
+    EXPECT_FALSE(s.call({}, runEstimate));
     EXPECT_EQ(asciiFrames(s.rowTrimmed(5)), "          +" + std::string(60, '-') + "+");
     EXPECT_EQ(asciiFrames(s.rowTrimmed(12)), "          |" + std::string(60, ' ') + "|");
     EXPECT_EQ(asciiFrames(s.rowTrimmed(13)), "          +" + std::string(60, '-') + "+");
@@ -313,12 +313,12 @@ TEST(Estimate, WorkFileShorterThanTheModuleCountIsFatal) {
     s.initialise();
     s.writeModules({newModule("MAIN", 8000, 10000, 14000)});
     s.state().moduleCount = 3;
-    EXPECT_FALSE(s.call({}, computeEstimate));
+    EXPECT_FALSE(s.call({}, runEstimate));
     EXPECT_EQ(s.rowTrimmed(23), "SIGH!   UNEXPECTED ERROR RENDERS THIS PROGRAM UNABLE TO PROCEED.");
     EXPECT_EQ(s.rowTrimmed(24), "ERROR = 62    AT LINE # 0        HIT ANY KEY TO QUIT.");
     EXPECT_FALSE(s.exited);
 
-    s.call({"x"}, computeEstimate);
+    s.call({"x"}, runEstimate);
     EXPECT_TRUE(s.exited);
     EXPECT_EQ(s.exitStatus, 1);
     EXPECT_EQ(s.exitReport, errorText(62));
@@ -329,6 +329,6 @@ TEST(Estimate, DriveNotReadyWhileSizingRetriesTheRead) {
     s.initialise();
     s.writeModules({newModule("A", 1000, 4000, 7000), newModule("B", 2000, 5000, 8000)});
     s.p().faults.failNext(FaultPlace::WorkFileRead, 71, 1);
-    EXPECT_TRUE(s.call({"x"}, computeEstimate));
+    EXPECT_TRUE(s.call({"x"}, runEstimate));
     EXPECT_CLOSE(s.state().kdsiNominal, 9.0);
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "files/FACTFILE.h"
+#include "shell/FACTFILE.h"
 #include "scenario.h"
 
 using namespace zanto;

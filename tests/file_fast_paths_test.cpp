@@ -9,13 +9,13 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "console/numbers.h"
-#include "files/file_layouts.h"
-#include "files/line_format.h"
-#include "files/session_file.h"
+#include "core/numbers.h"
+#include "store/file_layouts.h"
+#include "store/line_format.h"
+#include "shell/session_file.h"
 #include "scenario.h"
-#include "shell/errors.h"
-#include "shell/work_file.h"
+#include "core/errors.h"
+#include "store/work_file.h"
 
 using namespace zanto;
 using zanto::test::adaptedModule;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "console/numbers.h"
-#include "files/line_format.h"
+#include "core/numbers.h"
+#include "store/line_format.h"
 
 using namespace zanto;
 

@@ -2,8 +2,8 @@
 
 #include "scenario.h"
 #include "shell/ZANTO.h"
-#include "shell/errors.h"
-#include "shell/session_state.h"
+#include "core/errors.h"
+#include "core/session_state.h"
 
 using zanto::test::Scenario;
 using zanto::test::asciiFrames;

@@ -16,8 +16,8 @@
 #include "e2e.h"
 #include "scenario.h"
 #include "shell/ZANTO.h"
-#include "shell/errors.h"
-#include "shell/program.h"
+#include "core/errors.h"
+#include "app/program.h"
 
 namespace {
 

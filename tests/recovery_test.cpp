@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "scenario.h"
-#include "shell/errors.h"
-#include "shell/recovery.h"
+#include "core/errors.h"
+#include "app/recovery.h"
 
 using namespace zanto;
 using zanto::test::Scenario;

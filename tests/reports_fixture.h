@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/session_state.h"
+#include "core/session_state.h"
 
 namespace zanto::test {
 

@@ -9,7 +9,7 @@
 #include "reports_fixture.h"
 #include "scenario.h"
 #include "shell/ZANTO.h"
-#include "shell/errors.h"
+#include "core/errors.h"
 
 using namespace zanto;
 using namespace zanto::test;

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "shell/ZANTO.h"
-#include "shell/errors.h"
+#include "core/errors.h"
 
 namespace zanto::test {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "files/SELECTNA.h"
+#include "screens/SELECTNA.h"
 #include "scenario.h"
 
 using namespace zanto;

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "files/file_layouts.h"
-#include "files/line_format.h"
-#include "files/session_file.h"
+#include "store/file_layouts.h"
+#include "store/line_format.h"
+#include "shell/session_file.h"
 #include "scenario.h"
-#include "shell/work_file.h"
+#include "store/work_file.h"
 
 using namespace zanto;
 using zanto::test::adaptedModule;

@@ -6,8 +6,8 @@
 #include <sys/resource.h>
 
 #include "scenario.h"
-#include "shell/errors.h"
-#include "shell/work_file.h"
+#include "core/errors.h"
+#include "store/work_file.h"
 
 using namespace zanto;
 

@@ -1,3 +1,4 @@
+#include "core/words.h"
 #include "cli/cli_session.h"
 
 #include <cerrno>
@@ -7,11 +8,11 @@
 #include <unistd.h>
 
 #include "console/cp437.h"
-#include "files/file_layouts.h"
-#include "files/line_format.h"
-#include "model/estimate.h"
-#include "shell/ZANTO.h"
-#include "shell/errors.h"
+#include "store/file_layouts.h"
+#include "store/line_format.h"
+#include "app/estimating.h"
+#include "model/FILLARRA.h"
+#include "core/errors.h"
 
 namespace zanto::cli {
 
@@ -106,11 +107,13 @@ PrivateProgram::PrivateProgram(std::ostream& printerOut, Clock& clock)
     // Start-up without the title screen and the menu loop.
     Program& p = *program_;
     p.console.setColour(15, 0);
-    p.state.actionWord = "OFF";
+    p.state.actionWord = words::kOff;
+    initialiseSessionState(p.state);
     try {
-        initialiseSession(p);
-    } catch (const ScriptEnded&) {
-        throw CommandFailed{"cannot set up the work file: " + consoleMessage(p)};
+        p.workFile.open();
+        p.workFile.close();
+    } catch (const RuntimeFailure& failure) {
+        throw CommandFailed{"cannot set up the work file: " + errorText(failure.code)};
     }
 }
 
@@ -152,7 +155,7 @@ void PrivateProgram::loadSession(const std::string& path) {
     takeSessionFields(p.state, staged);
     withoutSize_ = false;
     try {
-        computeEstimate(p);
+        runEstimate(p);
     } catch (const ReturnToMenu&) {
         // As in the console: no size to compute, the loaded figures stay.
         withoutSize_ = true;

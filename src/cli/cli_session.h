@@ -14,7 +14,7 @@
 #include "console/clock.h"
 #include "console/printer.h"
 #include "console/virtual_terminal.h"
-#include "shell/program.h"
+#include "app/program.h"
 
 namespace zanto::cli {
 

@@ -8,8 +8,8 @@
 #include "cli/cli_session.h"
 #include "cli/commands.h"
 #include "cli/figures.h"
-#include "console/numbers.h"
-#include "shell/program.h"
+#include "core/numbers.h"
+#include "app/program.h"
 
 namespace zanto::cli {
 

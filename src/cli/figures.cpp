@@ -2,7 +2,7 @@
 
 #include "reports/printed_reports.h"
 
-#include "console/numbers.h"
+#include "core/numbers.h"
 #include "reports/activity.h"
 
 namespace zanto::cli {

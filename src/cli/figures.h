@@ -7,7 +7,7 @@
 #include <string>
 
 #include "reports/MAINT.h"
-#include "shell/session_state.h"
+#include "core/session_state.h"
 
 namespace zanto::cli {
 

@@ -17,10 +17,10 @@
 
 #include "cli/cli_session.h"
 #include "cli/commands.h"
-#include "files/file_layouts.h"
-#include "model/estimate.h"
-#include "shell/errors.h"
-#include "shell/program.h"
+#include "store/file_layouts.h"
+#include "app/estimating.h"
+#include "core/errors.h"
+#include "app/program.h"
 
 namespace zanto::cli {
 
@@ -297,7 +297,7 @@ int importSlocCommand(const Arguments& args, std::ostream& out, std::ostream& er
     // The results in the file are those of the new session, as a save after
     // the estimate would leave them; adapted code without rework has no size.
     try {
-        computeEstimate(p);
+        runEstimate(p);
     } catch (const ReturnToMenu&) {
     } catch (const ScriptEnded&) {
         throw CommandFailed{"the computation stopped: " + consoleMessage(p)};

@@ -9,8 +9,8 @@
 #include "reports/document_pages.h"
 #include "reports/printed_reports.h"
 #include "reports/results_display.h"
-#include "shell/program.h"
-#include "shell/recovery.h"
+#include "app/program.h"
+#include "app/recovery.h"
 
 namespace zanto::cli {
 

@@ -7,7 +7,7 @@
 #include "cli/cli_session.h"
 #include "cli/commands.h"
 #include "console/clock.h"
-#include "shell/errors.h"
+#include "core/errors.h"
 
 namespace zanto {
 

@@ -16,7 +16,7 @@
 
 #include "console/console.h"
 #include "console/cp437.h"
-#include "shell/errors.h"
+#include "core/errors.h"
 
 #define NCURSES_NOMACROS 1
 #ifndef NCURSES_WIDECHAR

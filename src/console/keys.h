@@ -6,8 +6,6 @@
 
 namespace zanto {
 
-struct Program;
-
 enum class KeyVariant {
     Main,          // factors screen, phase staffing screens, printer warning
     Maintenance,   // maintenance display and inflation editor: F3, F4, no F6
@@ -19,10 +17,6 @@ enum class KeyVariant {
 // "PGDN", "TAB", "SHIFT TAB", "RETURN", "ESCAPE", "SPACE BAR", "F1" .. "F8",
 // "CHAR" or "OFF".
 std::string decodeKey(KeyVariant variant, const std::string& rawKey);
-
-// Waits for a key; stores it in keyText (and its scan code in keyScanChar) and
-// its name in actionWord, which it also returns.
-std::string readKey(Program& program, KeyVariant variant = KeyVariant::Main);
 
 inline bool isExtendedKey(const std::string& rawKey) {
     return rawKey.size() == 2 && rawKey[0] == '\0';

@@ -1,6 +1,6 @@
 #include "console/layout.h"
 
-#include "console/numbers.h"
+#include "core/numbers.h"
 
 namespace zanto {
 

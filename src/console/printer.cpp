@@ -4,7 +4,7 @@
 #include <csignal>
 #include <sys/wait.h>
 
-#include "shell/errors.h"
+#include "core/errors.h"
 
 namespace zanto {
 

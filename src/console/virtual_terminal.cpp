@@ -3,7 +3,7 @@
 #include <map>
 
 #include "console/console.h"
-#include "shell/errors.h"
+#include "core/errors.h"
 
 namespace zanto {
 

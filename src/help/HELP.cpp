@@ -1,9 +1,9 @@
 #include "help/HELP.h"
 
-#include "console/numbers.h"
+#include "core/numbers.h"
 #include "help/help_pages.h"
-#include "shell/dialogue.h"
-#include "shell/program.h"
+#include "app/dialogue.h"
+#include "app/program.h"
 
 namespace zanto {
 

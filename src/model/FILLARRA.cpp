@@ -1,7 +1,7 @@
+#include "core/words.h"
 #include "model/FILLARRA.h"
 
-#include "shell/recovery.h"
-#include "shell/program.h"
+#include "core/session_state.h"
 
 namespace zanto {
 
@@ -75,26 +75,6 @@ const char* const kFactorNames[26] = {
     "Ada Modern Programming Practices", "Ada Maintenance Procedures",
 };
 
-struct MenuRow {
-    const char* title;
-    const char* count;
-    const char* items[5];
-};
-
-const MenuRow kMenus[9] = {
-    {"Files", "3", {"Save data file,", "Load data file,", "Restart"}},
-    {"Reports", "4", {"Full report,", "Phase report,", "Maintenance report,", "CDRL page estimates"}},
-    {"Environment", "5",
-     {"Edit factors,", "Load factors,", "Save factors,", "Get Coefficient file,", "Ada use"}},
-    {"Constraints", "4",
-     {"Remove constraints,", "Total schedule,", "Manpower by phase,", "Schedule by phase"}},
-    {"Misc", "5", {"Sys Eng,", "DT&E,", "Inflation,", "Change Equations,", "Equations Saved"}},
-    {"Displays", "5", {"Phase,", "Risk,", "Activity,", "Maintenance,", "CDRL"}},
-    {"Sloc", "4", {"Both New & Adapted,", "New Code Only,", "Adapted Code Only,", "Edit Or Add"}},
-    {"Begin", "1", {"Hit Return Key To Start"}},
-    {"Quit", "1", {"Hit Return Key to Exit Zanto or Esc Key to Resume"}},
-};
-
 void fillFieldTable(SessionState& s) {
     auto set = [&](int n, float row, float col, float width, float limit) {
         s.fieldTable(n) = FieldSpec{row, col, width, limit};
@@ -138,30 +118,12 @@ std::string modeCode(int mode) {
     }
 }
 
-void fillModelTables(Program& program, std::string_view request, std::string& coefficientSetName) {
-    SessionState& s = program.state;
+void fillModelTables(SessionState& s, std::string_view request, std::string& coefficientSetName) {
     copyCoefficients(s);
     coefficientSetName = "DEFAULT";
-    if (request == "RESTORE COEFF") return;
+    if (request == words::kRestoreCoefficients) return;
 
     fillFieldTable(s);
-
-    // The work file must exist; an existing one keeps its contents.
-    withRecovery(program, FailurePlace::WorkFileStartup, [&] {
-        program.workFile.open();
-        program.workFile.close();
-    });
-
-    s.menuCountText = "9";
-    for (int m = 1; m <= 9; ++m) {
-        MenuSpec& menu = s.menuText(m);
-        menu.title = kMenus[m - 1].title;
-        menu.itemCountText = kMenus[m - 1].count;
-        for (int j = 1; j <= 5; ++j) {
-            const char* item = kMenus[m - 1].items[j - 1];
-            menu.items(j) = item ? item : "";
-        }
-    }
 
     for (int r = 1; r <= 2; ++r)
         for (int k = 1; k <= 6; ++k) s.phasePercent(r, k) = kPhasePercent[r - 1][k - 1];
@@ -200,6 +162,39 @@ void fillModelTables(Program& program, std::string_view request, std::string& co
     s.adaWeightValue(6) = s.adaWeight(6, 1);
 
     for (int y = 1; y <= 15; ++y) s.inflationPercent(y) = 0;
+}
+
+void initialiseSessionState(SessionState& s) {
+    s.moduleCount = 0;
+    s.hoursPerManMonth = 152;
+    s.dollarsPerManHour = 73;
+    s.recalcNeeded = kFalse;
+    s.totalScheduleForced = kFalse;
+    s.phaseScheduleForced = kFalse;
+    s.phaseStaffForced = kFalse;
+
+    s.factorRating(17) = 1;
+    s.factorValue(17) = 1.0f;
+
+    s.phases(6) = PhaseFigures{};
+    s.annualChangeTraffic = 15;
+    s.sysEngForced = kFalse;
+    s.dteForced = kFalse;
+
+    s.securityCode = "UN";
+    for (int i = 1; i <= 5; ++i) s.commentLine(i) = "";
+
+    // Restart keeps the tables and the reference values.
+    if (s.actionWord == words::kNewRun) return;
+
+    s.referenceHoursPerManMonth = 152;
+    s.referenceDollarsPerManHour = 55;
+    s.referenceAnnualChangeTraffic = 15;
+    s.actionWord = words::kNone;
+    fillModelTables(s, words::kNone, s.coefficientSetName);
+    s.dteNominalPercent = s.phasePercent(1, 6);
+    s.dteNominalSchedulePercent = s.phasePercent(2, 6);
+    s.coefficientSetName = "DEFAULT";
 }
 
 }  // namespace zanto

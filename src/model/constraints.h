@@ -1,15 +1,26 @@
-// Schedule and staffing constraints and the phase tables that take them.
+// Schedule constraints in the model: the Required Schedule rating that a
+// requested schedule implies, and the search for the development schedule
+// whose phases add up to a requested total.
 #pragma once
+
+#include "core/code_module.h"
 
 namespace zanto {
 
-struct Program;
+struct SessionState;
 
-void removeConstraints(Program& program);
-void forceTotalSchedule(Program& program);
-// Runs the phase screen of state.phaseScreenKind (1 staff, 2 schedule,
-// 3 System Engineering, 4 DT&E).
-void editPhaseTable(Program& program);
-void rateScheduleConstraint(Program& program);
+// The three constraint flags off.
+void clearConstraintFlags(SessionState& state);
+// Factor 19 (Required Schedule) back to the nominal rating, value 1.0.
+void nominalScheduleFactor(SessionState& state);
+// Rates factor 19 by the requested schedule against the calculated one and
+// asks for a new computation.
+void rateScheduleConstraint(SessionState& state);
+
+// With requestedSchedule set and the nominal estimate just made: searches
+// the development schedule whose phases add up to the request, halving the
+// remaining difference (a bounded number of steps). Returns false when the
+// phases overflow the number range, so the request cannot be met.
+bool searchTotalSchedule(SessionState& state, ModuleSource& modules, ModelCounters* counters = nullptr);
 
 }  // namespace zanto

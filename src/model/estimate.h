@@ -1,23 +1,22 @@
 // Size, effort, schedule and phase figures from the code modules, the factor
-// ratings and the equation coefficients of the development mode.
+// ratings and the equation coefficients of the development mode. Pure: it
+// reads the modules through a ModuleSource and draws nothing.
 #pragma once
+
+#include "core/code_module.h"
 
 namespace zanto {
 
-struct Program;
 struct SessionState;
 
-// The full computation. Clears the screen first. When the size comes out zero
-// it shows the no-code notice and unwinds to the menu loop (ReturnToMenu).
-void computeEstimate(Program& program);
-// Sums the work file into kdsiNominal and kdsiSigma.
-void sumCodeModules(Program& program);
+// The full computation. Returns false, with the size stored and nothing else
+// changed, when the modules add up to no size.
+bool computeEstimate(SessionState& state, ModuleSource& modules, ModelCounters* counters = nullptr);
+// Sums the modules into kdsiNominal and kdsiSigma.
+void sumCodeModules(SessionState& state, ModuleSource& modules, ModelCounters* counters = nullptr);
 // eaf = product of factorValue 1 to 20.
 void computeEaf(SessionState& state);
 float effortEquation(const SessionState& state, float kdsi);
 float scheduleEquation(const SessionState& state, float effort);
-
-// Runs computeEstimate when recalcNeeded is set.
-void recomputeIfNeeded(Program& program);
 
 }  // namespace zanto

@@ -1,17 +1,18 @@
 // Maintenance costs over fifteen years, their display and printed report, and
 // the editor of the yearly inflation percentages.
+#include "core/words.h"
 #include "reports/MAINT.h"
 
 #include <cmath>
 #include <string>
 
 #include "console/keys.h"
-#include "console/numbers.h"
+#include "core/numbers.h"
 #include "help/HELP.h"
 #include "reports/printer_prompts.h"
-#include "shell/dialogue.h"
-#include "shell/program.h"
-#include "shell/recovery.h"
+#include "app/dialogue.h"
+#include "app/program.h"
+#include "app/recovery.h"
 
 namespace zanto {
 
@@ -143,12 +144,12 @@ void showMaintenanceDisplay(Program& program) {
     drawMaintenanceDisplay(program);
     for (;;) {
         std::string key = readKey(program, KeyVariant::Maintenance);
-        if (key == "ESCAPE") return;
-        if (key == "F1") {
+        if (key == words::kEscape) return;
+        if (key == words::kF1) {
             program.state.helpTopic = 34;
             showHelp(program, program.state.helpTopic);
             drawMaintenanceDisplay(program);
-        } else if (key == "F2") {
+        } else if (key == words::kF2) {
             printMaintenanceReport(program);
             drawMaintenanceDisplay(program);
         }
@@ -244,7 +245,7 @@ void typeInflation(Program& program, int year) {
         if (picturedNumber("##.#", textToNumber(typed)).size() > static_cast<std::size_t>(kFieldWidth))
             typed.clear();
         showTypedValue(program, year, typed);
-    } while (readKey(program, KeyVariant::Maintenance) == "CHAR");
+    } while (readKey(program, KeyVariant::Maintenance) == words::kChar);
     showTypedValue(program, year, typed);
     program.console.setColour(15, 0);
 }
@@ -265,33 +266,33 @@ void editInflation(Program& program) {
         std::string key = keyPending ? s.actionWord : readKey(program, KeyVariant::Maintenance);
         keyPending = false;
 
-        if (key == "UP" || key == "PGUP") {
+        if (key == words::kUp || key == words::kPageUp) {
             current = current == 1 ? 15 : current - 1;
-        } else if (key == "DOWN" || key == "PGDN" || key == "RETURN") {
+        } else if (key == words::kDown || key == words::kPageDown || key == words::kReturn) {
             current = current == 15 ? 1 : current + 1;
-        } else if (key == "RIGHT" || key == "TAB") {
+        } else if (key == words::kRight || key == words::kTab) {
             current = current <= 10 ? current + 5 : current - 10;
-        } else if (key == "LEFT" || key == "SHIFT TAB") {
+        } else if (key == words::kLeft || key == words::kShiftTab) {
             current = current > 5 ? current - 5 : current + 10;
-        } else if (key == "HOME") {
+        } else if (key == words::kHome) {
             current = 1;
-        } else if (key == "END") {
+        } else if (key == words::kEnd) {
             current = 15;
-        } else if (key == "CHAR") {
+        } else if (key == words::kChar) {
             typeInflation(program, current);
             keyPending = true;
             continue;
-        } else if (key == "F3") {
+        } else if (key == words::kF3) {
             for (int y = 1; y <= 15; ++y) s.inflationPercent(y) = 0;
             redraw();
             continue;
-        } else if (key == "F4") {
+        } else if (key == words::kF4) {
             float first = textToNumber(fieldCells(program, 1));
             if (first != 0)
                 for (int y = 1; y <= 15; ++y) s.inflationPercent(y) = std::fabs(first);
             redraw();
             continue;
-        } else if (key == "ESCAPE") {
+        } else if (key == words::kEscape) {
             for (int y = 1; y <= 15; ++y) s.inflationPercent(y) = std::fabs(textToNumber(fieldCells(program, y)));
             return;
         } else {

@@ -1,7 +1,7 @@
 // Maintenance costs over fifteen years and the inflation table.
 #pragma once
 
-#include "shell/table.h"
+#include "core/table.h"
 
 namespace zanto {
 

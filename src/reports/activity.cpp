@@ -2,9 +2,9 @@
 // the percentages of the project's size class.
 #include "reports/activity.h"
 
-#include "model/estimate.h"
-#include "shell/program.h"
-#include "shell/recovery.h"
+#include "app/estimating.h"
+#include "app/program.h"
+#include "app/recovery.h"
 
 namespace zanto {
 

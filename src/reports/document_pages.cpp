@@ -2,11 +2,11 @@
 // the number of delivered source instructions.
 #include "reports/document_pages.h"
 
-#include "console/numbers.h"
-#include "model/estimate.h"
+#include "core/numbers.h"
+#include "app/estimating.h"
 #include "reports/printer_prompts.h"
-#include "shell/program.h"
-#include "shell/recovery.h"
+#include "app/program.h"
+#include "app/recovery.h"
 
 namespace zanto {
 

@@ -2,12 +2,12 @@
 // with totals, productivity, the environmental modifier and the mode line.
 #include "reports/phase_display.h"
 
-#include "console/numbers.h"
-#include "model/estimate.h"
+#include "core/numbers.h"
+#include "app/estimating.h"
 #include "reports/activity.h"
 #include "reports/printer_prompts.h"
-#include "shell/program.h"
-#include "shell/recovery.h"
+#include "app/program.h"
+#include "app/recovery.h"
 
 namespace zanto {
 

@@ -4,15 +4,15 @@
 
 #include <string>
 
-#include "console/numbers.h"
-#include "model/estimate.h"
+#include "core/numbers.h"
+#include "app/estimating.h"
 #include "reports/activity.h"
 #include "reports/phase_display.h"
 #include "reports/printer_prompts.h"
 #include "reports/results_display.h"
-#include "shell/dialogue.h"
-#include "shell/program.h"
-#include "shell/recovery.h"
+#include "app/dialogue.h"
+#include "app/program.h"
+#include "app/recovery.h"
 
 namespace zanto {
 

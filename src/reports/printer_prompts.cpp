@@ -1,10 +1,11 @@
+#include "core/words.h"
 #include "reports/printer_prompts.h"
 
 #include <string>
 
 #include "console/keys.h"
-#include "shell/dialogue.h"
-#include "shell/program.h"
+#include "app/dialogue.h"
+#include "app/program.h"
 
 namespace zanto {
 
@@ -31,8 +32,8 @@ bool confirmPrinter(Program& program) {
         con.printLine("CONNECTED, THE PROGRAM MAY CRASH WITH A SUBSEQUENT LOSS OF DATA.");
         con.printLine("HIT 'F2' TO CONTINUE PRINTING OR 'ESCape'TO CANCEL PRINTING.");
         std::string key = readKey(program, KeyVariant::Main);
-        if (key == "ESCAPE") return false;
-        if (key == "F2") return true;
+        if (key == words::kEscape) return false;
+        if (key == words::kF2) return true;
     }
 }
 

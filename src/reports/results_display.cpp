@@ -2,10 +2,10 @@
 // low, nominal and high size.
 #include "reports/results_display.h"
 
-#include "model/estimate.h"
+#include "app/estimating.h"
 #include "reports/printer_prompts.h"
-#include "shell/program.h"
-#include "shell/recovery.h"
+#include "app/program.h"
+#include "app/recovery.h"
 
 namespace zanto {
 

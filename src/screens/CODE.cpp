@@ -2,6 +2,7 @@
 // As on every entry screen, typed values live only in the console cells until
 // F2 reads them back; the module list lives only in the work file, read and
 // written one record at a time.
+#include "core/words.h"
 #include "screens/CODE.h"
 
 #include <cmath>
@@ -11,12 +12,12 @@
 #include <utility>
 
 #include "console/keys.h"
-#include "console/numbers.h"
+#include "core/numbers.h"
 #include "help/HELP.h"
 #include "reports/printer_prompts.h"
-#include "shell/dialogue.h"
-#include "shell/program.h"
-#include "shell/recovery.h"
+#include "app/dialogue.h"
+#include "app/program.h"
+#include "app/recovery.h"
 
 namespace zanto {
 
@@ -104,7 +105,7 @@ void typeIntoCodeField(Program& program) {
             con.printUsing(pictureOf(cs.currentField), textToNumber(cs.typedText));
         }
         con.setColour(15, 0);
-    } while (readKey(program, KeyVariant::CodeModule) == "CHAR");
+    } while (readKey(program, KeyVariant::CodeModule) == words::kChar);
 }
 
 // The working module's value behind a numeric field.
@@ -179,28 +180,28 @@ FormExit runForm(Program& program, float& moduleCount) {
     for (;;) {
         cs.previousField = cs.currentField;
         std::string key = readKey(program, KeyVariant::CodeModule);
-        if (key == "CHAR") {
+        if (key == words::kChar) {
             typeIntoCodeField(program);
             key = program.state.actionWord;
         }
         float first = firstField(cs.kind);
         float last = lastField(cs.kind);
-        if (key == "UP" || key == "PGUP") {
+        if (key == words::kUp || key == words::kPageUp) {
             cs.currentField = cs.currentField <= first ? last : cs.currentField - 1;
-        } else if (key == "DOWN" || key == "PGDN" || key == "RETURN") {
+        } else if (key == words::kDown || key == words::kPageDown || key == words::kReturn) {
             cs.currentField = cs.currentField >= last ? first : cs.currentField + 1;
-        } else if (key == "HOME") {
+        } else if (key == words::kHome) {
             cs.currentField = first;
-        } else if (key == "END") {
+        } else if (key == words::kEnd) {
             cs.currentField = last;
-        } else if (key == "F2") {
+        } else if (key == words::kF2) {
             if (storeModule(program, moduleCount)) return FormExit::Stored;
             continue;
-        } else if (key == "ESCAPE") {
+        } else if (key == words::kEscape) {
             return FormExit::Escape;
-        } else if (key == "F1") {
+        } else if (key == words::kF1) {
             return FormExit::Help;
-        } else if (key == "F5" && cs.editMode) {
+        } else if (key == words::kF5 && cs.editMode) {
             return FormExit::Delete;
         } else {
             continue;
@@ -484,15 +485,15 @@ void listEditor(Program& program, float& moduleCount) {
         std::string key;
         do {
             key = readKey(program, KeyVariant::CodeModule);
-        } while (key != "F3" && key != "F7" && key != "F8" && key != "ESCAPE");
-        if (key == "ESCAPE") {
+        } while (key != words::kF3 && key != words::kF7 && key != words::kF8 && key != words::kEscape);
+        if (key == words::kEscape) {
             closeWorkFile(program);
             return;
         }
-        if (key == "F3") {
+        if (key == words::kF3) {
             if (!chooseRecord(program, moduleCount)) continue;
         } else {
-            startAdding(program, key == "F7" ? 1 : 2, moduleCount);
+            startAdding(program, key == words::kF7 ? 1 : 2, moduleCount);
         }
         switch (runForm(program, moduleCount)) {
             case FormExit::Stored: break;
@@ -566,7 +567,7 @@ void printModuleList(Program& program, float moduleCount) {
 void enterCodeModules(Program& program, float requestCode, float& moduleCount, const std::string& actionWord) {
     CodeScreenState& cs = program.code;
     // actionWord may be the session's own, which every key read overwrites.
-    bool quick = actionWord == "QUICK";
+    bool quick = actionWord == words::kQuick;
     CloseWhenUnwinding guard{program};
     if (requestCode == 1) {
         cs.editMode = false;

@@ -1,13 +1,14 @@
+#include "core/words.h"
 #include "screens/COEFF.h"
 
 #include <array>
 #include <cmath>
 
 #include "console/keys.h"
-#include "console/numbers.h"
+#include "core/numbers.h"
 #include "model/FILLARRA.h"
-#include "shell/dialogue.h"
-#include "shell/program.h"
+#include "app/dialogue.h"
+#include "app/program.h"
 
 namespace zanto {
 
@@ -133,7 +134,7 @@ struct CoefficientEditor {
             // The title has no largest value; a number over its field's is dropped.
             if (currentField != kTitleField && textToNumber(typedText) > largestValueOf(currentField)) typedText.clear();
             echoTypedText();
-        } while (readKey(program, KeyVariant::Coefficients) == "CHAR");
+        } while (readKey(program, KeyVariant::Coefficients) == words::kChar);
         echoTypedText();
         con().setColour(15, 0);
     }
@@ -176,23 +177,23 @@ struct CoefficientEditor {
             }
             keyPending = false;
             const std::string& key = s.actionWord;
-            if (key == "CHAR") {
+            if (key == words::kChar) {
                 typeIntoField();
                 keyPending = true;
-            } else if (key == "UP" || key == "PGUP" || key == "LEFT" || key == "SHIFT TAB") {
+            } else if (key == words::kUp || key == words::kPageUp || key == words::kLeft || key == words::kShiftTab) {
                 goTo(currentField == 1 ? kFieldCount : currentField - 1);
-            } else if (key == "DOWN" || key == "PGDN" || key == "RETURN" || key == "RIGHT" || key == "TAB") {
+            } else if (key == words::kDown || key == words::kPageDown || key == words::kReturn || key == words::kRight || key == words::kTab) {
                 goTo(currentField == kFieldCount ? 1 : currentField + 1);
-            } else if (key == "HOME") {
+            } else if (key == words::kHome) {
                 goTo(1);
-            } else if (key == "END") {
+            } else if (key == words::kEnd) {
                 goTo(kFieldCount);
-            } else if (key == "F2") {
+            } else if (key == words::kF2) {
                 if (store()) break;
-            } else if (key == "F3") {
-                fillModelTables(program, "RESTORE COEFF", setName);
+            } else if (key == words::kF3) {
+                fillModelTables(program.state, words::kRestoreCoefficients, setName);
                 drawScreen();
-            } else if (key == "ESCAPE") {
+            } else if (key == words::kEscape) {
                 break;
             }
         }

@@ -1,3 +1,4 @@
+#include "core/words.h"
 #include "screens/factors_screen.h"
 
 #include <algorithm>
@@ -5,13 +6,13 @@
 #include <string>
 
 #include "console/keys.h"
-#include "console/numbers.h"
+#include "core/numbers.h"
 #include "help/HELP.h"
 #include "model/FILLARRA.h"
 #include "model/estimate.h"
 #include "screens/field_editor.h"
-#include "shell/dialogue.h"
-#include "shell/program.h"
+#include "app/dialogue.h"
+#include "app/program.h"
 
 namespace zanto {
 
@@ -207,7 +208,7 @@ void commitEdits(Program& program) {
     for (int field = 21; field <= 24; ++field) {
         ed.currentField = static_cast<float>(field);
         readFieldText(program);
-        bool valid = s.actionWord == "VALID";
+        bool valid = s.actionWord == words::kValid;
         float value = std::fabs(textToNumber(ed.fieldText));
         // A stored value too wide for its field (a DT&E percentage of 100 from
         // a file) shows as "%100.0" and reads as zero. Typing never leaves such
@@ -263,7 +264,7 @@ void editEnvironmentalFactors(Program& program) {
         const std::string key = s.actionWord;
         int field = fieldNumber(ed.currentField);
 
-        if (key == "CHAR") {
+        if (key == words::kChar) {
             if (field >= 21) {
                 ed.typedText.clear();
                 typeIntoField(program);
@@ -271,34 +272,34 @@ void editEnvironmentalFactors(Program& program) {
             }
             continue;
         }
-        if (key == "UP" || key == "PGUP") {
+        if (key == words::kUp || key == words::kPageUp) {
             ed.currentField = field == kFirstField ? kLastField : field - 1;
-        } else if (key == "DOWN" || key == "PGDN" || key == "RETURN") {
+        } else if (key == words::kDown || key == words::kPageDown || key == words::kReturn) {
             ed.currentField = field == kLastField ? kFirstField : field + 1;
-        } else if (key == "HOME") {
+        } else if (key == words::kHome) {
             ed.currentField = kFirstField;
-        } else if (key == "END") {
+        } else if (key == words::kEnd) {
             ed.currentField = kLastField;
-        } else if (key == "RIGHT" || key == "TAB" || key == "LEFT" || key == "SHIFT TAB") {
+        } else if (key == words::kRight || key == words::kTab || key == words::kLeft || key == words::kShiftTab) {
             ed.currentField = otherColumn(field);
-        } else if (key == "SPACE BAR") {
+        } else if (key == words::kSpaceBar) {
             cycleField(program);
             continue;
-        } else if (key == "F1") {
+        } else if (key == words::kF1) {
             s.helpTopic = ed.currentField;
             showHelp(program, s.helpTopic);
             // The help page may read keys of its own; the redraw keeps the field.
-            s.actionWord = "F1";
+            s.actionWord = words::kF1;
             drawScreen(program, true);
             continue;
-        } else if (key == "F6") {
+        } else if (key == words::kF6) {
             enterComments(program);
             drawScreen(program, false);
             continue;
-        } else if (key == "ESCAPE") {
+        } else if (key == words::kEscape) {
             discardEdits(program);
             return;
-        } else if (key == "F2") {
+        } else if (key == words::kF2) {
             commitEdits(program);
             return;
         } else {

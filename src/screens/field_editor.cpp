@@ -1,10 +1,11 @@
+#include "core/words.h"
 #include "screens/field_editor.h"
 
 #include <cmath>
 
 #include "console/keys.h"
-#include "console/numbers.h"
-#include "shell/program.h"
+#include "core/numbers.h"
+#include "app/program.h"
 
 namespace zanto {
 
@@ -100,7 +101,7 @@ void typeIntoField(Program& program) {
         float value = textToNumber(ed.typedText);
         if (value > entry.fieldLimit || picturedNumber(fieldPicture(field), value).size() > width) ed.typedText.clear();
         echoTypedValue(program, field);
-    } while (readKey(program, KeyVariant::Main) == "CHAR");
+    } while (readKey(program, KeyVariant::Main) == words::kChar);
 
     echoTypedValue(program, field);
     program.console.setColour(15, 0);
@@ -110,7 +111,7 @@ void readFieldText(Program& program) {
     EditorState& ed = program.editor;
     FieldCells f = cellsOf(program, ed.currentField);
     ed.fieldText = program.console.screenText(f.row, f.column, f.width);
-    program.state.actionWord = textToNumber(ed.fieldText) == 0 ? "INVALID" : "VALID";
+    program.state.actionWord = textToNumber(ed.fieldText) == 0 ? words::kInvalid : words::kValid;
 }
 
 }  // namespace zanto

@@ -1,9 +1,11 @@
+#include "core/words.h"
 #include "shell/ZANTO.h"
 
 #include "model/FILLARRA.h"
-#include "shell/dialogue.h"
-#include "shell/program.h"
-#include "shell/recovery.h"
+#include "shell/command_table.h"
+#include "app/dialogue.h"
+#include "app/program.h"
+#include "app/recovery.h"
 
 namespace zanto {
 
@@ -13,7 +15,7 @@ void startProgram(Program& program) {
     program.console.setColour(15, 0);
     // 2. Fixed values.
     s.versionText = "Version 8.7.6 - 25 Oct 1989";
-    s.actionWord = "OFF";
+    s.actionWord = words::kOff;
     s.coefA = 3.312f;
     s.coefB = 1.2f;
     s.coefC = 4.376f;
@@ -25,35 +27,15 @@ void startProgram(Program& program) {
 
 void initialiseSession(Program& program) {
     SessionState& s = program.state;
-    s.moduleCount = 0;
-    s.hoursPerManMonth = 152;
-    s.dollarsPerManHour = 73;
-    s.recalcNeeded = kFalse;
-    s.totalScheduleForced = kFalse;
-    s.phaseScheduleForced = kFalse;
-    s.phaseStaffForced = kFalse;
-
-    s.factorRating(17) = 1;
-    s.factorValue(17) = 1.0f;
-
-    s.phases(6) = PhaseFigures{};
-    s.annualChangeTraffic = 15;
-    s.sysEngForced = kFalse;
-    s.dteForced = kFalse;
-
-    s.securityCode = "UN";
-    for (int i = 1; i <= 5; ++i) s.commentLine(i) = "";
-
-    if (s.actionWord == "NEW RUN") return;
-
-    s.referenceHoursPerManMonth = 152;
-    s.referenceDollarsPerManHour = 55;
-    s.referenceAnnualChangeTraffic = 15;
-    s.actionWord = "";
-    fillModelTables(program, "", s.coefficientSetName);
-    s.dteNominalPercent = s.phasePercent(1, 6);
-    s.dteNominalSchedulePercent = s.phasePercent(2, 6);
-    s.coefficientSetName = "DEFAULT";
+    const bool newRun = s.actionWord == words::kNewRun;
+    initialiseSessionState(s);
+    if (newRun) return;
+    // The work file must exist; an existing one keeps its contents.
+    withRecovery(program, FailurePlace::WorkFileStartup, [&] {
+        program.workFile.open();
+        program.workFile.close();
+    });
+    fillMenuTexts(s);
 }
 
 void drawTitleScreen(Program& program) {
@@ -77,7 +59,7 @@ void showTitleScreen(Program& program) {
 
 void restartSession(Program& program) {
     withRecovery(program, [&] { program.workFile.removeFile(); });
-    program.state.actionWord = "NEW RUN";
+    program.state.actionWord = words::kNewRun;
     initialiseSession(program);
     // Restart leaves the command and its callers for a fresh menu loop.
     drawTitleScreen(program);

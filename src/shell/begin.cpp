@@ -1,17 +1,18 @@
 // The guided first run: load a saved session, or rate the factors, enter the
 // new and the adapted code modules, and show the estimate.
+#include "core/words.h"
 #include "shell/begin.h"
 
 #include <string>
 
-#include "files/session_file.h"
-#include "model/estimate.h"
+#include "shell/session_file.h"
+#include "app/estimating.h"
 #include "reports/phase_display.h"
 #include "screens/CODE.h"
 #include "screens/factors_screen.h"
-#include "shell/dialogue.h"
-#include "shell/errors.h"
-#include "shell/program.h"
+#include "app/dialogue.h"
+#include "core/errors.h"
+#include "app/program.h"
 
 namespace zanto {
 
@@ -20,7 +21,7 @@ namespace {
 void enterModulesPass(Program& program, float requestCode) {
     SessionState& s = program.state;
     s.requestCode = requestCode;
-    s.actionWord = "";
+    s.actionWord = words::kNone;
     // The request word is handed over as it stands now; the entry screens
     // overwrite actionWord with every key they read.
     const std::string word = s.actionWord;
@@ -56,7 +57,7 @@ void beginSession(Program& program) {
     s.moduleCount = s.moduleCount + 1;
     enterModulesPass(program, 2);
 
-    computeEstimate(program);
+    runEstimate(program);
     showPhaseDisplay(program);
     throw ReturnToMenu{};
 }

@@ -1,8 +1,13 @@
-// Dispatch of the menu items to their commands, with the steps that follow.
-#include "files/FACTFILE.h"
-#include "files/session_file.h"
-#include "model/constraints.h"
-#include "model/estimate.h"
+// The command table and dispatch of the menu items, with the steps that
+// follow each command.
+#include "shell/command_table.h"
+
+#include <string>
+
+#include "app/dialogue.h"
+#include "app/estimating.h"
+#include "app/program.h"
+#include "core/words.h"
 #include "reports/MAINT.h"
 #include "reports/activity.h"
 #include "reports/document_pages.h"
@@ -11,12 +16,13 @@
 #include "reports/results_display.h"
 #include "screens/CODE.h"
 #include "screens/COEFF.h"
+#include "screens/constraint_screens.h"
 #include "screens/factors_screen.h"
+#include "shell/FACTFILE.h"
 #include "shell/ZANTO.h"
 #include "shell/begin.h"
 #include "shell/commands.h"
-#include "shell/dialogue.h"
-#include "shell/program.h"
+#include "shell/session_file.h"
 
 namespace zanto {
 
@@ -39,21 +45,6 @@ void codeModulePass(Program& program, float request, float count, const char* wo
     enterCodeModules(program, s.requestCode, s.moduleCount, s.actionWord);
 }
 
-void slocCommand(Program& program, int item) {
-    SessionState& s = program.state;
-    switch (item) {
-        case 1:
-            codeModulePass(program, 1, 0, "QUICK");
-            codeModulePass(program, 2, s.moduleCount + 1, "QUICK");
-            break;
-        case 2: codeModulePass(program, 1, 0, "QUICK"); break;
-        case 3: codeModulePass(program, 2, 0, "QUICK"); break;
-        case 4: codeModulePass(program, 3, s.moduleCount, ""); break;
-        default: return;
-    }
-    removeConstraints(program);
-}
-
 void changeEquations(Program& program) {
     editCoefficients(program, program.state.coefficientSetName);
     program.state.recalcNeeded = kTrue;
@@ -71,67 +62,132 @@ void maintenanceRequest(Program& program, float request) {
     maintenance(program, request);
 }
 
+void printedReport(Program& program, void (*print)(Program&)) {
+    print(program);
+    showChooseNextAction(program);
+}
+
+const MenuTitle kMenuTitles[] = {
+    {"Files"}, {"Reports"}, {"Environment"}, {"Constraints"}, {"Misc"},
+    {"Displays"}, {"Sloc"}, {"Begin"}, {"Quit"},
+};
+
+const Command kCommands[] = {
+    {1, 1, "Save data file,", saveSessionFile},
+    {1, 2, "Load data file,", loadSessionFile},
+    {1, 3, "Restart", [](Program& p) { restartSession(p); }},
+
+    {2, 1, "Full report,", [](Program& p) { printedReport(p, printFullReport); }},
+    {2, 2, "Phase report,", [](Program& p) { printedReport(p, printPhaseReport); }},
+    {2, 3, "Maintenance report,",
+     [](Program& p) {
+         maintenanceRequest(p, 3);
+         showChooseNextAction(p);
+     }},
+    {2, 4, "CDRL page estimates", [](Program& p) { printedReport(p, printDocumentPageEstimates); }},
+
+    {3, 1, "Edit factors,",
+     [](Program& p) {
+         editEnvironmentalFactors(p);
+         removeConstraints(p);
+     }},
+    {3, 2, "Load factors,",
+     [](Program& p) {
+         p.state.requestCode = 2;
+         factorFileRequest(p, 2);
+         setFactorValuesFromRatings(p.state);
+         editEnvironmentalFactors(p);
+         showChooseNextAction(p);
+     }},
+    {3, 3, "Save factors,",
+     [](Program& p) {
+         p.state.requestCode = 1;
+         factorFileRequest(p, 1);
+         runEstimate(p);
+         showPhaseDisplay(p);
+     }},
+    {3, 4, "Get Coefficient file,",
+     [](Program& p) {
+         p.state.requestCode = 4;
+         factorFileRequest(p, 4);
+         removeConstraints(p);
+     }},
+    {3, 5, "Ada use", showAdaUseNote},
+
+    {4, 1, "Remove constraints,", removeConstraints},
+    {4, 2, "Total schedule,", forceTotalSchedule},
+    {4, 3, "Manpower by phase,", [](Program& p) { phaseScreen(p, 1); }},
+    {4, 4, "Schedule by phase", [](Program& p) { phaseScreen(p, 2); }},
+
+    {5, 1, "Sys Eng,", [](Program& p) { phaseScreen(p, 3); }},
+    {5, 2, "DT&E,", [](Program& p) { phaseScreen(p, 4); }},
+    {5, 3, "Inflation,", [](Program& p) { maintenanceRequest(p, 1); }},
+    {5, 4, "Change Equations,", changeEquations},
+    {5, 5, "Equations Saved", equationsSaved},
+
+    {6, 1, "Phase,", showPhaseDisplay},
+    {6, 2, "Risk,", showResultsDisplay},
+    {6, 3, "Activity,", showActivityDisplay},
+    {6, 4, "Maintenance,", [](Program& p) { maintenanceRequest(p, 2); }},
+    {6, 5, "CDRL", showDocumentPageEstimates},
+
+    // New code empties the list; adapted modules follow the new ones.
+    {7, 1, "Both New & Adapted,",
+     [](Program& p) {
+         codeModulePass(p, 1, 0, words::kQuick);
+         codeModulePass(p, 2, p.state.moduleCount + 1, words::kQuick);
+         removeConstraints(p);
+     }},
+    {7, 2, "New Code Only,",
+     [](Program& p) {
+         codeModulePass(p, 1, 0, words::kQuick);
+         removeConstraints(p);
+     }},
+    {7, 3, "Adapted Code Only,",
+     [](Program& p) {
+         codeModulePass(p, 2, 0, words::kQuick);
+         removeConstraints(p);
+     }},
+    {7, 4, "Edit Or Add",
+     [](Program& p) {
+         codeModulePass(p, 3, p.state.moduleCount, words::kNone);
+         removeConstraints(p);
+     }},
+
+    // Begin ends in the menu loop; Quit ends the program.
+    {8, 1, "Hit Return Key To Start", [](Program& p) { beginSession(p); }},
+    {9, 1, "Hit Return Key to Exit Zanto or Esc Key to Resume", [](Program& p) { quitProgram(p); }},
+};
+
 }  // namespace
 
-void runCommand(Program& program, int menu, int item) {
-    SessionState& s = program.state;
-    switch (menu * 10 + item) {
-        case 11: saveSessionFile(program); break;
-        case 12: loadSessionFile(program); break;
-        case 13: restartSession(program);
+std::span<const MenuTitle> menuTitles() { return kMenuTitles; }
+std::span<const Command> commands() { return kCommands; }
 
-        case 21: printFullReport(program); showChooseNextAction(program); break;
-        case 22: printPhaseReport(program); showChooseNextAction(program); break;
-        case 23: maintenanceRequest(program, 3); showChooseNextAction(program); break;
-        case 24: printDocumentPageEstimates(program); showChooseNextAction(program); break;
+const Command* findCommand(int menu, int item) {
+    for (const Command& c : kCommands)
+        if (c.menu == menu && c.item == item) return &c;
+    return nullptr;
+}
 
-        case 31: editEnvironmentalFactors(program); removeConstraints(program); break;
-        case 32:
-            s.requestCode = 2;
-            factorFileRequest(program, 2);
-            setFactorValuesFromRatings(s);
-            editEnvironmentalFactors(program);
-            showChooseNextAction(program);
-            break;
-        case 33:
-            s.requestCode = 1;
-            factorFileRequest(program, 1);
-            computeEstimate(program);
-            showPhaseDisplay(program);
-            break;
-        case 34:
-            s.requestCode = 4;
-            factorFileRequest(program, 4);
-            removeConstraints(program);
-            break;
-        case 35: showAdaUseNote(program); break;
-
-        case 41: removeConstraints(program); break;
-        case 42: forceTotalSchedule(program); break;
-        case 43: phaseScreen(program, 1); break;
-        case 44: phaseScreen(program, 2); break;
-
-        case 51: phaseScreen(program, 3); break;
-        case 52: phaseScreen(program, 4); break;
-        case 53: maintenanceRequest(program, 1); break;
-        case 54: changeEquations(program); break;
-        case 55: equationsSaved(program); break;
-
-        case 61: showPhaseDisplay(program); break;
-        case 62: showResultsDisplay(program); break;
-        case 63: showActivityDisplay(program); break;
-        case 64: maintenanceRequest(program, 2); break;
-        case 65: showDocumentPageEstimates(program); break;
-
-        case 71:
-        case 72:
-        case 73:
-        case 74: slocCommand(program, item); break;
-
-        case 81: beginSession(program);
-        case 91: quitProgram(program);
-        default: break;
+void fillMenuTexts(SessionState& s) {
+    const int titleCount = static_cast<int>(std::size(kMenuTitles));
+    s.menuCountText = std::to_string(titleCount);
+    for (int m = 1; m <= titleCount; ++m) {
+        MenuSpec& menu = s.menuText(m);
+        menu.title = kMenuTitles[m - 1].title;
+        int items = 0;
+        for (int j = 1; j <= 5; ++j) {
+            const Command* c = findCommand(m, j);
+            menu.items(j) = c ? c->text : "";
+            if (c) items = j;
+        }
+        menu.itemCountText = std::to_string(items);
     }
+}
+
+void runCommand(Program& program, int menu, int item) {
+    if (const Command* c = findCommand(menu, item)) c->run(program);
 }
 
 void dispatchCommand(Program& program) {

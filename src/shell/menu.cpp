@@ -1,12 +1,13 @@
 // The two-line menu bar on rows 23 and 24 and its key loop.
+#include "core/words.h"
 #include "console/keys.h"
-#include "console/numbers.h"
+#include "core/numbers.h"
 #include "help/HELP.h"
 #include "shell/ZANTO.h"
 #include "shell/commands.h"
-#include "shell/dialogue.h"
-#include "shell/program.h"
-#include "shell/recovery.h"
+#include "app/dialogue.h"
+#include "app/program.h"
+#include "app/recovery.h"
 
 namespace zanto {
 
@@ -37,13 +38,13 @@ void menuLoop(Program& program) {
             readMenuKey(program);
             int n = menuCount(s);
             const std::string& word = s.actionWord;
-            if (word == "ADD") {
+            if (word == words::kAdd) {
                 s.menuIndex = s.menuIndex + 1 > n ? 1 : s.menuIndex + 1;
-            } else if (word == "SUBTRACT") {
+            } else if (word == words::kSubtract) {
                 s.menuIndex = s.menuIndex - 1 < 1 ? static_cast<float>(n) : s.menuIndex - 1;
-            } else if (word == "SELECT") {
+            } else if (word == words::kSelect) {
                 mode = Mode::Item;
-            } else if (word == "SEARCH") {
+            } else if (word == words::kSearch) {
                 int found = 0;
                 for (int i = 1; i <= n && !found; ++i)
                     if (!s.menuText(i).title.empty() && s.menuText(i).title[0] == s.keyText[0]) found = i;
@@ -62,18 +63,18 @@ void menuLoop(Program& program) {
         readMenuKey(program);
         int m = itemCount(s, s.menuIndex);
         const std::string& word = s.actionWord;
-        if (word == "ESCAPE") {
+        if (word == words::kEscape) {
             s.menuIndex = 1;
             s.menuItem = 1;
             mode = Mode::Title;
-        } else if (word == "ADD") {
+        } else if (word == words::kAdd) {
             s.menuItem = s.menuItem + 1 > m ? 1 : s.menuItem + 1;
-        } else if (word == "SUBTRACT") {
+        } else if (word == words::kSubtract) {
             s.menuItem = s.menuItem - 1 < 1 ? static_cast<float>(m) : s.menuItem - 1;
-        } else if (word == "SELECT") {
+        } else if (word == words::kSelect) {
             dispatchCommand(program);
             return;
-        } else if (word == "SEARCH") {
+        } else if (word == words::kSearch) {
             int found = 0;
             for (int j = 1; j <= m && !found; ++j) {
                 const std::string& item = s.menuText(s.menuIndex).items(j);
@@ -128,11 +129,11 @@ void readMenuKey(Program& program) {
         int scan = static_cast<unsigned char>(s.keyText[1]);
         s.keyScanChar = s.keyText.substr(1);
         if (scan == 'M') {
-            s.actionWord = "ADD";
+            s.actionWord = words::kAdd;
             return;
         }
         if (scan == 'K') {
-            s.actionWord = "SUBTRACT";
+            s.actionWord = words::kSubtract;
             return;
         }
         if (scan == 59) {
@@ -148,23 +149,23 @@ void readMenuKey(Program& program) {
             runShortcut(program, 4);
             throw ReturnToMenu{};
         }
-        s.actionWord = "OFF";
+        s.actionWord = words::kOff;
         return;
     }
     int c = s.keyText.empty() ? 0 : static_cast<unsigned char>(s.keyText[0]);
     if (c == 9) {
-        s.actionWord = "ADD";
+        s.actionWord = words::kAdd;
     } else if (c == 13) {
-        s.actionWord = "SELECT";
+        s.actionWord = words::kSelect;
         blankRow(program, 23);
         blankRow(program, 24);
     } else if (c >= 32 && c <= 122) {
         if (c > 96) s.keyText = std::string(1, static_cast<char>(c - 32));
-        s.actionWord = "SEARCH";
+        s.actionWord = words::kSearch;
     } else if (c == 27) {
-        s.actionWord = "ESCAPE";
+        s.actionWord = words::kEscape;
     } else {
-        s.actionWord = "OFF";
+        s.actionWord = words::kOff;
     }
 }
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "shell/session_state.h"
-#include "shell/work_file.h"
+#include "core/session_state.h"
+#include "store/work_file.h"
 
 namespace zanto {
 

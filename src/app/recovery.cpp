@@ -1,8 +1,8 @@
-#include "shell/recovery.h"
+#include "app/recovery.h"
 
-#include "console/numbers.h"
-#include "shell/dialogue.h"
-#include "shell/program.h"
+#include "core/numbers.h"
+#include "app/dialogue.h"
+#include "app/program.h"
 
 namespace zanto {
 

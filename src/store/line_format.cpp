@@ -1,4 +1,4 @@
-#include "files/line_format.h"
+#include "store/line_format.h"
 
 #include <algorithm>
 #include <charconv>
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <limits>
 
-#include "console/numbers.h"
+#include "core/numbers.h"
 
 namespace zanto {
 

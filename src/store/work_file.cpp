@@ -1,4 +1,4 @@
-#include "shell/work_file.h"
+#include "store/work_file.h"
 
 #include <algorithm>
 #include <bit>
@@ -10,8 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "shell/errors.h"
-#include "shell/faults.h"
+#include "core/errors.h"
+#include "core/faults.h"
 
 namespace zanto {
 

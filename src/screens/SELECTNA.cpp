@@ -1,6 +1,6 @@
 // File names: a typed name for every save, a picker over a wide listing of the
 // current folder for every load.
-#include "files/SELECTNA.h"
+#include "screens/SELECTNA.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "console/keys.h"
-#include "shell/dialogue.h"
-#include "shell/errors.h"
-#include "shell/program.h"
-#include "shell/recovery.h"
+#include "app/dialogue.h"
+#include "core/errors.h"
+#include "app/program.h"
+#include "app/recovery.h"
 
 namespace zanto {
 

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "shell/errors.h"
+#include "core/errors.h"
 
 namespace zanto {
 

@@ -3,9 +3,10 @@
 // counts, indices and flags included; flags are -1 (true) and 0 (false).
 #pragma once
 
+#include "core/words.h"
 #include <string>
 
-#include "shell/table.h"
+#include "core/table.h"
 
 namespace zanto {
 
@@ -113,7 +114,7 @@ struct SessionState {
     // Control of the dialogue
     float menuIndex = 8;
     float menuItem = 1;
-    std::string actionWord = "OFF";
+    std::string actionWord = words::kOff;
     float requestCode = 0;
     std::string keyText;
     std::string keyScanChar;

@@ -1,12 +1,12 @@
-#include "files/data_file_io.h"
+#include "app/data_file_io.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "shell/errors.h"
-#include "shell/program.h"
+#include "core/errors.h"
+#include "app/program.h"
 
 namespace zanto {
 

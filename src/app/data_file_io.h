@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/recovery.h"
+#include "app/recovery.h"
 
 namespace zanto {
 

@@ -8,28 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "core/code_module.h"
+
 namespace zanto {
 
 class FaultPlan;
-
-struct CodeModule {
-    float kind = 0;  // 1 new, 2 adapted, 0 deleted
-    std::string name;  // up to 16 characters
-    float value1 = 0;
-    float value2 = 0;
-    float value3 = 0;
-    float value4 = 0;
-};
-
-// The kind and the four values of a record, without its name: what the
-// sizing walk needs.
-struct ModuleSizes {
-    float kind = 0;
-    float value1 = 0;
-    float value2 = 0;
-    float value3 = 0;
-    float value4 = 0;
-};
 
 constexpr int kRecordLength = 64;
 using RecordBytes = std::array<std::uint8_t, kRecordLength>;

@@ -1,10 +1,10 @@
-#include "files/file_layouts.h"
+#include "store/file_layouts.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "files/line_format.h"
+#include "store/line_format.h"
 
 namespace zanto {
 

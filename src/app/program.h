@@ -8,11 +8,13 @@
 
 #include "console/clock.h"
 #include "console/console.h"
+#include "console/keys.h"
 #include "console/printer.h"
 #include "console/terminal.h"
-#include "shell/faults.h"
-#include "shell/session_state.h"
-#include "shell/work_file.h"
+#include "core/code_module.h"
+#include "core/faults.h"
+#include "core/session_state.h"
+#include "store/work_file.h"
 
 namespace zanto {
 
@@ -38,12 +40,6 @@ struct CodeScreenState {
     bool addingModule = false;
 };
 
-// Counters that show how often the expensive steps ran.
-struct Counters {
-    long long estimates = 0;       // computeEstimate calls
-    long long moduleListReads = 0; // walks over the work file by the sizing step
-};
-
 struct Program {
     Program(Terminal& terminal, Printer& printer, Clock& clock, std::filesystem::path folder);
 
@@ -57,12 +53,16 @@ struct Program {
     WorkFile workFile;
     EditorState editor;
     CodeScreenState code;
-    Counters counters;
+    ModelCounters counters;
 
     std::filesystem::path pathOf(std::string_view fileName) const { return folder / fileName; }
 };
 
 // Shows the screen and waits for one key in the raw form.
 std::string readRawKey(Program& program);
+
+// Waits for a key; stores it in keyText (and its scan code in keyScanChar) and
+// its name in actionWord, which it also returns.
+std::string readKey(Program& program, KeyVariant variant = KeyVariant::Main);
 
 }  // namespace zanto

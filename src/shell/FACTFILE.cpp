@@ -1,15 +1,15 @@
 // Factors files (.RFF) and coefficient files (.RCF).
-#include "files/FACTFILE.h"
+#include "shell/FACTFILE.h"
 
 #include <functional>
 #include <string>
 
-#include "files/SELECTNA.h"
-#include "files/data_file_io.h"
-#include "files/file_layouts.h"
-#include "files/line_format.h"
-#include "shell/dialogue.h"
-#include "shell/program.h"
+#include "screens/SELECTNA.h"
+#include "app/data_file_io.h"
+#include "store/file_layouts.h"
+#include "store/line_format.h"
+#include "app/dialogue.h"
+#include "app/program.h"
 
 namespace zanto {
 

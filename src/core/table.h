@@ -5,7 +5,7 @@
 #include <array>
 #include <cmath>
 
-#include "shell/errors.h"
+#include "core/errors.h"
 
 namespace zanto {
 

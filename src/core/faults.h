@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "shell/errors.h"
+#include "core/errors.h"
 
 namespace zanto {
 

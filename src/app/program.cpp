@@ -1,4 +1,4 @@
-#include "shell/program.h"
+#include "app/program.h"
 
 namespace zanto {
 
@@ -8,6 +8,14 @@ Program::Program(Terminal& t, Printer& p, Clock& c, std::filesystem::path f)
 std::string readRawKey(Program& program) {
     program.terminal.present(program.console);
     return program.terminal.readRawKey();
+}
+
+std::string readKey(Program& program, KeyVariant variant) {
+    auto& s = program.state;
+    s.keyText = readRawKey(program);
+    s.keyScanChar = isExtendedKey(s.keyText) ? s.keyText.substr(1) : std::string();
+    s.actionWord = decodeKey(variant, s.keyText);
+    return s.actionWord;
 }
 
 }  // namespace zanto

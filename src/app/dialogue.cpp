@@ -1,7 +1,7 @@
-#include "shell/dialogue.h"
+#include "app/dialogue.h"
 
 #include "console/keys.h"
-#include "shell/program.h"
+#include "app/program.h"
 
 namespace zanto {
 

@@ -1,5 +1,5 @@
 // The session data file (.RDF): the whole session with its module list.
-#include "files/session_file.h"
+#include "shell/session_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,16 +10,16 @@
 #include <unistd.h>
 #include <vector>
 
-#include "files/SELECTNA.h"
-#include "files/data_file_io.h"
-#include "files/file_layouts.h"
-#include "files/line_format.h"
-#include "model/estimate.h"
+#include "screens/SELECTNA.h"
+#include "app/data_file_io.h"
+#include "store/file_layouts.h"
+#include "store/line_format.h"
+#include "app/estimating.h"
 #include "reports/phase_display.h"
-#include "shell/dialogue.h"
-#include "shell/errors.h"
-#include "shell/program.h"
-#include "shell/recovery.h"
+#include "app/dialogue.h"
+#include "core/errors.h"
+#include "app/program.h"
+#include "app/recovery.h"
 
 namespace zanto {
 
@@ -232,7 +232,7 @@ void loadSessionFile(Program& program) {
     takeSessionFields(s, staged);
 
     program.console.clearScreen();
-    computeEstimate(program);
+    runEstimate(program);
     showPhaseDisplay(program);
     throw ReturnToMenu{};
 }

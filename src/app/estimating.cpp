@@ -1,0 +1,37 @@
+#include "app/estimating.h"
+
+#include "app/dialogue.h"
+#include "app/program.h"
+#include "app/recovery.h"
+#include "core/errors.h"
+#include "model/estimate.h"
+
+namespace zanto {
+
+void WorkFileModules::sumSizes(long long count, SizeSums& sums) {
+    WorkFile& file = program_.workFile;
+    withRecovery(program_, [&] { file.open(); });
+    for (long long k = 1; k <= count; ++k) sums.add(withRecovery(program_, [&] { return file.readSizes(k); }));
+    withRecovery(program_, [&] { file.close(); });
+}
+
+void runEstimate(Program& program) {
+    program.console.clearScreen();
+    WorkFileModules modules(program);
+    if (!computeEstimate(program.state, modules, &program.counters)) {
+        showNoCodeNotice(program);
+        throw ReturnToMenu{};
+    }
+}
+
+void recomputeIfNeeded(Program& program) {
+    while (isSet(program.state.recalcNeeded)) runEstimate(program);
+}
+
+void showNoCodeNotice(Program& program) {
+    messageBox(program, 7);
+    printAt(program, 8, 14, "You have not entered any new or adapted code modules.");
+    printAt(program, 9, 14, "The program must have at least one entered to continue.");
+}
+
+}  // namespace zanto

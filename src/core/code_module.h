@@ -1,0 +1,69 @@
+// A code module as the work file holds it, the sizes the estimate reads from
+// it, and the source of module sizes that the model walks.
+#pragma once
+
+#include <string>
+
+namespace zanto {
+
+struct CodeModule {
+    float kind = 0;  // 1 new, 2 adapted, 0 deleted
+    std::string name;  // up to 16 characters
+    float value1 = 0;
+    float value2 = 0;
+    float value3 = 0;
+    float value4 = 0;
+};
+
+// The kind and the four values of a record, without its name: what the
+// sizing walk needs.
+struct ModuleSizes {
+    float kind = 0;
+    float value1 = 0;
+    float value2 = 0;
+    float value3 = 0;
+    float value4 = 0;
+};
+
+// New code that an adapted module is worth: its total size (value1) weighted
+// by the percentages of design (value2), code (value3) and integration
+// (value4) to redo.
+inline double adaptedEquivalentSize(double total, double design, double code, double integration) {
+    return total * (0.4 * design + 0.3 * code + 0.3 * integration) / 100;
+}
+
+// Size and variance of a list of modules, in DSI, added in record order (the
+// order shows in the last digit of a large total).
+struct SizeSums {
+    double size = 0;
+    double variance = 0;
+
+    void add(const ModuleSizes& m) {
+        if (m.kind == 1) {
+            size += m.value4;
+            double spread = (double(m.value3) - m.value1) / 6;
+            variance += spread * spread;
+        } else if (m.kind == 2) {
+            double equivalent = adaptedEquivalentSize(m.value1, m.value2, m.value3, m.value4);
+            size += equivalent;
+            variance += (0.2 * equivalent) * (0.2 * equivalent);
+        }
+    }
+};
+
+// Where the model finds the module sizes: the work file in the console, a
+// private work file or memory in the subcommands and tests.
+class ModuleSource {
+public:
+    virtual ~ModuleSource() = default;
+    // Adds the sizes of records 1 to `count` to `sums`, in order.
+    virtual void sumSizes(long long count, SizeSums& sums) = 0;
+};
+
+// Counts of the expensive steps, for tests and benchmarks.
+struct ModelCounters {
+    long long estimates = 0;        // estimates computed
+    long long moduleListReads = 0;  // walks over the module list
+};
+
+}  // namespace zanto

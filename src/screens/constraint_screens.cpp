@@ -1,0 +1,364 @@
+// The constraint screens: Remove, the total-schedule prompt, and the phase
+// tables for staff, schedule, System Engineering and DT&E.
+#include "core/words.h"
+#include "screens/constraint_screens.h"
+
+#include <cmath>
+#include <string>
+
+#include "console/keys.h"
+#include "core/numbers.h"
+#include "app/estimating.h"
+#include "model/constraints.h"
+#include "reports/phase_display.h"
+#include "screens/field_editor.h"
+#include "app/dialogue.h"
+#include "app/program.h"
+
+namespace zanto {
+
+namespace {
+
+void printExplanation(Program& program, int kind) {
+    switch (kind) {
+        case 1:
+            printLinesAt(program, 1,
+                       {"This routine will allow you to specify the number of full time",
+                        "personnel during each phase of the development effort.  The program",
+                        "will then calculate the required schedule to accomplish the phase's",
+                        "activity and adjust the effort accordingly.  You will NOT be allowed",
+                        "to add more personnel if it will shorten the total schedule below 75%",
+                        "of its original schedule.  If you subsequently choose 'Remove' from",
+                        "the Constraint menu, the program will revert to its own calculated values.",
+                        "Use the cursor keys to move to the desired fields.  Hit the 'F2' key when",
+                        "ready to enter the data.  Hitting the 'ESCape' key at any point will cancel",
+                        "this module and return to the nominal display."});
+            break;
+        case 2:
+            printLinesAt(program, 1,
+                       {"This routine will allow you to force the program to accept a schedule of",
+                        "your choosing for each phase of the project.  The FSP AND effort will be",
+                        "recalculated appropriately.  The program will NOT allow you to shorten",
+                        "the total schedule below 75% of its original schedule.  If you subsequently",
+                        "choose  'Remove'  from the Constraint menu, the program will revert to its",
+                        "nominal calculated schedule.  Use the cursor keys to move to the desired",
+                        "fields.  Hit the 'F2' key when ready to enter the data.  Hitting the 'ESCape'",
+                        "key at any point will cancel this module and return to the nominal display."});
+            break;
+        case 3:
+            printLinesAt(program, 1,
+                       {"The Program is using the numbers below to calculate the amount of",
+                        "effort in the System Engineering Phase.  If you want to change them",
+                        "enter your new numbers.  The values you input will remain until you",
+                        "choose 'Restart' from the Files menu, or use this module to change it",
+                        "again.  Hit 'ESCape' to exit this screen and return to the program's nominal",
+                        "values.  Hit 'F2' to enter your new values and recalculate.  Hitting 'F2'",
+                        "with '0' for percentage will zero out the system engineering phase.",
+                        "All previous forcing actions will be lost, you may have to redo them."});
+            break;
+        default:
+            printLinesAt(program, 1,
+                       {"You may change the effort and schedule for accomplishing DT&E after FQT.",
+                        "Enter the percentage of extra manpower to add (8% = 8), and the months",
+                        "of additional schedule (2 months=2) below.  This information will remain",
+                        "in effect until you choose 'Restart' from the Files menu or use this module",
+                        "to change it.  Hit 'ESCape' to exit this screen and return to the nominal",
+                        "values.  Hit 'F2' to enter your new values and recalculate.  Hitting 'F2'",
+                        "with '0' for percentage will zero out the DT&E phase.  A percentage of 22%",
+                        "is the nominal value for S/W to H/W integration.  Add 3% for each additional",
+                        "CSCI when there is more than one to account for S/W to S/W integration.",
+                        "All previous forcing actions will be lost, you may have to redo them."});
+            break;
+    }
+}
+
+void printValueAt(Program& program, int row, const char* picture, float value) {
+    program.console.locate(row, 40);
+    program.console.printUsing(picture, value);
+}
+
+void drawPhaseTable(Program& program, int kind) {
+    SessionState& s = program.state;
+
+    showKeyLine(program, " F2 - ENTER DATA                     ESC - CANCEL (return to nominal values) ");
+
+    if (kind <= 2) {
+        printAt(program, 14, 15, "SYSTEM ENGINEERING =");
+        printAt(program, 15, 15, "PRELIMINARY DESIGN =");
+        printAt(program, 16, 18, "CRITICAL DESIGN =");
+        printAt(program, 17, 17, "CODE & UNIT TEST =");
+        printAt(program, 18, 15, "INTEGRATION & TEST =");
+        printAt(program, 19, 18, "DEV TEST & EVAL =");
+        for (int k = 1; k <= 6; ++k) {
+            const PhaseFigures& phase = s.phases(k);
+            printValueAt(program, 13 + k, "####.#", kind == 1 ? phase.staff : phase.schedule);
+        }
+    } else {
+        printAt(program, 14, 10, "Percentage of manpower =");
+        printAt(program, 15, 8, "Extra months of schedule =");
+        if (kind == 3) {
+            printValueAt(program, 14, "###.#", isSet(s.sysEngForced) ? s.sysEngPercent : s.phasePercent(1, 1));
+            printValueAt(program, 15, "###.#", s.phases(1).schedule);
+        } else {
+            printValueAt(program, 14, "###.#", isSet(s.dteForced) ? s.dtePercent : s.dteNominalPercent);
+            printValueAt(program, 15, "###.#", s.phases(6).schedule);
+        }
+    }
+}
+
+// Value typed into a field of the phase screens; a field that reads as zero
+// gives 0.
+float fieldValue(Program& program, int field) {
+    program.editor.currentField = static_cast<float>(field);
+    readFieldText(program);
+    if (program.state.actionWord != words::kValid) return 0;
+    return std::fabs(textToNumber(program.editor.fieldText));
+}
+
+enum class PhaseKeys { Accept, Cancel };
+
+// The key loop of the phase screens; returns on F2 or ESCAPE.
+PhaseKeys runPhaseKeys(Program& program, int kind) {
+    SessionState& s = program.state;
+    EditorState& ed = program.editor;
+    const bool perPhase = kind <= 2;
+    const int first = perPhase ? 34 : 40;
+    const int last = perPhase ? 39 : 41;
+
+    ed.currentField = static_cast<float>(first);
+    ed.previousField = static_cast<float>(first);
+    moveHighlight(program);
+
+    // Typing ends with a key that this loop must handle before it reads another.
+    bool keyHandedOver = false;
+    for (;;) {
+        ed.previousField = ed.currentField;
+        if (!keyHandedOver) readKey(program, KeyVariant::Main);
+        keyHandedOver = false;
+        const std::string key = s.actionWord;
+        int field = static_cast<int>(std::lround(ed.currentField));
+
+        if (key == words::kChar) {
+            ed.typedText.clear();
+            typeIntoField(program);
+            keyHandedOver = true;
+            continue;
+        }
+        if (key == words::kUp || key == words::kPageUp) {
+            ed.currentField = static_cast<float>(field == first ? last : field - 1);
+        } else if (key == words::kDown || key == words::kPageDown || key == words::kReturn) {
+            ed.currentField = static_cast<float>(field == last ? first : field + 1);
+        } else if (key == words::kHome) {
+            ed.currentField = static_cast<float>(first);
+        } else if (key == words::kEnd) {
+            ed.currentField = static_cast<float>(last);
+        } else if (key == words::kF2) {
+            return PhaseKeys::Accept;
+        } else if (key == words::kEscape) {
+            return PhaseKeys::Cancel;
+        } else {
+            continue;  // column keys, F1 and keys without meaning
+        }
+        moveHighlight(program);
+    }
+}
+
+void finishPhaseTable(Program& program) {
+    SessionState& s = program.state;
+    runEstimate(program);
+    s.requestedSchedule = s.phaseScheduleSum;
+    rateScheduleConstraint(program.state);
+    runEstimate(program);
+    showPhaseDisplay(program);
+}
+
+void cancelPhaseTable(Program& program, int kind) {
+    SessionState& s = program.state;
+    if (kind <= 2) {
+        nominalScheduleFactor(s);
+        s.actionWord = words::kConstraintsOff;
+        clearConstraintFlags(s);
+        program.editor.phaseScreenActive = false;
+    } else if (kind == 3) {
+        s.sysEngForced = kFalse;
+    } else {
+        s.dtePercent = s.dteNominalPercent;
+        s.dteForced = kFalse;
+    }
+    runEstimate(program);
+    showPhaseDisplay(program);
+}
+
+void tooShortNotice(Program& program, int kind) {
+    if (kind == 1) {
+        messageBox(program, 7);
+        printAt(program, 7, 14, "You have attempted to put too many personnel on the");
+        printAt(program, 8, 14, "project, the schedule is too short!  Lengthen the");
+        printAt(program, 9, 14, "schedule by taking off some of the personnel during");
+        printAt(program, 10, 14, "one or more phases.  Push any key when ready.");
+    } else {
+        messageBox(program, 6);
+        printAt(program, 7, 14, "You have attempted to make the schedule too short!");
+        printAt(program, 8, 14, "Lengthen it by adding some months to one or more");
+        printAt(program, 9, 14, "phases.  Hit any key when ready.");
+    }
+    waitForLine(program);
+}
+
+}  // namespace
+
+void removeConstraints(Program& program) {
+    SessionState& s = program.state;
+    clearConstraintFlags(s);
+    nominalScheduleFactor(s);
+    s.actionWord = words::kRemoveConstraint;
+    runEstimate(program);
+    showPhaseDisplay(program);
+}
+
+namespace {
+
+// Back to the nominal estimate, without a forced total schedule.
+void cancelTotalSchedule(Program& program) {
+    SessionState& s = program.state;
+    s.recalcNeeded = kTrue;
+    s.totalScheduleForced = kFalse;
+    nominalScheduleFactor(s);
+    s.actionWord = words::kConstraintsOff;
+    runEstimate(program);
+    showPhaseDisplay(program);
+}
+
+}  // namespace
+
+void forceTotalSchedule(Program& program) {
+    SessionState& s = program.state;
+    Console& con = program.console;
+
+    for (;;) {
+        clearConstraintFlags(s);
+        nominalScheduleFactor(s);
+        s.actionWord = words::kNone;
+        runEstimate(program);
+
+        s.actionWord = words::kForce;
+        con.clearScreen();
+        con.printLine("This routine will allow you to force the program to accept a total");
+        con.printLine("schedule of your choosing.  The personnel (FSP) and effort will be");
+        con.printLine("recalculated appropriately.  The program will NOT allow you to shorten");
+        con.printLine("the schedule below 75% of the original schedule it calculated.  If you");
+        con.printLine("choose the 'Remove' option from the Constraint menu, the program");
+        con.printLine("will revert to its original schedule.   If you enter zero or hit return");
+        con.printLine("without entering anything, the routine will be cancelled.  Input the");
+        con.printLine("total time for the job including all phases.");
+        con.printLine("");
+        con.printUsing("The nominal calculated schedule is #####.# months.", s.totalSchedule);
+        con.endLine();
+        con.printUsing("The mininum allowed schedule is #####.## months.", s.totalSchedule * 0.75f + 0.05f);
+        con.endLine();
+        con.printLine("");
+
+        con.locate(15, 1);
+        s.keyText = readLine(program, "Total schedule = ", false);
+        float requested = textToNumber(s.keyText);
+        if (s.keyText.empty() || requested == 0) {
+            cancelTotalSchedule(program);
+            return;
+        }
+
+        s.requestedSchedule = requested;
+        s.totalScheduleForced = kTrue;
+        s.phaseScheduleForced = kFalse;
+        s.phaseStaffForced = kFalse;
+
+        if (!(s.requestedSchedule > s.phaseScheduleSum * 0.75f)) {
+            con.clearScreen();
+            printAt(program, 10, 1, "You have selected a total schedule which is too short!  You must increase");
+            printAt(program, 11, 1, "the total schedule.  Push any key when ready.");
+            waitForLine(program);
+            continue;
+        }
+
+        WorkFileModules modules(program);
+        if (!searchTotalSchedule(s, modules, &program.counters)) {
+            // A request so long that the phases overflow the number range
+            // cannot be met: it is cancelled like an empty entry.
+            cancelTotalSchedule(program);
+            return;
+        }
+        showPhaseDisplay(program);
+        s.actionWord = words::kNone;
+        return;
+    }
+}
+
+void editPhaseTable(Program& program) {
+    SessionState& s = program.state;
+    EditorState& ed = program.editor;
+    const int kind = static_cast<int>(std::lround(s.phaseScreenKind));
+
+    for (;;) {
+        s.actionWord = words::kForce;
+        clearConstraintFlags(s);
+        ed.phaseScreenActive = true;
+        program.console.clearScreen();
+
+        printExplanation(program, kind);
+        if (kind == 1) s.phaseStaffForced = kTrue;
+        if (kind == 2) s.phaseScheduleForced = kTrue;
+        drawPhaseTable(program, kind);
+
+        if (runPhaseKeys(program, kind) == PhaseKeys::Cancel) {
+            cancelPhaseTable(program, kind);
+            return;
+        }
+
+        if (kind <= 2) {
+            for (int field = 34; field <= 39; ++field) {
+                float value = fieldValue(program, field);
+                if (value == 0) continue;  // the phase keeps its figure
+                PhaseFigures& phase = s.phases(field - 33);
+                if (kind == 1) {
+                    phase.staff = value;
+                } else {
+                    phase.schedule = value;
+                }
+            }
+            runEstimate(program);
+            // totalSchedule still holds the calculated schedule while a flag is set.
+            if (s.totalSchedule * 0.75f > s.phaseScheduleSum) {
+                tooShortNotice(program, kind);
+                continue;
+            }
+        } else {
+            const float percent = fieldValue(program, 40);
+            const float months = fieldValue(program, 41);
+            if (kind == 3) {
+                if (percent == 0) {
+                    s.sysEngPercent = 0;
+                    s.phases(1).schedule = 0;
+                } else {
+                    s.sysEngPercent = percent;
+                    if (months > 0) s.phases(1).schedule = months;
+                }
+                s.sysEngForced = kTrue;
+            } else if (percent == 0) {
+                s.dtePercent = 0;
+                s.phases(6).schedule = 0;
+                s.dteForced = kTrue;
+            } else if (months == 0) {
+                // Without months the typed percentage is dropped: DT&E goes back to nominal.
+                s.dtePercent = s.dteNominalPercent;
+                s.dteForced = kFalse;
+            } else {
+                s.dteForced = kTrue;
+                s.dtePercent = percent;
+                s.phases(6).schedule = months;
+            }
+        }
+        finishPhaseTable(program);
+        return;
+    }
+}
+
+}  // namespace zanto
