@@ -5,10 +5,12 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "app/recovery.h"
+#include "store/replace_file.h"
 
 namespace zanto {
 
@@ -60,23 +62,14 @@ private:
     static constexpr std::size_t kWriteBlock = 64 * 1024;
     void checkWrite();
     void flush();
-    void startWriteBack();
 
     Program& program_;
-    std::filesystem::path target_;
-    std::filesystem::path temp_;
     FailurePlace place_;
-    int fd_ = -1;
+    std::unique_ptr<ReplacementFile> file_;
     std::string pending_;
-    std::size_t written_ = 0;  // bytes of pending_ already on the disk
+    std::size_t written_ = 0;      // bytes of pending_ already on the disk
     long long fileSize_ = 0;       // bytes written before pending_
     long long writeBackFrom_ = 0;  // first byte not yet handed to the disk
-    bool committed_ = false;
 };
-
-// A name of its own in the folder of `beside`, for a temporary file: the
-// file is created (empty) so that no one else takes the name.
-std::filesystem::path reserveTemporaryName(Program& program, const std::filesystem::path& beside, FailurePlace place,
-                                           int* fd = nullptr);
 
 }  // namespace zanto

@@ -12,6 +12,7 @@
 #include "store/line_format.h"
 #include "app/estimating.h"
 #include "model/FILLARRA.h"
+#include "store/file_descriptor.h"
 #include "core/errors.h"
 
 namespace zanto::cli {
@@ -23,19 +24,6 @@ struct ReadFailed {
     int err;
 };
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 std::filesystem::path makePrivateFolder() {
     std::error_code ec;

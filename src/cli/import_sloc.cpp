@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include "cli/cli_session.h"
 #include "cli/commands.h"
 #include "store/file_layouts.h"
+#include "store/replace_file.h"
 #include "app/estimating.h"
 #include "core/errors.h"
 #include "app/program.h"
@@ -157,56 +159,6 @@ std::string readAll(const std::string& path) {
     }
 }
 
-// Puts a new file in place of the target only once it is written whole.
-class ReplacingFile {
-public:
-    explicit ReplacingFile(std::string target) : target_(std::move(target)) {
-        std::filesystem::path t(target_);
-        std::filesystem::path folder = t.has_parent_path() ? t.parent_path() : std::filesystem::path(".");
-        temp_ = (folder / ("." + t.filename().string() + ".XXXXXX")).string();
-        fd_ = ::mkstemp(temp_.data());
-        if (fd_ < 0) fail("cannot create");
-        ::fchmod(fd_, 0644 & ~currentMask());
-    }
-    ~ReplacingFile() {
-        if (fd_ >= 0) ::close(fd_);
-        if (!done_) ::unlink(temp_.c_str());
-    }
-    void write(const std::string& bytes) {
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                fail("cannot write");
-            }
-            done += static_cast<std::size_t>(n);
-        }
-    }
-    void commit() {
-        if (::fsync(fd_) != 0 && errno != EINVAL) fail("cannot write");
-        ::close(fd_);
-        fd_ = -1;
-        if (::rename(temp_.c_str(), target_.c_str()) != 0) fail("cannot replace");
-        done_ = true;
-    }
-
-private:
-    static mode_t currentMask() {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        return mask;
-    }
-    [[noreturn]] void fail(const char* what) {
-        throw CommandFailed{std::string(what) + " " + target_ + ": " + std::strerror(errno)};
-    }
-
-    std::string target_;
-    std::string temp_;
-    int fd_ = -1;
-    bool done_ = false;
-};
-
 }  // namespace
 
 std::vector<CountedModule> groupClocCounts(std::string_view counts) {
@@ -312,9 +264,21 @@ int importSlocCommand(const Arguments& args, std::ostream& out, std::ostream& er
         out.flush();
         if (!out) throw CommandFailed{"cannot write the output"};
     } else {
-        ReplacingFile file(output);
-        file.write(bytes);
-        file.commit();
+        // The file is replaced only once it is written whole.
+        auto step = [&](const char* what, auto&& action) {
+            try {
+                action();
+            } catch (const RuntimeFailure& failure) {
+                throw CommandFailed{std::string(what) + " " + output + ": " + std::strerror(failure.systemError)};
+            }
+        };
+        std::unique_ptr<ReplacementFile> file;
+        step("cannot create", [&] { file = std::make_unique<ReplacementFile>(output, 0644); });
+        step("cannot write", [&] {
+            file->write(bytes);
+            file->sync();
+        });
+        step("cannot replace", [&] { file->commit(); });
     }
     err.flush();
     return 0;

@@ -24,6 +24,8 @@ std::string errorText(int code) {
     return it != texts.end() ? it->second : "Unprintable error";
 }
 
+RuntimeFailure failureFromErrno(int err) { return RuntimeFailure{errorCodeFromErrno(err), err}; }
+
 int errorCodeFromErrno(int err) {
     switch (err) {
         case ENOENT: return 53;

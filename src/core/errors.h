@@ -10,7 +10,11 @@ namespace zanto {
 // (53 file not found, 61 disk full, 71 disk not ready, 24 device timeout, ...).
 struct RuntimeFailure {
     int code;
+    int systemError = 0;  // the errno behind it, when there is one
 };
+
+// The failure for an errno value.
+RuntimeFailure failureFromErrno(int err);
 
 // Unwinds a command and its callers back to the menu loop (title mode).
 struct ReturnToMenu {};

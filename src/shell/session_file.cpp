@@ -13,7 +13,9 @@
 #include "screens/SELECTNA.h"
 #include "app/data_file_io.h"
 #include "store/file_layouts.h"
+#include "store/file_descriptor.h"
 #include "store/line_format.h"
+#include "store/replace_file.h"
 #include "app/estimating.h"
 #include "reports/phase_display.h"
 #include "app/dialogue.h"
@@ -68,7 +70,6 @@ public:
             temp_->close();
         } catch (const RuntimeFailure&) {
         }
-        if (!swapped_) ::unlink(path_.c_str());
     }
 
     void store(long long record, const CodeModule& module) {
@@ -82,11 +83,7 @@ public:
         if (!temp_) return;
         withRecovery(program_, [&] { temp_->close(); });
         withRecovery(program_, [&] { copyOldTail(); });
-        withRecovery(program_, [&] {
-            if (::rename(path_.c_str(), program_.workFile.path().c_str()) != 0)
-                throw RuntimeFailure{errorCodeFromErrno(errno)};
-        });
-        swapped_ = true;
+        withRecovery(program_, [&] { replacement_->commit(); });
     }
 
 private:
@@ -94,19 +91,13 @@ private:
         WorkFile& work = program_.workFile;
         // Pending writes of the work file belong to the records kept.
         withRecovery(program_, [&] { work.close(); });
-        int fd = -1;
-        path_ = reserveTemporaryName(program_, work.path(), FailurePlace::Elsewhere, &fd);
         // The new file keeps the old one's permissions, or takes a new work file's.
-        struct stat st{};
-        if (::stat(work.path().c_str(), &st) == 0) {
-            ::fchmod(fd, st.st_mode & 07777);
-        } else {
-            mode_t mask = ::umask(0);
-            ::umask(mask);
-            ::fchmod(fd, 0644 & ~mask);
-        }
-        ::close(fd);
-        temp_ = std::make_unique<WorkFile>(path_, &program_.faults);
+        replacement_ = withRecovery(program_, [&] {
+            program_.faults.check(FaultPlace::DataFileOpen);
+            return std::make_unique<ReplacementFile>(work.path(), 0644);
+        });
+        replacement_->closeDescriptor();
+        temp_ = std::make_unique<WorkFile>(replacement_->temporaryPath(), &program_.faults);
         withRecovery(program_, [&] { temp_->open(); });
     }
 
@@ -115,25 +106,17 @@ private:
     void copyOldTail() {
         const off_t from = static_cast<off_t>(stored_) * kRecordLength;
         FileDescriptor in(::open(program_.workFile.path().c_str(), O_RDONLY | O_CLOEXEC));
-        if (in.fd < 0) {
+        if (in.get() < 0) {
             if (errno == ENOENT) return;
             throw RuntimeFailure{errorCodeFromErrno(errno)};
         }
         struct stat st{};
-        if (::fstat(in.fd, &st) != 0) throw RuntimeFailure{errorCodeFromErrno(errno)};
+        if (::fstat(in.get(), &st) != 0) throw RuntimeFailure{errorCodeFromErrno(errno)};
         if (st.st_size <= from) return;
-        FileDescriptor out(::open(path_.c_str(), O_WRONLY | O_CLOEXEC));
-        if (out.fd < 0) throw RuntimeFailure{errorCodeFromErrno(errno)};
-        copyRange(in.fd, out.fd, from, st.st_size - from);
+        FileDescriptor out(::open(replacement_->temporaryPath().c_str(), O_WRONLY | O_CLOEXEC));
+        if (out.get() < 0) throw RuntimeFailure{errorCodeFromErrno(errno)};
+        copyRange(in.get(), out.get(), from, st.st_size - from);
     }
-
-    struct FileDescriptor {
-        explicit FileDescriptor(int f) : fd(f) {}
-        ~FileDescriptor() {
-            if (fd >= 0) ::close(fd);
-        }
-        int fd;
-    };
 
     static void copyRange(int in, int out, off_t offset, off_t length) {
         off_t inAt = offset;
@@ -172,10 +155,9 @@ private:
     }
 
     Program& program_;
-    std::filesystem::path path_;
+    std::unique_ptr<ReplacementFile> replacement_;
     std::unique_ptr<WorkFile> temp_;
     long long stored_ = 0;  // the highest record stored
-    bool swapped_ = false;
 };
 
 void refuseSessionFile(Program& program) {

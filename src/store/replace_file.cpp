@@ -1,0 +1,80 @@
+#include "store/replace_file.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+
+#include "core/errors.h"
+
+namespace zanto {
+
+namespace {
+
+[[noreturn]] void fail(int err) { throw failureFromErrno(err); }
+
+// New files get the permissions the user's mask allows; a replaced file
+// keeps its own.
+void setMode(int fd, const std::filesystem::path& target, unsigned newFileMode) {
+    struct stat st{};
+    mode_t mode;
+    if (::stat(target.c_str(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = static_cast<mode_t>(newFileMode) & ~mask;
+    }
+    ::fchmod(fd, mode);
+}
+
+void syncFolder(const std::filesystem::path& folder) {
+    FileDescriptor fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.isOpen()) ::fsync(fd.get());
+}
+
+}  // namespace
+
+ReplacementFile::ReplacementFile(std::filesystem::path target, unsigned newFileMode) : target_(std::move(target)) {
+    std::string name = (target_.parent_path() / ("." + target_.filename().string() + ".XXXXXX")).string();
+    int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) fail(errno);
+    fd_.reset(fd);
+    temp_ = name;
+    setMode(fd, target_, newFileMode);
+}
+
+ReplacementFile::~ReplacementFile() {
+    fd_.reset();
+    if (!committed_) ::unlink(temp_.c_str());
+}
+
+void ReplacementFile::write(std::string_view bytes, std::size_t& done) {
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd_.get(), bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail(errno);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+void ReplacementFile::startWriteBack([[maybe_unused]] long long from, [[maybe_unused]] long long length) {
+#ifdef SYNC_FILE_RANGE_WRITE
+    ::sync_file_range(fd_.get(), from, length, SYNC_FILE_RANGE_WRITE);
+#endif
+}
+
+void ReplacementFile::sync() {
+    if (::fsync(fd_.get()) != 0 && errno != EINVAL) fail(errno);
+}
+
+void ReplacementFile::commit() {
+    fd_.reset();
+    if (::rename(temp_.c_str(), target_.c_str()) != 0) fail(errno);
+    committed_ = true;
+    syncFolder(target_.parent_path());
+}
+
+}  // namespace zanto

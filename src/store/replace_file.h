@@ -1,0 +1,53 @@
+// The one way a file of the program is replaced: a temporary file beside it,
+// written whole, flushed to the disk and renamed over the old one. Until the
+// rename the old file stays exactly as it was; a replacement dropped before
+// it removes its temporary file. Failures raise RuntimeFailure.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string_view>
+
+#include "store/file_descriptor.h"
+
+namespace zanto {
+
+class ReplacementFile {
+public:
+    // Reserves a hidden name of its own beside `target` (".NAME.XXXXXX", out
+    // of the picker's listing) and creates it empty. It takes the permissions
+    // of the file it replaces, or `newFileMode` less the user's mask.
+    explicit ReplacementFile(std::filesystem::path target, unsigned newFileMode = 0666);
+    ~ReplacementFile();
+    ReplacementFile(const ReplacementFile&) = delete;
+    ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+    const std::filesystem::path& target() const { return target_; }
+    const std::filesystem::path& temporaryPath() const { return temp_; }
+    int fd() const { return fd_.get(); }
+
+    // Writes `bytes` from `done` on and advances `done`; after a failure
+    // `done` says how far it came, so that a retry goes on from there.
+    void write(std::string_view bytes, std::size_t& done);
+    void write(std::string_view bytes) {
+        std::size_t done = 0;
+        write(bytes, done);
+    }
+    // Hands what is written so far to the disk without waiting for it.
+    void startWriteBack(long long from, long long length);
+    // Waits until everything written is on the disk.
+    void sync();
+    // Closes the temporary file (when another writer works on it by name).
+    void closeDescriptor() { fd_.reset(); }
+    // Closes the file and renames it over the target; may be retried.
+    void commit();
+    bool committed() const { return committed_; }
+
+private:
+    std::filesystem::path target_;
+    std::filesystem::path temp_;
+    FileDescriptor fd_;
+    bool committed_ = false;
+};
+
+}  // namespace zanto
