@@ -15,6 +15,18 @@ void WorkFileModules::sumSizes(long long count, SizeSums& sums) {
     withRecovery(program_, [&] { file.close(); });
 }
 
+void WorkFileModules::forEachModule(long long count,
+                                    const std::function<void(long long, const CodeModule&)>& visit) {
+    WorkFile& file = program_.workFile;
+    withRecovery(program_, [&] { file.open(); });
+    CodeModule module;  // one for all records: the name keeps its storage
+    for (long long k = 1; k <= count; ++k) {
+        withRecovery(program_, [&] { file.read(k, module); });
+        visit(k, module);
+    }
+    withRecovery(program_, [&] { file.close(); });
+}
+
 void runEstimate(Program& program) {
     program.console.clearScreen();
     WorkFileModules modules(program);

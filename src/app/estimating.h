@@ -15,6 +15,7 @@ class WorkFileModules : public ModuleSource {
 public:
     explicit WorkFileModules(Program& program) : program_(program) {}
     void sumSizes(long long count, SizeSums& sums) override;
+    void forEachModule(long long count, const std::function<void(long long, const CodeModule&)>& visit) override;
 
 private:
     Program& program_;

@@ -7,7 +7,7 @@
 
 #include "cli/cli_session.h"
 #include "cli/commands.h"
-#include "cli/figures.h"
+#include "model/figures.h"
 #include "core/numbers.h"
 #include "app/program.h"
 
@@ -101,7 +101,7 @@ std::vector<InputRow> differingInputs(const Side& a, const Side& b) {
 
     for (int i = 1; i <= 20; ++i) {
         auto shown = [&](const SessionState& s) {
-            return ratingText(s, i) + "  " + picturedNumber("#.##", s.factorValue(i));
+            return factorRatingText(s, i) + "  " + picturedNumber("#.##", s.factorValue(i));
         };
         if (x.factorRating(i) != y.factorRating(i) || x.factorValue(i) != y.factorValue(i))
             rows.push_back({utf8FromCp437(x.factorName(i)), shown(x), shown(y)});

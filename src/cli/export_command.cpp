@@ -8,7 +8,7 @@
 
 #include "cli/cli_session.h"
 #include "cli/commands.h"
-#include "cli/figures.h"
+#include "model/figures.h"
 #include "core/numbers.h"
 #include "app/program.h"
 
@@ -137,7 +137,7 @@ std::vector<Section> sections(PrivateProgram& session) {
     factors.columns = {"factor", "factorName", "factorRating", "ratingCode", "factorValue"};
     for (int i = 1; i <= 20; ++i)
         factors.rows.push_back({whole(i), text(s.factorName(i)), number(s.factorRating(i)),
-                                text(ratingText(s, i)), number(s.factorValue(i))});
+                                text(factorRatingText(s, i)), number(s.factorValue(i))});
     out.push_back(factors);
 
     Section coefficients = named("modeCoefficients");

@@ -2,6 +2,7 @@
 // it, and the source of module sizes that the model walks.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace zanto {
@@ -58,6 +59,8 @@ public:
     virtual ~ModuleSource() = default;
     // Adds the sizes of records 1 to `count` to `sums`, in order.
     virtual void sumSizes(long long count, SizeSums& sums) = 0;
+    // Hands records 1 to `count` to `visit`, in order (deleted ones too).
+    virtual void forEachModule(long long count, const std::function<void(long long record, const CodeModule&)>& visit) = 0;
 };
 
 // Counts of the expensive steps, for tests and benchmarks.

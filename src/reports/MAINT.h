@@ -1,7 +1,7 @@
-// Maintenance costs over fifteen years and the inflation table.
+// MAINT: the maintenance display, its printed report and the inflation table.
 #pragma once
 
-#include "core/table.h"
+#include "model/maintenance.h"
 
 namespace zanto {
 
@@ -12,19 +12,5 @@ struct SessionState;
 // any other request returns at once.
 void maintenance(Program& program, float requestCode);
 
-// The fifteen maintenance years as they follow from the session's values as
-// they stand (the estimation is not run again).
-struct MaintenanceFigures {
-    float maintenanceEaf = 0;
-    float maintenanceBaseEffort = 0;
-    Table<float, 15> yearEffort;
-    Table<float, 15> yearStaff;
-    Table<float, 15> inflationIndex;
-    Table<float, 15> yearRate;
-    Table<float, 15> yearCost;
-    float totalMaintenanceCost = 0;
-};
-
-MaintenanceFigures computeMaintenance(const SessionState& state);
 
 }  // namespace zanto

@@ -1,12 +1,12 @@
-// The activity distribution: computation, display and printed section.
+// The activity distribution display and its printed section on the console.
 #pragma once
+
+#include "model/activity.h"
 
 namespace zanto {
 
 struct Program;
-struct SessionState;
 
-void computeActivityDistribution(SessionState& state);
 void showActivityDisplay(Program& program);
 void printActivitySection(Program& program);
 

@@ -6,6 +6,7 @@
 #include "console/keys.h"
 #include "app/dialogue.h"
 #include "app/program.h"
+#include "app/recovery.h"
 
 namespace zanto {
 
@@ -37,21 +38,13 @@ bool confirmPrinter(Program& program) {
     }
 }
 
-void printDateAndTime(LineLayout& out, Clock& clock) {
-    out.printItem(clock.dateText());
-    out.printItem("   ");
-    out.printItem(clock.timeText());
-}
-
-void printDateAndTime(Program& program) { printDateAndTime(program.printer, program.clock); }
-
-void printResultsHeading(LineLayout& out, Clock& clock, std::string_view sessionName) {
-    out.printItem("ZANTO MODEL RESULTS FOR   ");
-    out.nextZone();
-    out.printItem(sessionName);
-    out.tab(50);
-    printDateAndTime(out, clock);
-    out.endLine();
+SectionOutput consoleSectionOutput(Program& program) {
+    return SectionOutput{
+        program.printer,
+        program.clock,
+        [&program](const std::function<void()>& write) { withRecovery(program, write); },
+        [&program](std::string_view text) { printAt(program, 8, 14, text); },
+    };
 }
 
 }  // namespace zanto

@@ -1,24 +1,18 @@
-// The session-name prompt and the printer warning that come before printing.
+// The session-name prompt and the printer warning that come before printing,
+// and the console's output for the printed sections.
 #pragma once
 
-#include <string_view>
+#include "sections/sections.h"
 
 namespace zanto {
 
 struct Program;
-class Clock;
-class LineLayout;
 
 void askSessionName(Program& program);
 // True for F2 (go on), false for ESCAPE (cancel).
 bool confirmPrinter(Program& program);
-// The date, three blanks and the time, as report headings show them.
-void printDateAndTime(Program& program);
-// The same on any layout (the page-estimates screen shows it too).
-void printDateAndTime(LineLayout& out, Clock& clock);
-
-// "ZANTO MODEL RESULTS FOR   ", the name in the next print zone, then the date
-// and time from column 50 (on a line of their own when the name is too long).
-void printResultsHeading(LineLayout& out, Clock& clock, std::string_view sessionName);
+// The printer and clock of the program, with the recovery around each block
+// of output and the progress line on row 8 of the frame.
+SectionOutput consoleSectionOutput(Program& program);
 
 }  // namespace zanto

@@ -1,15 +1,14 @@
-#include "cli/figures.h"
-
-#include "reports/printed_reports.h"
+#include "model/figures.h"
 
 #include "core/numbers.h"
-#include "reports/activity.h"
+#include "core/session_state.h"
+#include "model/activity.h"
 
-namespace zanto::cli {
+namespace zanto {
 
 const PhaseLabel kPhaseLabels[6] = {
-    {"SYSTEMS ENG", "SSR"},      {"PRELIM. DESIGN", "PDR"},   {"CRITICAL DESIGN", "CDR"},
-    {"CODE & DEBUG", "TRR"},     {"INTEGRATE & TEST", "FQT"}, {"DEV TEST & INT", "DT&E"},
+    {"SYSTEMS ENG", "SSR"},  {"PRELIM. DESIGN", "PDR"},   {"CRITICAL DESIGN", "CDR"},
+    {"CODE & DEBUG", "TRR"}, {"INTEGRATE & TEST", "FQT"}, {"DEV TEST & INT", "DT&E"},
 };
 
 const char* const kActivityLabels[8] = {
@@ -17,24 +16,45 @@ const char* const kActivityLabels[8] = {
     "VERIFY & VALIDATE", "PROJECT OFFICE", "CM/QA", "MANUALS",
 };
 
-namespace {
-
-struct PageRule {
-    const char* document;
-    float divisor;
-    float addend;
-    bool each;
-};
-
-const PageRule kPageRules[10] = {
-    {"SSDD, SRS, STD, AND STR", 75, 5, true}, {"IRS", 150, 10, false},
-    {"SDP", 400, 50, false},                  {"SDD (PRELIMINARY)", 30, 0, false},
+const DocumentRule kDocumentRules[10] = {
+    {"SSDD, SRS, STD, AND STR", 75, 5, true},        {"IRS", 150, 10, false},
+    {"SDP", 400, 50, false},                         {"SDD (PRELIMINARY)", 30, 0, false},
     {"SDD (FINAL, WITHOUT LISTINGS)", 10, 0, false}, {"STP, CSOM", 400, 10, true},
-    {"IDD", 75, 10, false},                   {"SPS, SPM", 800, 10, true},
-    {"SUM, CRISD", 800, 5, true},             {"FSM", 1000, 3, false},
+    {"IDD", 75, 10, false},                          {"SPS, SPM", 800, 10, true},
+    {"SUM, CRISD", 800, 5, true},                    {"FSM", 1000, 3, false},
 };
 
-}  // namespace
+float documentPageCount(const SessionState& s, int document) {
+    const DocumentRule& rule = kDocumentRules[document];
+    float deliveredSourceInstructions = s.kdsiNominal * 1000;
+    return intFloor(deliveredSourceInstructions / rule.divisor + rule.addend);
+}
+
+const char* modeName(int mode) {
+    switch (mode) {
+        case 1: return "ADA";
+        case 2: return "ORGANIC";
+        case 3: return "SEMIDETACHED";
+        default: return "EMBEDDED";
+    }
+}
+
+const char* securityCodeText(float rating) { return rating >= 4 ? "CL" : "UN"; }
+
+std::string factorRatingText(const SessionState& s, int factor) {
+    int rating = static_cast<int>(roundHalfEven(s.factorRating(factor)));
+    if (factor == 17) return securityCodeText(static_cast<float>(rating));
+    if (factor == 20) {
+        switch (rating) {
+            case 1: return "ADA";
+            case 2: return "OR";
+            case 3: return "SD";
+            case 4: return "EB";
+            default: break;
+        }
+    }
+    return s.ratingCode(rating);
+}
 
 // The arithmetic below is single precision in the order the reports use, so
 // every figure is the value the reports print.
@@ -72,26 +92,11 @@ ResultFigures deriveFigures(SessionState& s) {
         r.totalCost = effort[c] * s.hoursPerManMonth * s.dollarsPerManHour;
     }
 
-    float deliveredSourceInstructions = s.kdsiNominal * 1000;
-    for (int i = 0; i < 10; ++i) {
-        const PageRule& rule = kPageRules[i];
-        f.documentPages[i] = {rule.document, intFloor(deliveredSourceInstructions / rule.divisor + rule.addend),
-                              rule.each};
-    }
+    for (int i = 0; i < 10; ++i)
+        f.documentPages[i] = {kDocumentRules[i].document, documentPageCount(s, i), kDocumentRules[i].each};
 
     f.maintenance = computeMaintenance(s);
     return f;
 }
 
-std::string ratingText(const SessionState& s, int factor) { return factorRatingText(s, factor); }
-
-const char* modeName(int mode) {
-    switch (mode) {
-        case 1: return "ADA";
-        case 2: return "ORGANIC";
-        case 3: return "SEMIDETACHED";
-        default: return "EMBEDDED";
-    }
-}
-
-}  // namespace zanto::cli
+}  // namespace zanto

@@ -1,15 +1,18 @@
-// The figures the displays and reports derive from an estimate, worked out the
-// way the reports work them out, for the export and the comparison.
+// The figures the displays, reports and subcommands derive from an estimate,
+// and the names and codes they show with them. The arithmetic is single
+// precision in the order the reports use, so every figure is the value the
+// reports print.
 #pragma once
 
 #include <array>
 #include <optional>
 #include <string>
 
-#include "reports/MAINT.h"
-#include "core/session_state.h"
+#include "model/maintenance.h"
 
-namespace zanto::cli {
+namespace zanto {
+
+struct SessionState;
 
 struct PhaseLabel {
     const char* phase;   // as on the phase display
@@ -17,6 +20,24 @@ struct PhaseLabel {
 };
 extern const PhaseLabel kPhaseLabels[6];
 extern const char* const kActivityLabels[8];
+
+// "ADA", "ORGANIC", "SEMIDETACHED", "EMBEDDED" for modes 1 to 4.
+const char* modeName(int mode);
+// "CL" for a security rating of 4 and above, "UN" below.
+const char* securityCodeText(float rating);
+// Rating text of a factor as the listing shows it: the security code,
+// "ADA", "OR", "SD", "EB" for the mode, the rating code otherwise.
+std::string factorRatingText(const SessionState& state, int factor);
+
+// One of the ten deliverable documents: pages = INT(DSI / divisor + addend).
+struct DocumentRule {
+    const char* document;
+    float divisor;
+    float addend;
+    bool each;  // a count for each of the documents named
+};
+extern const DocumentRule kDocumentRules[10];
+float documentPageCount(const SessionState& state, int document);  // 0 to 9
 
 // One column of the risk table.
 struct RiskColumn {
@@ -31,7 +52,7 @@ struct RiskColumn {
 struct DocumentPages {
     const char* document;
     float pages = 0;
-    bool each = false;  // a count for each of the documents named
+    bool each = false;
 };
 
 struct ResultFigures {
@@ -50,9 +71,4 @@ struct ResultFigures {
 // Also brings the activity distribution of the state up to date.
 ResultFigures deriveFigures(SessionState& state);
 
-// Rating text as the environmental factors listing prints it.
-std::string ratingText(const SessionState& state, int factor);
-// "ADA", "ORGANIC", "SEMIDETACHED", "EMBEDDED".
-const char* modeName(int mode);
-
-}  // namespace zanto::cli
+}  // namespace zanto

@@ -1,0 +1,138 @@
+// The sections only the Full and Phase reports print (the environmental
+// factors and the code module listing) and the two reports whole.
+#include <initializer_list>
+#include <string>
+
+#include "console/printer.h"
+#include "core/code_module.h"
+#include "core/numbers.h"
+#include "core/session_state.h"
+#include "model/figures.h"
+#include "sections/sections.h"
+
+namespace zanto {
+
+namespace {
+
+int indexOf(float rating) { return static_cast<int>(roundHalfEven(rating)); }
+
+// One comment in pieces of at most 79 characters, at most four of them.
+void commentPieces(LineLayout& out, const std::string& comment) {
+    constexpr std::size_t kPiece = 79;
+    out.printLine(comment.substr(0, kPiece));
+    for (std::size_t start = kPiece; start < 4 * kPiece && comment.size() > start; start += kPiece)
+        out.printLine(comment.substr(start, kPiece));
+}
+
+}  // namespace
+
+void writeFullReport(const SectionOutput& output, SessionState& s, ModuleSource& modules) {
+    output.note("PRINTING PHASE DISPLAY                      ");
+    writePhaseSection(output, s);
+    output.note("PRINTING ACTIVITY DISPLAY       ");
+    writeActivitySection(output, s);
+    output.note("PRINTING RISK DISPLAY           ");
+    writeResultsSection(output, s);
+    output.block([&] { output.out.formFeed(); });
+    output.note("PRINTING ENVIRONMENTAL DISPLAY  ");
+    writeEnvironmentalFactorsSection(output, s);
+    output.note("PRINTING LINE OF CODE MODULES   ");
+    writeCodeModuleListing(output, s, modules);
+    endWithFormFeed(output);
+}
+
+void writePhaseReport(const SectionOutput& output, SessionState& s) {
+    output.note("PRINTING PHASE DISPLAY");
+    writePhaseSection(output, s);
+    output.note("PRINTING ENVIRONMENTAL FACTORS");
+    writeEnvironmentalFactorsSection(output, s);
+    endWithFormFeed(output);
+}
+
+void writeEnvironmentalFactorsSection(const SectionOutput& output, const SessionState& s) {
+    Printer& out = output.out;
+    output.block([&] {
+        out.printItem("Environmental Factors for ");
+        out.printItem(s.sessionName);
+        out.tab(50);
+        printDateAndTime(out, output.clock);
+        out.endLine();
+
+        out.printItem("ENVIRONMENTAL FACTOR");
+        out.tab(25);
+        out.printItem("RATING");
+        out.tab(33);
+        out.printItem("VALUE");
+        out.tab(40);
+        out.printItem("ENVIRONMENTAL FACTOR");
+        out.tab(66);
+        out.printItem("RATING");
+        out.tab(74);
+        out.printItem("VALUE");
+        out.endLine();
+
+        for (int i = 1; i <= 10; ++i) {
+            out.printItem(s.factorName(i));
+            out.tab(29);
+            out.printItem(s.ratingCode(indexOf(s.factorRating(i))));
+            out.tab(34);
+            out.printUsing("#.##", s.factorValue(i));
+            out.tab(40);
+            out.printItem(s.factorName(i + 10));
+            out.tab(70);
+            out.printItem(factorRatingText(s, i + 10));
+            out.tab(75);
+            out.printUsing("#.##", s.factorValue(i + 10));
+            out.endLine();
+        }
+
+        out.printItem("The environmental modifier is ");
+        out.printUsing("###.###", s.eaf);
+        out.endLine();
+        out.printLine(s.versionText);
+        out.endLine();
+        for (int c = 1; c <= 5; ++c) commentPieces(out, s.commentLine(c));
+        out.endLine();
+        out.endLine();
+    });
+}
+
+// The new modules with their three sizes, then the adapted ones with their
+// size and rework percentages, each under its heading.
+void writeCodeModuleListing(const SectionOutput& output, const SessionState& s, ModuleSource& modules) {
+    Printer& out = output.out;
+    const long long count = static_cast<long long>(roundHalfEven(s.moduleCount));
+    struct Column {
+        int column;
+        const char* heading;
+    };
+    auto listKind = [&](float kind, std::initializer_list<Column> headings, int values) {
+        output.block([&] {
+            out.endLine();
+            out.printItem("INDEX #");
+            for (const Column& h : headings) {
+                out.tab(h.column);
+                out.printItem(h.heading);
+            }
+            out.endLine();
+        });
+        modules.forEachModule(count, [&](long long k, const CodeModule& m) {
+            if (m.kind != kind) return;
+            output.block([&] {
+                out.printNumber(static_cast<float>(k));
+                out.tab(10);
+                out.printItem(m.name);
+                const float v[4] = {m.value1, m.value2, m.value3, m.value4};
+                for (int i = 0; i < values; ++i) {
+                    out.tab(30 + 10 * i);
+                    out.printNumber(v[i]);
+                }
+                out.endLine();
+            });
+        });
+    };
+    listKind(1, {{10, "NAME"}, {32, "LE"}, {42, "MP"}, {52, "HE"}}, 3);
+    listKind(2, {{10, "NAME"}, {31, "ADSI"}, {41, "DM"}, {51, "CM"}, {61, "IM"}}, 4);
+}
+
+}  // namespace zanto
