@@ -14,7 +14,7 @@ set(allowed_help    core console app help)
 set(allowed_reports core console model store sections app help reports)
 set(allowed_screens core console model store sections app help reports screens)
 set(allowed_shell   core console model store sections app help reports screens shell)
-set(allowed_cli     core console model store sections app reports cli)
+set(allowed_cli     core console model store sections cli)
 
 set(failures "")
 file(GLOB_RECURSE files RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*.cpp" "${SOURCE_DIR}/*.h")

@@ -229,12 +229,10 @@ TEST(CliReport, LeavesTheCurrentFolderAlone) {
 TEST(CliReport, PrivateFolderGoesAwayAtTheEnd) {
     std::filesystem::path folder;
     {
-        std::ostringstream out;
-        FixedClock clock{2026, 12, 22, 14, 5, 9};
-        cli::PrivateProgram session(out, clock);
+        cli::CliSession session;
         folder = session.folder();
         EXPECT_TRUE(std::filesystem::exists(folder / "WORKLOC.CDE"));
-        EXPECT_EQ(session.program().workFile.path(), folder / "WORKLOC.CDE");
+        EXPECT_EQ(session.workFilePath(), folder / "WORKLOC.CDE");
     }
     EXPECT_FALSE(std::filesystem::exists(folder));
 }

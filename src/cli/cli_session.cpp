@@ -1,4 +1,3 @@
-#include "core/words.h"
 #include "cli/cli_session.h"
 
 #include <cerrno>
@@ -8,12 +7,13 @@
 #include <unistd.h>
 
 #include "console/cp437.h"
+#include "core/errors.h"
+#include "core/words.h"
+#include "model/FILLARRA.h"
+#include "model/estimate.h"
+#include "store/file_descriptor.h"
 #include "store/file_layouts.h"
 #include "store/line_format.h"
-#include "app/estimating.h"
-#include "model/FILLARRA.h"
-#include "store/file_descriptor.h"
-#include "core/errors.h"
 
 namespace zanto::cli {
 
@@ -33,12 +33,6 @@ std::filesystem::path makePrivateFolder() {
     if (::mkdtemp(pattern.data()) == nullptr)
         throw CommandFailed{"cannot create a temporary folder in " + base.string() + ": " + std::strerror(errno)};
     return pattern;
-}
-
-std::string trimmed(std::string text) {
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    std::size_t start = text.find_first_not_of(' ');
-    return start == std::string::npos ? std::string() : text.substr(start);
 }
 
 void appendUtf8(std::string& out, char32_t cp) {
@@ -78,34 +72,30 @@ void ModuleTotals::add(const CodeModule& m) {
     } else if (m.kind == 2) {
         ++adaptedModules;
         adaptedSize += m.value1;
-        adaptedEquivalent += double(m.value1) * (0.4 * m.value2 + 0.3 * m.value3 + 0.3 * m.value4) / 100;
+        adaptedEquivalent += adaptedEquivalentSize(m.value1, m.value2, m.value3, m.value4);
     } else {
         ++deletedRecords;
     }
 }
 
-PrivateProgram::Folder::~Folder() {
+CliSession::Folder::~Folder() {
     std::error_code ec;
     std::filesystem::remove_all(path, ec);
 }
 
-PrivateProgram::PrivateProgram(std::ostream& printerOut, Clock& clock)
-    : folder_{makePrivateFolder()}, sink_(printerOut), printer_(sink_) {
-    program_ = std::make_unique<Program>(terminal_, printer_, clock, folder_.path);
+CliSession::CliSession() : folder_{makePrivateFolder()}, workFile_(folder_.path / "WORKLOC.CDE"), modules_(workFile_) {
     // Start-up without the title screen and the menu loop.
-    Program& p = *program_;
-    p.console.setColour(15, 0);
-    p.state.actionWord = words::kOff;
-    initialiseSessionState(p.state);
+    state_.actionWord = words::kOff;
+    initialiseSessionState(state_);
     try {
-        p.workFile.open();
-        p.workFile.close();
+        workFile_.open();
+        workFile_.close();
     } catch (const RuntimeFailure& failure) {
         throw CommandFailed{"cannot set up the work file: " + errorText(failure.code)};
     }
 }
 
-void PrivateProgram::loadSession(const std::string& path) {
+void CliSession::loadSession(const std::string& path) {
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) throw FileRefused{path, std::string("cannot open: ") + std::strerror(errno)};
 
@@ -117,72 +107,58 @@ void PrivateProgram::loadSession(const std::string& path) {
         }
     });
 
-    Program& p = *program_;
     // The file is checked whole before any of it reaches the session; the
     // modules go into the (private) work file as they are read.
-    SessionState staged = p.state;
+    SessionState staged = state_;
     totals_ = ModuleTotals{};
     FileCheck check;
     try {
-        p.workFile.recreate();
+        workFile_.recreate();
         check = readSessionFile(in, staged, [&](long long record, const CodeModule& module) {
-            p.workFile.write(record, module);
+            workFile_.write(record, module);
             totals_.add(module);
         });
-        p.workFile.close();
+        workFile_.close();
     } catch (const ReadFailed& failure) {
         throw FileRefused{path, std::string("cannot read: ") + std::strerror(failure.err)};
     } catch (const RuntimeFailure& failure) {
         throw CommandFailed{"temporary work file: " + errorText(failure.code)};
     }
     if (check == FileCheck::OtherVersion)
-        throw FileRefused{path, "refused: not a data file of ZANTO " + p.state.versionText.substr(0, 11)};
+        throw FileRefused{path, "refused: not a data file of ZANTO " + state_.versionText.substr(0, 11)};
     if (check == FileCheck::Damaged)
         throw FileRefused{path, "damaged: the data ends early, or an item does not read or is out of range"};
 
-    takeSessionFields(p.state, staged);
-    withoutSize_ = false;
-    try {
-        runEstimate(p);
-    } catch (const ReturnToMenu&) {
-        // As in the console: no size to compute, the loaded figures stay.
-        withoutSize_ = true;
-    } catch (const ScriptEnded&) {
-        throw CommandFailed{"the computation stopped: " + consoleMessage(p)};
-    }
+    takeSessionFields(state_, staged);
+    // As in the console: with no size to compute, the loaded figures stay.
+    withoutSize_ = !computeEstimate();
 }
 
-void PrivateProgram::runWithKeys(const std::vector<std::string>& keys, const std::function<void(Program&)>& procedure) {
-    Program& p = *program_;
-    terminal_.push(keys);
+void CliSession::storeModules(const std::vector<CodeModule>& records) {
     try {
-        procedure(p);
-    } catch (const ScriptEnded&) {
-        throw CommandFailed{"stopped at an unexpected screen: " + consoleMessage(p)};
-    } catch (const ReturnToMenu&) {
-        throw CommandFailed{"stopped at an unexpected screen: " + consoleMessage(p)};
-    } catch (const ProgramExit& exit) {
-        throw CommandFailed{"ended: " + (exit.report.empty() ? consoleMessage(p) : exit.report)};
+        workFile_.recreate();
+        for (std::size_t k = 0; k < records.size(); ++k) workFile_.write(static_cast<long long>(k + 1), records[k]);
+        workFile_.close();
+    } catch (const RuntimeFailure& failure) {
+        throw CommandFailed{"temporary work file: " + errorText(failure.code)};
     }
-    if (terminal_.pending() != 0) throw CommandFailed{"the printer warning did not come: " + consoleMessage(p)};
+    state_.moduleCount = static_cast<float>(records.size());
 }
 
-void PrivateProgram::forEachModule(const std::function<void(long long, const CodeModule&)>& visit) {
-    Program& p = *program_;
-    const long long count = static_cast<long long>(p.state.moduleCount);
+bool CliSession::computeEstimate() {
     try {
-        p.workFile.open();
-        for (long long k = 1; k <= count; ++k) visit(k, p.workFile.read(k));
-        p.workFile.close();
+        return zanto::computeEstimate(state_, modules_);
     } catch (const RuntimeFailure& failure) {
         throw CommandFailed{"temporary work file: " + errorText(failure.code)};
     }
 }
 
-std::string consoleMessage(const Program& program) {
-    std::string message = trimmed(program.console.rowText(23)) + " " + trimmed(program.console.rowText(24));
-    message = trimmed(message);
-    return message.empty() ? "(nothing shown)" : utf8FromCp437(message);
+void CliSession::forEachModule(const std::function<void(long long, const CodeModule&)>& visit) {
+    try {
+        modules_.forEachModule(static_cast<long long>(state_.moduleCount), visit);
+    } catch (const RuntimeFailure& failure) {
+        throw CommandFailed{"temporary work file: " + errorText(failure.code)};
+    }
 }
 
 std::string utf8FromCp437(std::string_view text) {

@@ -1,6 +1,6 @@
-// What the command-line subcommands share: a program of their own on a
-// virtual terminal in a private temporary folder, the checked load of a
-// session file, and the failures that end a subcommand with its exit status.
+// What the command-line subcommands share: a session with a private work
+// file, the checked load of a session file, and the failures that end a
+// subcommand with its exit status.
 #pragma once
 
 #include <filesystem>
@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "console/clock.h"
 #include "console/printer.h"
-#include "console/virtual_terminal.h"
-#include "app/program.h"
+#include "core/code_module.h"
+#include "core/session_state.h"
+#include "store/work_file.h"
 
 namespace zanto::cli {
 
@@ -62,55 +62,54 @@ struct ModuleTotals {
     void add(const CodeModule& module);
 };
 
-// A Program with a virtual terminal, printing to `printerOut`, in a private
-// temporary folder that is removed again at the end. The session is set up as
-// start-up sets it up, so its work file WORKLOC.CDE is private too.
-class PrivateProgram {
+// A session of a subcommand: the session record as start-up sets it up and a
+// private work file for its modules, in a temporary folder that is removed
+// again at the end. No terminal, no printer: the subcommand runs the model
+// and the sections on it directly.
+class CliSession {
 public:
-    PrivateProgram(std::ostream& printerOut, Clock& clock);
-    PrivateProgram(const PrivateProgram&) = delete;
-    PrivateProgram& operator=(const PrivateProgram&) = delete;
+    CliSession();
+    CliSession(const CliSession&) = delete;
+    CliSession& operator=(const CliSession&) = delete;
 
-    Program& program() { return *program_; }
-    SessionState& state() { return program_->state; }
-    VirtualTerminal& terminal() { return terminal_; }
+    SessionState& state() { return state_; }
+    ModuleSource& modules() { return modules_; }
     const std::filesystem::path& folder() const { return folder_.path; }
+    const std::filesystem::path& workFilePath() const { return workFile_.path(); }
 
     // Loads a session file as the console's load does it (the same version
     // check and refusal of a damaged file; modules go straight into the work
     // file), then runs the full computation. Throws FileRefused.
     void loadSession(const std::string& path);
+    // Puts these modules in the work file as records 1 to n and sets the
+    // module count.
+    void storeModules(const std::vector<CodeModule>& records);
+    // Runs the full computation; false when the modules add up to no size
+    // (the figures are then those the session held).
+    bool computeEstimate();
 
     // After loadSession: the totals of the modules read, and whether the
-    // computation found no size (the figures are then those of the file).
+    // computation found no size.
     const ModuleTotals& totals() const { return totals_; }
     bool withoutSize() const { return withoutSize_; }
-
-    // Runs a procedure of the console with scripted keys; every key must be
-    // used. A stop of the procedure on an unexpected screen is a CommandFailed.
-    void runWithKeys(const std::vector<std::string>& keys, const std::function<void(Program&)>& procedure);
 
     // Walks the work file, records 1 to moduleCount.
     void forEachModule(const std::function<void(long long, const CodeModule&)>& visit);
 
 private:
-    // Removed when the program goes, also when the set-up fails half way.
+    // Removed when the session goes, also when the set-up fails half way.
     struct Folder {
         std::filesystem::path path;
         ~Folder();
     };
 
     Folder folder_;
-    VirtualTerminal terminal_;
-    StreamPrinterSink sink_;
-    Printer printer_;
-    std::unique_ptr<Program> program_;
+    SessionState state_;
+    WorkFile workFile_;
+    WorkFileSource modules_;
     ModuleTotals totals_;
     bool withoutSize_ = false;
 };
-
-// What the console showed when it stopped (rows 23 and 24), for messages.
-std::string consoleMessage(const Program& program);
 
 // Texts of the program (code page 437) as UTF-8, and back.
 std::string utf8FromCp437(std::string_view text);

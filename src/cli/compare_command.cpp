@@ -9,7 +9,6 @@
 #include "cli/commands.h"
 #include "model/figures.h"
 #include "core/numbers.h"
-#include "app/program.h"
 
 namespace zanto::cli {
 
@@ -25,9 +24,8 @@ struct Side {
     ResultFigures figures;
 };
 
-Side loadSide(const std::string& path, std::ostream& err, Clock& clock) {
-    std::ostringstream unused;  // nothing is printed
-    PrivateProgram session(unused, clock);
+Side loadSide(const std::string& path, std::ostream& err) {
+    CliSession session;
     session.loadSession(path);
     if (session.withoutSize()) noteWithoutSize(err, path);
     Side side{path, session.state(), session.totals(), {}};
@@ -210,12 +208,12 @@ void writeComparison(const Side& a, const Side& b, std::ostream& out) {
 
 }  // namespace
 
-int compareCommand(const Arguments& args, std::ostream& out, std::ostream& err, Clock& clock) {
+int compareCommand(const Arguments& args, std::ostream& out, std::ostream& err, Clock& /*clock*/) {
     for (const std::string& a : args)
         if (isOption(a)) throw UsageError{"unknown option '" + a + "'"};
     if (args.size() != 2) throw UsageError{"expects two session files"};
-    Side a = loadSide(args[0], err, clock);
-    Side b = loadSide(args[1], err, clock);
+    Side a = loadSide(args[0], err);
+    Side b = loadSide(args[1], err);
     writeComparison(a, b, out);
     out.flush();
     if (!out) throw CommandFailed{"cannot write the output"};

@@ -10,7 +10,6 @@
 #include "cli/commands.h"
 #include "model/figures.h"
 #include "core/numbers.h"
-#include "app/program.h"
 
 namespace zanto::cli {
 
@@ -100,7 +99,7 @@ Section named(std::string name) {
     return section;
 }
 
-std::vector<Section> sections(PrivateProgram& session) {
+std::vector<Section> sections(CliSession& session) {
     SessionState& s = session.state();
     ResultFigures f = deriveFigures(s);
     std::vector<Section> out;
@@ -342,7 +341,7 @@ void writeCsv(const std::vector<Section>& all, std::ostream& out) {
 
 }  // namespace
 
-int exportCommand(const Arguments& args, std::ostream& out, std::ostream& err, Clock& clock) {
+int exportCommand(const Arguments& args, std::ostream& out, std::ostream& err, Clock& /*clock*/) {
     std::string format = "json";
     std::vector<std::string> files;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -361,8 +360,7 @@ int exportCommand(const Arguments& args, std::ostream& out, std::ostream& err, C
     if (format != "json" && format != "csv") throw UsageError{"unknown format '" + format + "'"};
     if (files.size() != 1) throw UsageError{"expects one session file"};
 
-    // Nothing goes to the printer here; the stream is only the program's sink.
-    PrivateProgram session(out, clock);
+    CliSession session;
     session.loadSession(files[0]);
     if (session.withoutSize()) noteWithoutSize(err, files[0]);
     std::vector<Section> all = sections(session);

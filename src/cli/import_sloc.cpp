@@ -20,9 +20,7 @@
 #include "cli/commands.h"
 #include "store/file_layouts.h"
 #include "store/replace_file.h"
-#include "app/estimating.h"
 #include "core/errors.h"
-#include "app/program.h"
 
 namespace zanto::cli {
 
@@ -187,7 +185,7 @@ std::vector<CountedModule> groupClocCounts(std::string_view counts) {
     return modules;
 }
 
-int importSlocCommand(const Arguments& args, std::ostream& out, std::ostream& err, Clock& clock) {
+int importSlocCommand(const Arguments& args, std::ostream& out, std::ostream& err, Clock& /*clock*/) {
     bool adapted = false;
     std::string output;
     std::vector<std::string> inputs;
@@ -217,10 +215,8 @@ int importSlocCommand(const Arguments& args, std::ostream& out, std::ostream& er
         throw FileRefused{countsPath, e.reason};
     }
 
-    std::ostringstream unused;  // nothing is printed
-    PrivateProgram session(unused, clock);
-    Program& p = session.program();
-    SessionState& s = p.state;
+    CliSession session;
+    SessionState& s = session.state();
     long long files = 0;
     for (const CountedModule& m : modules) files += m.files;
     s.commentLine(1) = "Code sizes counted by cloc: " + std::to_string(files) + " files in " +
@@ -238,22 +234,10 @@ int importSlocCommand(const Arguments& args, std::ostream& out, std::ostream& er
             records.push_back(CodeModule{1, m.name, lines, lines, lines, (4.0f * lines + lines + lines) / 6.0f});
         }
     }
-    try {
-        p.workFile.recreate();
-        for (std::size_t k = 0; k < records.size(); ++k) p.workFile.write(static_cast<long long>(k + 1), records[k]);
-        p.workFile.close();
-    } catch (const RuntimeFailure& failure) {
-        throw CommandFailed{"temporary work file: " + errorText(failure.code)};
-    }
-    s.moduleCount = static_cast<float>(records.size());
+    session.storeModules(records);
     // The results in the file are those of the new session, as a save after
     // the estimate would leave them; adapted code without rework has no size.
-    try {
-        runEstimate(p);
-    } catch (const ReturnToMenu&) {
-    } catch (const ScriptEnded&) {
-        throw CommandFailed{"the computation stopped: " + consoleMessage(p)};
-    }
+    session.computeEstimate();
 
     std::string bytes;
     writeSessionHead(s, [&](const std::string& line) { bytes += line; });

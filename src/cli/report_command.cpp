@@ -4,13 +4,9 @@
 
 #include "cli/cli_session.h"
 #include "cli/commands.h"
-#include "reports/MAINT.h"
-#include "reports/activity.h"
-#include "reports/document_pages.h"
-#include "reports/printed_reports.h"
-#include "reports/results_display.h"
-#include "app/program.h"
-#include "app/recovery.h"
+#include "console/printer.h"
+#include "core/errors.h"
+#include "sections/sections.h"
 
 namespace zanto::cli {
 
@@ -18,41 +14,30 @@ namespace {
 
 // The risk and activity displays have no report of their own in the console:
 // their printed sections (as the full report prints them) end with a form feed.
-void endWithFormFeed(Program& program) {
-    withRecovery(program, [&] {
-        program.printer.formFeed();
-        program.printer.finish();
-    });
+void riskReport(const SectionOutput& out, CliSession& session) {
+    writeResultsSection(out, session.state());
+    endWithFormFeed(out);
 }
 
-void riskReport(Program& program) {
-    printResultsSection(program);
-    endWithFormFeed(program);
-}
-
-void activityReport(Program& program) {
-    printActivitySection(program);
-    endWithFormFeed(program);
-}
-
-void maintenanceReport(Program& program) {
-    program.state.requestCode = 3;
-    maintenance(program, 3);
+void activityReport(const SectionOutput& out, CliSession& session) {
+    writeActivitySection(out, session.state());
+    endWithFormFeed(out);
 }
 
 struct ReportKind {
     std::string_view name;
-    bool asksFirst;  // runs the session-name prompt and the printer warning
-    void (*print)(Program&);
+    void (*print)(const SectionOutput&, CliSession&);
 };
 
+// The console's reports as the Reports menu prints them, RETURN keeping the
+// session name of the file and F2 answering the printer warning.
 const ReportKind kKinds[] = {
-    {"full", true, printFullReport},
-    {"phase", true, printPhaseReport},
-    {"risk", false, riskReport},
-    {"activity", false, activityReport},
-    {"maintenance", true, maintenanceReport},
-    {"cdrl", true, printDocumentPageEstimates},
+    {"full", [](const SectionOutput& out, CliSession& s) { writeFullReport(out, s.state(), s.modules()); }},
+    {"phase", [](const SectionOutput& out, CliSession& s) { writePhaseReport(out, s.state()); }},
+    {"risk", riskReport},
+    {"activity", activityReport},
+    {"maintenance", [](const SectionOutput& out, CliSession& s) { writeMaintenanceReport(out, s.state()); }},
+    {"cdrl", [](const SectionOutput& out, CliSession& s) { writePageEstimateReport(out, s.state()); }},
 };
 
 }  // namespace
@@ -66,13 +51,16 @@ int reportCommand(const Arguments& args, std::ostream& out, std::ostream& err, C
         if (k.name == args[0]) kind = &k;
     if (!kind) throw UsageError{"unknown report kind '" + args[0] + "'"};
 
-    PrivateProgram session(out, clock);
+    CliSession session;
     session.loadSession(args[1]);
     if (session.withoutSize()) noteWithoutSize(err, args[1]);
-    // RETURN keeps the session name of the file; F2 answers the printer warning.
-    std::vector<std::string> keys;
-    if (kind->asksFirst) keys = {"RETURN", "F2"};
-    session.runWithKeys(keys, kind->print);
+    StreamPrinterSink sink(out);
+    Printer printer(sink);
+    try {
+        kind->print(SectionOutput{printer, clock, {}, {}}, session);
+    } catch (const RuntimeFailure& failure) {
+        throw CommandFailed{"temporary work file: " + errorText(failure.code)};
+    }
     out.flush();
     return out ? 0 : kExitFailure;
 }

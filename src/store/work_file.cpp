@@ -276,4 +276,20 @@ long long WorkFile::recordsInFile() {
     return ec ? 0 : static_cast<long long>(size) / kRecordLength;
 }
 
+void WorkFileSource::sumSizes(long long count, SizeSums& sums) {
+    file_.open();
+    for (long long k = 1; k <= count; ++k) sums.add(file_.readSizes(k));
+    file_.close();
+}
+
+void WorkFileSource::forEachModule(long long count, const std::function<void(long long, const CodeModule&)>& visit) {
+    file_.open();
+    CodeModule module;  // one for all records: the name keeps its storage
+    for (long long k = 1; k <= count; ++k) {
+        file_.read(k, module);
+        visit(k, module);
+    }
+    file_.close();
+}
+
 }  // namespace zanto

@@ -81,4 +81,16 @@ private:
     long long writeStart_ = 0;
 };
 
+// The records of a work file as a module source: opened for each walk and
+// closed after it; failures raise RuntimeFailure.
+class WorkFileSource : public ModuleSource {
+public:
+    explicit WorkFileSource(WorkFile& file) : file_(file) {}
+    void sumSizes(long long count, SizeSums& sums) override;
+    void forEachModule(long long count, const std::function<void(long long, const CodeModule&)>& visit) override;
+
+private:
+    WorkFile& file_;
+};
+
 }  // namespace zanto
