@@ -1,3 +1,5 @@
+// HELP: draws the help page of a topic (the pages themselves are data in
+// help_pages.cpp) and waits for a key.
 #include "help/HELP.h"
 
 #include "core/numbers.h"

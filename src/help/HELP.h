@@ -1,4 +1,4 @@
-// The help pages shown by F1, one per topic number.
+// HELP: the help pages shown by F1, one per topic number.
 #pragma once
 
 namespace zanto {

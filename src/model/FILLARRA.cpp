@@ -1,7 +1,10 @@
-#include "core/words.h"
+// FILLARRA: the built-in model tables (coefficients, phase and activity
+// percentages, multipliers, Ada weights, field positions) and the values a
+// new session starts with.
 #include "model/FILLARRA.h"
 
 #include "core/session_state.h"
+#include "core/words.h"
 
 namespace zanto {
 

@@ -1,5 +1,5 @@
-// File names: a typed name for every save, a picker over a wide listing of the
-// current folder for every load.
+// SELECTNA: file names, typed for every save and picked for every load from
+// a listing of the current folder.
 #include "screens/SELECTNA.h"
 
 #include <algorithm>

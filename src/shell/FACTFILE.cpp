@@ -1,4 +1,5 @@
-// Factors files (.RFF) and coefficient files (.RCF).
+// FACTFILE: the commands that save and load factors files (.RFF) and
+// coefficient files (.RCF).
 #include "shell/FACTFILE.h"
 
 #include <functional>

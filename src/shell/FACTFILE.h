@@ -1,4 +1,4 @@
-// Factors files (.RFF) and coefficient files (.RCF).
+// FACTFILE: saving and loading factors files (.RFF) and coefficient files (.RCF).
 #pragma once
 
 namespace zanto {

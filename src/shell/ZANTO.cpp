@@ -1,26 +1,27 @@
-#include "core/words.h"
+// ZANTO: start-up, the title screen, Restart and Quit.
 #include "shell/ZANTO.h"
 
-#include "model/FILLARRA.h"
-#include "shell/command_table.h"
 #include "app/dialogue.h"
 #include "app/program.h"
 #include "app/recovery.h"
+#include "core/words.h"
+#include "model/FILLARRA.h"
+#include "shell/command_table.h"
 
 namespace zanto {
 
 void startProgram(Program& program) {
     SessionState& s = program.state;
-    // 1. Normal colours; the recovery is in force through withRecovery.
+    // Normal colours; the recovery is in force through withRecovery.
     program.console.setColour(15, 0);
-    // 2. Fixed values.
+    // The version text, the request word and the equations of the default mode.
     s.versionText = "Version 8.7.6 - 25 Oct 1989";
     s.actionWord = words::kOff;
     s.coefA = 3.312f;
     s.coefB = 1.2f;
     s.coefC = 4.376f;
     s.coefD = 0.32f;
-    // 3. and 4.
+    // The session and its tables, then the title screen and the menu loop.
     initialiseSession(program);
     showTitleScreen(program);
 }

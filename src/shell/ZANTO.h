@@ -1,4 +1,4 @@
-// Start-up, the title screen, Restart and Quit, the menu bar and dispatch.
+// ZANTO: start-up, the title screen, Restart and Quit, the menu bar and dispatch.
 #pragma once
 
 namespace zanto {

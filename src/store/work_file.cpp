@@ -89,15 +89,31 @@ RecordBytes encodeRecord(const CodeModule& m) {
 // (just below 2^126) lies well within the single range.
 inline float singleValue(const std::uint8_t* bytes) { return static_cast<float>(decodeMbfInline(bytes)); }
 
+// The one decoder of a record's fields: the kind and the four values, and
+// the name beside them when it is wanted.
+inline ModuleSizes decodeSizesAt(const std::uint8_t* r) {
+    ModuleSizes m;
+    m.kind = singleValue(r);
+    m.value1 = singleValue(r + kValueOffset);
+    m.value2 = singleValue(r + kValueOffset + 8);
+    m.value3 = singleValue(r + kValueOffset + 16);
+    m.value4 = singleValue(r + kValueOffset + 24);
+    return m;
+}
+
+inline void decodeRecordAt(const std::uint8_t* r, CodeModule& into) {
+    ModuleSizes m = decodeSizesAt(r);
+    into.kind = m.kind;
+    into.name.assign(reinterpret_cast<const char*>(r + kNameOffset), kNameLength);
+    into.value1 = m.value1;
+    into.value2 = m.value2;
+    into.value3 = m.value3;
+    into.value4 = m.value4;
+}
+
 CodeModule decodeRecord(const RecordBytes& r) {
-    auto get = [&](int offset) { return singleValue(r.data() + offset); };
     CodeModule m;
-    m.kind = get(0);
-    m.name.assign(reinterpret_cast<const char*>(r.data() + kNameOffset), kNameLength);
-    m.value1 = get(kValueOffset);
-    m.value2 = get(kValueOffset + 8);
-    m.value3 = get(kValueOffset + 16);
-    m.value4 = get(kValueOffset + 24);
+    decodeRecordAt(r.data(), m);
     return m;
 }
 
@@ -222,31 +238,14 @@ void WorkFile::unmapWindow() {
 }
 
 CodeModule WorkFile::read(long long record) {
-    RecordBytes r;
-    std::memcpy(r.data(), recordAt(record), kRecordLength);
-    return decodeRecord(r);
-}
-
-void WorkFile::read(long long record, CodeModule& into) {
-    const std::uint8_t* r = recordAt(record);
-    into.kind = singleValue(r);
-    into.name.assign(reinterpret_cast<const char*>(r + kNameOffset), kNameLength);
-    into.value1 = singleValue(r + kValueOffset);
-    into.value2 = singleValue(r + kValueOffset + 8);
-    into.value3 = singleValue(r + kValueOffset + 16);
-    into.value4 = singleValue(r + kValueOffset + 24);
-}
-
-ModuleSizes WorkFile::readSizes(long long record) {
-    const std::uint8_t* r = recordAt(record);
-    ModuleSizes m;
-    m.kind = singleValue(r);
-    m.value1 = singleValue(r + kValueOffset);
-    m.value2 = singleValue(r + kValueOffset + 8);
-    m.value3 = singleValue(r + kValueOffset + 16);
-    m.value4 = singleValue(r + kValueOffset + 24);
+    CodeModule m;
+    read(record, m);
     return m;
 }
+
+void WorkFile::read(long long record, CodeModule& into) { decodeRecordAt(recordAt(record), into); }
+
+ModuleSizes WorkFile::readSizes(long long record) { return decodeSizesAt(recordAt(record)); }
 
 void WorkFile::write(long long record, const CodeModule& module) {
     if (record < 1) throw RuntimeFailure{52};
