@@ -9,6 +9,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 #include "cli/subcommands.h"
 #include "console/clock.h"
@@ -18,6 +19,7 @@
 #include "core/errors.h"
 #include "app/program.h"
 #include "core/session_state.h"
+#include "store/session_lock.h"
 
 namespace {
 
@@ -87,6 +89,21 @@ int main(int argc, char** argv) {
     // Unicode or as line-drawing stand-ins.
     if (!std::setlocale(LC_ALL, "") && namesUtf8Locale()) std::setlocale(LC_CTYPE, "C.UTF-8");
 
+    // Nothing in the folder is touched when there is no terminal to work on.
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+        std::cerr << "zanto needs a terminal: standard input and output must be a terminal\n";
+        return 1;
+    }
+
+    // One console session per folder: the work file is locked for the life of
+    // the session, and a folder where that cannot be is left as it is.
+    const std::filesystem::path folder = std::filesystem::current_path();
+    zanto::SessionLock lock = zanto::SessionLock::claim(folder / "WORKLOC.CDE");
+    if (lock.outcome() != zanto::SessionLock::Outcome::Held) {
+        std::cerr << "zanto: " << lock.refusal(folder / "WORKLOC.CDE") << "\n";
+        return 1;
+    }
+
     std::unique_ptr<zanto::PrinterSink> sink;
     if (!printerTarget.empty() && printerTarget[0] == '|') {
         sink = std::make_unique<zanto::CommandPrinterSink>(printerTarget.substr(1));
@@ -101,7 +118,8 @@ int main(int argc, char** argv) {
     try {
         zanto::CursesTerminal terminal;
         try {
-            zanto::Program program(terminal, printer, clock, std::filesystem::current_path());
+            zanto::Program program(terminal, printer, clock, folder);
+            program.workFile.keepLocked(lock);
             try {
                 zanto::startProgram(program);
             } catch (const zanto::ProgramExit& exit) {

@@ -226,15 +226,29 @@ TEST(CliReport, LeavesTheCurrentFolderAlone) {
     EXPECT_EQ(entries, 1);
 }
 
-TEST(CliReport, PrivateFolderGoesAwayAtTheEnd) {
-    std::filesystem::path folder;
+// The private work file has no name from the start: whatever ends a
+// subcommand (SIGKILL included), nothing of it is left in the temporary folder.
+TEST(CliReport, PrivateWorkFileHasNoNameInTheTemporaryFolder) {
+    Files f;
+    const std::string path = f.put("CLI.RDF", fixedSession());
+    TempFolder temporary;
+    const char* before = std::getenv("TMPDIR");
+    const std::string saved = before ? before : "";
+    ::setenv("TMPDIR", temporary.path().c_str(), 1);
     {
         cli::CliSession session;
-        folder = session.folder();
-        EXPECT_TRUE(std::filesystem::exists(folder / "WORKLOC.CDE"));
-        EXPECT_EQ(session.workFilePath(), folder / "WORKLOC.CDE");
+        session.loadSession(path);
+        long long records = 0;
+        session.forEachModule([&](long long, const CodeModule&) { ++records; });
+        EXPECT_EQ(records, static_cast<long long>(fixedModules().size()));
+        EXPECT_TRUE(std::filesystem::is_empty(temporary.path()));
     }
-    EXPECT_FALSE(std::filesystem::exists(folder));
+    if (before) {
+        ::setenv("TMPDIR", saved.c_str(), 1);
+    } else {
+        ::unsetenv("TMPDIR");
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(temporary.path()));
 }
 
 TEST(CliReport, SessionWithoutSizePrintsTheFiguresOfTheFileWithANote) {

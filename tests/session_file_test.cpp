@@ -382,20 +382,27 @@ TEST(SessionFileLoad, NoModulesLoadsAnEmptyModuleList) {
     EXPECT_EQ(t.text(8, 14, 53), "You have not entered any new or adapted code modules.");
 }
 
-TEST(SessionFileLoad, RecordsBeyondTheLoadedCountKeepTheirContents) {
+// A loaded work file holds the loaded records only: a long tail of the old
+// file, which nothing reads again, is not copied (a sparse 4 GiB tail would
+// take seconds and real disk).
+TEST(SessionFileLoad, TheLoadedWorkFileHoldsTheLoadedRecordsOnly) {
     Scenario s;
     s.initialise();
     s.folder.write("FIXED.RDF", kFixedFile);
     std::vector<CodeModule> old = {newModule("OLD1", 1, 2, 3), newModule("OLD2", 4, 5, 6), newModule("OLD3", 7, 8, 9),
                                    adaptedModule("OLD4", 10, 11, 12, 13)};
     s.writeModules(old);
+    {
+        // A sparse tail far beyond the records.
+        std::filesystem::resize_file(s.folder.path() / "WORKLOC.CDE", 1LL << 32);
+    }
     std::set<std::string> before = folderEntries(s);
     load(s);
-    std::vector<CodeModule> now = records(s, 4);
+    std::vector<CodeModule> now = records(s, 2);
     EXPECT_EQ(now[0].name, "ALPHA           ");
     EXPECT_EQ(now[1].name, "BETA SIXTEEN CHR");
-    expectSameModule(now[2], CodeModule{1, "OLD3            ", 7, 8, 9, old[2].value4});
-    expectSameModule(now[3], CodeModule{2, "OLD4            ", 10, 11, 12, 13});
+    EXPECT_EQ(s.state().moduleCount, 2);
+    EXPECT_EQ(std::filesystem::file_size(s.folder.path() / "WORKLOC.CDE"), 2u * 64u);
     EXPECT_EQ(folderEntries(s), before);
 }
 

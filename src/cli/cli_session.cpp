@@ -25,14 +25,10 @@ struct ReadFailed {
 };
 
 
-std::filesystem::path makePrivateFolder() {
+std::filesystem::path temporaryFolder() {
     std::error_code ec;
     std::filesystem::path base = std::filesystem::temp_directory_path(ec);
-    if (ec) base = "/tmp";
-    std::string pattern = (base / "zanto-cli-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr)
-        throw CommandFailed{"cannot create a temporary folder in " + base.string() + ": " + std::strerror(errno)};
-    return pattern;
+    return ec ? std::filesystem::path("/tmp") : base;
 }
 
 void appendUtf8(std::string& out, char32_t cp) {
@@ -78,12 +74,7 @@ void ModuleTotals::add(const CodeModule& m) {
     }
 }
 
-CliSession::Folder::~Folder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-}
-
-CliSession::CliSession() : folder_{makePrivateFolder()}, workFile_(folder_.path / "WORKLOC.CDE"), modules_(workFile_) {
+CliSession::CliSession() : workFile_(WorkFile::PrivateIn{temporaryFolder()}), modules_(workFile_) {
     // Start-up without the title screen and the menu loop.
     state_.actionWord = words::kOff;
     initialiseSessionState(state_);
@@ -91,7 +82,8 @@ CliSession::CliSession() : folder_{makePrivateFolder()}, workFile_(folder_.path 
         workFile_.open();
         workFile_.close();
     } catch (const RuntimeFailure& failure) {
-        throw CommandFailed{"cannot set up the work file: " + errorText(failure.code)};
+        throw CommandFailed{"cannot make a temporary work file in " + temporaryFolder().string() + ": " +
+                            (failure.systemError ? std::strerror(failure.systemError) : errorText(failure.code))};
     }
 }
 

@@ -63,9 +63,10 @@ struct ModuleTotals {
 };
 
 // A session of a subcommand: the session record as start-up sets it up and a
-// private work file for its modules, in a temporary folder that is removed
-// again at the end. No terminal, no printer: the subcommand runs the model
-// and the sections on it directly.
+// private work file for its modules, a file without a name in the temporary
+// folder, so that nothing is left behind whatever ends the subcommand. No
+// terminal, no printer: the subcommand runs the model and the sections on it
+// directly.
 class CliSession {
 public:
     CliSession();
@@ -74,8 +75,6 @@ public:
 
     SessionState& state() { return state_; }
     ModuleSource& modules() { return modules_; }
-    const std::filesystem::path& folder() const { return folder_.path; }
-    const std::filesystem::path& workFilePath() const { return workFile_.path(); }
 
     // Loads a session file as the console's load does it (the same version
     // check and refusal of a damaged file; modules go straight into the work
@@ -97,13 +96,6 @@ public:
     void forEachModule(const std::function<void(long long, const CodeModule&)>& visit);
 
 private:
-    // Removed when the session goes, also when the set-up fails half way.
-    struct Folder {
-        std::filesystem::path path;
-        ~Folder();
-    };
-
-    Folder folder_;
     SessionState state_;
     WorkFile workFile_;
     WorkFileSource modules_;

@@ -58,9 +58,9 @@ void saveOnce(Program& program) {
 }
 
 // The records of a loaded file go into a new work file, which takes the work
-// file's place only once the whole file has been read and checked. Records
-// beyond the loaded count keep what the work file held: those alone are
-// copied over, after the loaded ones.
+// file's place only once the whole file has been read and checked. It holds
+// the loaded records only: nothing reads a record beyond the module count,
+// so the old file's tail (which may be large) is not copied.
 class StagedWorkFile {
 public:
     explicit StagedWorkFile(Program& program) : program_(program) {}
@@ -75,14 +75,12 @@ public:
     void store(long long record, const CodeModule& module) {
         if (!temp_) prepare();
         withRecovery(program_, [&] { temp_->write(record, module); });
-        if (record > stored_) stored_ = record;
     }
 
     // Puts the new file in place of the work file (when any record was stored).
     void swapIn() {
         if (!temp_) return;
         withRecovery(program_, [&] { temp_->close(); });
-        withRecovery(program_, [&] { copyOldTail(); });
         withRecovery(program_, [&] { replacement_->commit(); });
     }
 
@@ -101,63 +99,9 @@ private:
         withRecovery(program_, [&] { temp_->open(); });
     }
 
-    // The bytes of the old work file past the last stored record, at the same
-    // place in the new one.
-    void copyOldTail() {
-        const off_t from = static_cast<off_t>(stored_) * kRecordLength;
-        FileDescriptor in(::open(program_.workFile.path().c_str(), O_RDONLY | O_CLOEXEC));
-        if (in.get() < 0) {
-            if (errno == ENOENT) return;
-            throw RuntimeFailure{errorCodeFromErrno(errno)};
-        }
-        struct stat st{};
-        if (::fstat(in.get(), &st) != 0) throw RuntimeFailure{errorCodeFromErrno(errno)};
-        if (st.st_size <= from) return;
-        FileDescriptor out(::open(replacement_->temporaryPath().c_str(), O_WRONLY | O_CLOEXEC));
-        if (out.get() < 0) throw RuntimeFailure{errorCodeFromErrno(errno)};
-        copyRange(in.get(), out.get(), from, st.st_size - from);
-    }
-
-    static void copyRange(int in, int out, off_t offset, off_t length) {
-        off_t inAt = offset;
-        off_t outAt = offset;
-        off_t left = length;
-        // The kernel copies without passing the bytes through the program
-        // where it can; otherwise a plain read and write.
-        while (left > 0) {
-            ssize_t n = ::copy_file_range(in, &inAt, out, &outAt, static_cast<std::size_t>(left), 0);
-            if (n > 0) {
-                left -= n;
-                continue;
-            }
-            if (n == 0) return;  // the old file became shorter
-            if (errno == EINTR) continue;
-            if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)
-                throw RuntimeFailure{errorCodeFromErrno(errno)};
-            break;
-        }
-        std::vector<char> buffer(256 * 1024);
-        while (left > 0) {
-            ssize_t n = ::pread(in, buffer.data(), std::min<off_t>(left, static_cast<off_t>(buffer.size())), inAt);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) throw RuntimeFailure{errorCodeFromErrno(errno)};
-            if (n == 0) return;
-            for (ssize_t done = 0; done < n;) {
-                ssize_t w = ::pwrite(out, buffer.data() + done, static_cast<std::size_t>(n - done), outAt);
-                if (w < 0 && errno == EINTR) continue;
-                if (w < 0) throw RuntimeFailure{errorCodeFromErrno(errno)};
-                done += w;
-                outAt += w;
-            }
-            inAt += n;
-            left -= n;
-        }
-    }
-
     Program& program_;
     std::unique_ptr<ReplacementFile> replacement_;
     std::unique_ptr<WorkFile> temp_;
-    long long stored_ = 0;  // the highest record stored
 };
 
 void refuseSessionFile(Program& program) {

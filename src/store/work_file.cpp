@@ -12,6 +12,7 @@
 
 #include "core/errors.h"
 #include "core/faults.h"
+#include "store/session_lock.h"
 
 namespace zanto {
 
@@ -120,21 +121,47 @@ CodeModule decodeRecord(const RecordBytes& r) {
 WorkFile::WorkFile(std::filesystem::path path, FaultPlan* faults)
     : path_(std::move(path)), faults_(faults) {}
 
+WorkFile::WorkFile(PrivateIn where) : path_(std::move(where.folder)), faults_(nullptr), private_(true) {}
+
 WorkFile::~WorkFile() {
     try {
         close();
     } catch (...) {
-        if (fd_ >= 0) ::close(fd_);
     }
+    closeDescriptor();
 }
 
-void WorkFile::fail(int err) { throw RuntimeFailure{errorCodeFromErrno(err)}; }
+void WorkFile::fail(int err) { throw RuntimeFailure{errorCodeFromErrno(err), err}; }
+
+void WorkFile::openNamed(int extraFlags) {
+    fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | extraFlags, 0644);
+    if (fd_ < 0) fail(errno);
+    // Only a regular file: a FIFO, device or folder put in its place is
+    // refused, never read or written.
+    struct stat st{};
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+        closeDescriptor();
+        throw RuntimeFailure{75};
+    }
+    if (lock_) lock_->follow(path_, fd_);
+}
 
 void WorkFile::open() {
     if (faults_) faults_->check(FaultPlace::WorkFile);
     if (fd_ >= 0) return;
-    fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd_ < 0) fail(errno);
+    if (private_) {
+        // A file without a name; where the file system cannot make one, a
+        // named one that loses its name at once.
+        fd_ = ::open(path_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (fd_ < 0) {
+            std::string name = (path_ / "zanto-work-XXXXXX").string();
+            fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+            if (fd_ < 0) fail(errno);
+            ::unlink(name.c_str());
+        }
+    } else {
+        openNamed(0);
+    }
     ++opens_;
     unmapWindow();
     writeBuffer_.clear();
@@ -143,9 +170,13 @@ void WorkFile::open() {
 void WorkFile::recreate() {
     close();
     if (faults_) faults_->check(FaultPlace::WorkFile);
+    if (private_) {
+        open();
+        if (::ftruncate(fd_, 0) != 0) fail(errno);
+        return;
+    }
     if (::unlink(path_.c_str()) != 0 && errno != ENOENT) fail(errno);
-    fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd_ < 0) fail(errno);
+    openNamed(O_TRUNC);
     ++opens_;
     unmapWindow();
     writeBuffer_.clear();
@@ -154,10 +185,18 @@ void WorkFile::recreate() {
 void WorkFile::removeFile() {
     close();
     if (faults_) faults_->check(FaultPlace::WorkFile);
-    int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) fail(errno);
-    ::close(fd);
-    if (::unlink(path_.c_str()) != 0) fail(errno);
+    if (private_) {
+        if (fd_ >= 0 && ::ftruncate(fd_, 0) != 0) fail(errno);
+        return;
+    }
+    // Only the name goes: whatever it names is never emptied through it.
+    if (::unlink(path_.c_str()) != 0 && errno != ENOENT) fail(errno);
+}
+
+void WorkFile::closeDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    unmapWindow();
 }
 
 void WorkFile::close() {
@@ -165,6 +204,11 @@ void WorkFile::close() {
     // A failed flush keeps the file open and the records pending, so that the
     // recovery's retry of close() writes them after all.
     flushWrites();
+    // A private file stays open: its data has no name to come back by.
+    if (private_) {
+        unmapWindow();
+        return;
+    }
     int fd = fd_;
     fd_ = -1;
     unmapWindow();

@@ -13,6 +13,7 @@
 namespace zanto {
 
 class FaultPlan;
+class SessionLock;
 
 constexpr int kRecordLength = 64;
 using RecordBytes = std::array<std::uint8_t, kRecordLength>;
@@ -30,17 +31,28 @@ CodeModule decodeRecord(const RecordBytes& bytes);
 class WorkFile {
 public:
     WorkFile(std::filesystem::path path, FaultPlan* faults = nullptr);
+    // A work file private to this process: a file without a name in the
+    // folder (nothing is left behind, whatever ends the process), kept open
+    // until the WorkFile goes.
+    struct PrivateIn {
+        std::filesystem::path folder;
+    };
+    explicit WorkFile(PrivateIn where);
     ~WorkFile();
     WorkFile(const WorkFile&) = delete;
     WorkFile& operator=(const WorkFile&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
 
-    // Opens without emptying; creates the file when missing.
+    // Keeps the session's lock on the file, also when the file is made anew.
+    void keepLocked(SessionLock& lock) { lock_ = &lock; }
+
+    // Opens without emptying; creates the file when missing. The name must
+    // be a regular file: a symbolic link is never followed.
     void open();
     // Deletes the file and creates it anew, empty, and leaves it open.
     void recreate();
-    // Opens for output (creating or emptying it), closes it and deletes it.
+    // Deletes the name (never writes through it).
     void removeFile();
     void close();
     bool isOpen() const { return fd_ >= 0; }
@@ -65,8 +77,13 @@ private:
     void flushWrites();
     void fail(int err);
 
+    void openNamed(int extraFlags);
+    void closeDescriptor();
+
     std::filesystem::path path_;
     FaultPlan* faults_;
+    SessionLock* lock_ = nullptr;
+    bool private_ = false;  // no name: closing only flushes, the data stays
     int fd_ = -1;
     long long opens_ = 0;
     void mapWindow(long long offset);

@@ -1,0 +1,48 @@
+// One console session per folder: an advisory lock on the work file, held
+// for the life of the session. A program that finds the lock taken leaves
+// the folder alone.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "store/file_descriptor.h"
+
+namespace zanto {
+
+class SessionLock {
+public:
+    enum class Outcome {
+        Held,          // this program holds the lock
+        TakenByOther,  // another program holds it
+        NotAFile,      // the name is a link, folder, FIFO, device...
+        CannotOpen,    // the work file cannot be created or opened
+    };
+
+    // Takes the lock on the work file at `path`, creating the file when it
+    // is missing. Touches nothing when the lock is taken or the name is not
+    // a regular file.
+    static SessionLock claim(const std::filesystem::path& path);
+
+    Outcome outcome() const { return outcome_; }
+    // The other program's process number, or -1 when it cannot be known.
+    int otherProcess() const { return otherProcess_; }
+    int systemError() const { return systemError_; }
+    // What stands at the path when it is not a regular file.
+    const std::string& kindFound() const { return kindFound_; }
+    // One line for the user on why the session cannot start.
+    std::string refusal(const std::filesystem::path& path) const;
+
+    // After the work file was created anew: the lock moves to the new file
+    // (the old one's inode has gone with its name).
+    void follow(const std::filesystem::path& path, int openFd);
+
+private:
+    Outcome outcome_ = Outcome::CannotOpen;
+    FileDescriptor fd_;
+    int otherProcess_ = -1;
+    int systemError_ = 0;
+    std::string kindFound_;
+};
+
+}  // namespace zanto
