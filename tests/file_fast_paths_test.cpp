@@ -175,14 +175,14 @@ mode_t modeOf(const std::filesystem::path& p) {
 
 }  // namespace
 
-TEST(LoadedWorkFile, OldBytesPastTheLoadedRecordsAreKeptExactly) {
+TEST(LoadedWorkFile, OldBytesPastTheLoadedRecordsAreNotCarriedOver) {
     TwoModuleFile two;
     ASSERT_EQ(two.records.size(), 128u);
     Scenario t;
     t.initialise();
     t.writeModules({newModule("OLD1", 1, 2, 3), newModule("OLD2", 4, 5, 6), adaptedModule("OLD3", 7, 8, 9, 10),
                     newModule("OLD4", 11, 12, 13)});
-    // A cut-off record at the end stays as it is too.
+    // With a cut-off record at the end.
     std::string old = t.folder.read("WORKLOC.CDE") + "0123456789";
     t.folder.write("WORKLOC.CDE", old);
     const std::filesystem::path work = t.folder.path() / "WORKLOC.CDE";
@@ -190,7 +190,8 @@ TEST(LoadedWorkFile, OldBytesPastTheLoadedRecordsAreKeptExactly) {
     t.folder.write("TWO.RDF", two.text);
     load(t);
     ASSERT_EQ(t.state().moduleCount, 2);
-    EXPECT_EQ(t.folder.read("WORKLOC.CDE"), two.records + old.substr(128));
+    EXPECT_EQ(t.folder.read("WORKLOC.CDE"), two.records);
+    // The new file keeps the old one's permissions.
     EXPECT_EQ(modeOf(work), 0640u);
 }
 
