@@ -179,16 +179,26 @@ TEST(FactorsFile, RefusedFilesChangeNothingAndWaitForAKey) {
     }
 }
 
-TEST(FactorsFile, DiskFullEndsTheProgramButKeepsTheOldFile) {
-    Scenario s;
-    s.initialise();
-    s.folder.write("SET1.RFF", "the old set");
-    std::set<std::string> before = folderEntries(s);
-    s.p().faults.failNext(FaultPlace::DataFileWrite, 61, 1);
-    request(s, 1, {"SET1", "RETURN", "k"});
-    EXPECT_TRUE(s.exited);
-    EXPECT_EQ(s.folder.read("SET1.RFF"), "the old set");
-    EXPECT_EQ(folderEntries(s), before);
+TEST(FactorsFile, DiskFullReturnsToTheMenuAndKeepsTheOldFile) {
+    for (bool key : {false, true}) {
+        Scenario s;
+        s.initialise();
+        s.folder.write("SET1.RFF", "the old set");
+        std::set<std::string> before = folderEntries(s);
+        s.p().faults.failNext(FaultPlace::DataFileWrite, 61, 1);
+        std::vector<std::string> keys = {"SET1", "RETURN"};
+        if (key) keys.push_back("k");
+        // Unwound: either waiting for the key, or back to the menu after it.
+        EXPECT_FALSE(request(s, 1, keys));
+        if (key) {
+            EXPECT_EQ(s.terminal.pending(), 0u);
+        } else {
+            EXPECT_EQ(s.rowTrimmed(24), "DISK FULL - THE COMMAND IS ABANDONED.  HIT ANY KEY FOR THE MENU.");
+        }
+        EXPECT_FALSE(s.exited);
+        EXPECT_EQ(s.folder.read("SET1.RFF"), "the old set");
+        EXPECT_EQ(folderEntries(s), before);
+    }
 }
 
 // ---- Coefficient file

@@ -131,7 +131,7 @@ TEST(PrinterDestination, PrintCommandGetsEachReportAsAJobOfItsOwn) {
 // rows, the rest of the screen as it was, and any key ends the program.
 class PrinterFailure : public testing::TestWithParam<const char*> {};
 
-TEST_P(PrinterFailure, ReachesThePrinterCaseAndEndsTheProgram) {
+TEST_P(PrinterFailure, ReachesThePrinterCaseAndReturnsToTheMenu) {
     Launch launch;
     launch.args = {"--printer", GetParam()};
     TmuxSession s(launch);
@@ -141,7 +141,7 @@ TEST_P(PrinterFailure, ReachesThePrinterCaseAndEndsTheProgram) {
         s,
         [](const PaneImage& p) {
             return p.rowTrimmed(23) == "YOU DID NOT FOLLOW THE INSTRUCTIONS - THE PRINTER IS NOT ON-LINE." &&
-                   p.rowTrimmed(24) == "THIS IS AN UNRECOVERABLE DOS ERROR, HIT ANY KEY TO QUIT.";
+                   p.rowTrimmed(24) == "THE REPORT IS ABANDONED - HIT ANY KEY TO RETURN TO THE MENU.";
         },
         "the printer message on rows 23 and 24"));
     const PaneImage& p = s.last();
@@ -150,12 +150,18 @@ TEST_P(PrinterFailure, ReachesThePrinterCaseAndEndsTheProgram) {
     EXPECT_EQ(p.rowTrimmed(18), "HIT 'F2' TO CONTINUE PRINTING OR 'ESCape'TO CANCEL PRINTING.");
     for (int r : {9, 10, 11, 12, 13, 14, 19, 20, 21, 22, 25}) EXPECT_EQ(p.rowTrimmed(r), "") << "row " << r;
 
-    // The program waits for the key.
+    // The program waits for the key, then the menu bar is back and the
+    // session goes on: Quit ends it normally.
     EXPECT_FALSE(s.waitForExit(0ms).has_value());
     s.keys({"Space"});
+    ASSERT_TRUE(until(
+        s, [](const PaneImage& p) { return p.rowTrimmed(23).rfind(" Files Reports", 0) == 0 || p.rowTrimmed(23).rfind("Files Reports", 0) == 0; },
+        "the menu bar"));
+    EXPECT_FALSE(s.waitForExit(0ms).has_value());
+    s.keys({"q", "Enter"});
     std::optional<int> status = s.waitForExit();
     ASSERT_TRUE(status.has_value()) << "the program did not end:\n" << s.capture().dump();
-    EXPECT_EQ(*status, 1);
+    EXPECT_EQ(*status, 0);
     EXPECT_EQ(s.terminalProblems(), "");
     EXPECT_TRUE(std::filesystem::exists(s.folder() / "WORKLOC.CDE")) << "the work file stays";
 }

@@ -55,18 +55,30 @@ TEST(Recovery, DriveMessageShownWhileWaiting) {
     EXPECT_TRUE(s.reverse(24, 1, 10));
 }
 
-TEST(Recovery, PrinterOffLineEndsTheProgramAfterItsMessage) {
+// The printer case abandons the report and returns to the menu after a key;
+// the session stays and nothing ends.
+TEST(Recovery, PrinterOffLineAbandonsTheReportAndReturnsToTheMenu) {
     Scenario s;
     s.initialise();
+    s.state().sessionName = "KEPT";
     FlakyPrinterSink sink(2);
     Printer printer(sink);
-    s.call({}, [&](Program& p) { withRecovery(p, [&] { printer.printLine("HELLO"); }); });
+    EXPECT_FALSE(s.call({}, [&](Program& p) { withRecovery(p, [&] { printer.printLine("HELLO"); }); }));
     EXPECT_EQ(s.rowTrimmed(23), "YOU DID NOT FOLLOW THE INSTRUCTIONS - THE PRINTER IS NOT ON-LINE.");
-    EXPECT_EQ(s.rowTrimmed(24), "THIS IS AN UNRECOVERABLE DOS ERROR, HIT ANY KEY TO QUIT.");
+    EXPECT_EQ(s.rowTrimmed(24), "THE REPORT IS ABANDONED - HIT ANY KEY TO RETURN TO THE MENU.");
+    bool returnedToMenu = false;
+    s.call({"k"}, [&](Program& p) {
+        try {
+            withRecovery(p, [&] { printer.printLine("HELLO"); });
+        } catch (const ReturnToMenu&) {
+            returnedToMenu = true;
+        }
+    });
+    EXPECT_TRUE(returnedToMenu);
     EXPECT_FALSE(s.exited);
-    s.call({"k"}, [&](Program& p) { withRecovery(p, [&] { printer.printLine("HELLO"); }); });
-    EXPECT_TRUE(s.exited);
-    EXPECT_EQ(s.exitStatus, 1);
+    EXPECT_EQ(s.rowTrimmed(23), "");
+    EXPECT_EQ(s.rowTrimmed(24), "");
+    EXPECT_EQ(s.state().sessionName, "KEPT");
     EXPECT_EQ(sink.text, "");
 }
 
@@ -103,10 +115,26 @@ TEST(Recovery, DiskFullWhileSavingRestartsTheSave) {
     t.call({}, [&](Program& p) { withRecovery(p, FailurePlace::SaveDataFile, [&] { throw RuntimeFailure{61}; }); });
     EXPECT_EQ(t.rowTrimmed(24), "DISK IS FULL - TRY SAVING TO ANOTHER DISK -  HIT ANY KEY WHEN READY!");
 
-    Scenario u;  // elsewhere: no message, a key ends the program
-    u.initialise();
-    u.call({"k"}, [&](Program& p) { withRecovery(p, [&] { throw RuntimeFailure{61}; }); });
-    EXPECT_TRUE(u.exited);
+    // Elsewhere (a factors or coefficient file, the work file): the error's
+    // text, a key, and back to the menu.
+    for (int code : {61, 70}) {
+        Scenario u;
+        u.initialise();
+        u.call({}, [&](Program& p) { withRecovery(p, [&] { throw RuntimeFailure{code}; }); });
+        EXPECT_EQ(u.rowTrimmed(24), code == 61
+                                        ? "DISK FULL - THE COMMAND IS ABANDONED.  HIT ANY KEY FOR THE MENU."
+                                        : "PERMISSION DENIED - THE COMMAND IS ABANDONED.  HIT ANY KEY FOR THE MENU.");
+        bool returnedToMenu = false;
+        u.call({"k"}, [&](Program& p) {
+            try {
+                withRecovery(p, [&] { throw RuntimeFailure{code}; });
+            } catch (const ReturnToMenu&) {
+                returnedToMenu = true;
+            }
+        });
+        EXPECT_TRUE(returnedToMenu);
+        EXPECT_FALSE(u.exited);
+    }
 }
 
 TEST(Recovery, UnexpectedErrorsAreFatalWithTheirCode) {

@@ -1,7 +1,10 @@
 #include "app/recovery.h"
 
-#include "core/numbers.h"
+#include <cctype>
+#include <string>
+
 #include "app/dialogue.h"
+#include "core/numbers.h"
 #include "app/program.h"
 
 namespace zanto {
@@ -18,6 +21,16 @@ void blankBottomRow(Program& program, int row) {
     blankRow(program, row);
 }
 
+// The error's text, a key, and back to the menu with the session intact.
+[[noreturn]] void abandonCommand(Program& program, const RuntimeFailure& failure) {
+    std::string text = errorText(failure.code);
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    printReverseAt(program, 24, text + " - THE COMMAND IS ABANDONED.  HIT ANY KEY FOR THE MENU.");
+    waitForAnyKey(program);
+    blankBottomRow(program, 24);
+    throw ReturnToMenu{};
+}
+
 void handle(Program& program, const RuntimeFailure& failure, FailurePlace place) {
     switch (failure.code) {
         case 71:
@@ -26,10 +39,15 @@ void handle(Program& program, const RuntimeFailure& failure, FailurePlace place)
             blankBottomRow(program, 24);
             return;  // retry
         case 24:
+            // The report is abandoned; the session and its files stay as
+            // they are, and the user goes on from the menu.
             printReverseAt(program, 23, "YOU DID NOT FOLLOW THE INSTRUCTIONS - THE PRINTER IS NOT ON-LINE.");
-            printAt(program, 24, 1, "THIS IS AN UNRECOVERABLE DOS ERROR, HIT ANY KEY TO QUIT.");
+            printAt(program, 24, 1, "THE REPORT IS ABANDONED - HIT ANY KEY TO RETURN TO THE MENU.");
             waitForAnyKey(program);
-            programExit(program, 1);
+            program.printer.abandon();
+            blankBottomRow(program, 24);
+            blankBottomRow(program, 23);
+            throw ReturnToMenu{};
         case 61:
             if (place == FailurePlace::WorkFileStartup) {
                 printReverseAt(program, 23,
@@ -38,11 +56,20 @@ void handle(Program& program, const RuntimeFailure& failure, FailurePlace place)
             } else if (place == FailurePlace::SaveDataFile) {
                 printReverseAt(program, 24, "DISK IS FULL - TRY SAVING TO ANOTHER DISK -  HIT ANY KEY WHEN READY!");
             }
+            if (place == FailurePlace::Elsewhere) abandonCommand(program, failure);
             waitForAnyKey(program);
             blankBottomRow(program, 24);
             blankBottomRow(program, 23);
             if (place == FailurePlace::SaveDataFile) throw RestartSave{};
             programExit(program, 1);
+        case 64:
+        case 70:
+        case 75:
+        case 76:
+            // A file that cannot be written here: the command is abandoned,
+            // the file on the disk is as it was.
+            if (place != FailurePlace::WorkFileStartup) abandonCommand(program, failure);
+            break;
         default:
             break;
     }

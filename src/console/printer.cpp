@@ -82,6 +82,14 @@ void Printer::newLine() {
     column_ = 1;
 }
 
+void Printer::abandon() {
+    column_ = 1;
+    try {
+        sink_->finish();
+    } catch (const RuntimeFailure&) {
+    }
+}
+
 void Printer::formFeed() {
     send("\f\r\n");
     column_ = 1;

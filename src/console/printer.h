@@ -62,6 +62,10 @@ public:
     void formFeed();
     // Hands the report on (after an abandoned report too).
     void finish() { sink_->finish(); }
+    // After a failure: the report is dropped where it stands and the next one
+    // starts on a fresh line; a sink that fails again is left for the next
+    // report to find.
+    void abandon();
 
     // Bytes written since the start (for tests and progress).
     long long bytesWritten() const { return bytes_; }

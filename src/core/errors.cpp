@@ -30,7 +30,8 @@ int errorCodeFromErrno(int err) {
     switch (err) {
         case ENOENT: return 53;
         case ENOSPC:
-        case EDQUOT: return 61;
+        case EDQUOT:
+        case EFBIG: return 61;
         case EACCES:
         case EPERM:
         case EROFS: return 70;
