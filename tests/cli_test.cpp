@@ -25,6 +25,7 @@
 using namespace zanto;
 using zanto::test::adaptedModule;
 using zanto::test::newModule;
+using zanto::test::readFile;
 using zanto::test::Scenario;
 using zanto::test::TempFolder;
 
@@ -123,13 +124,6 @@ std::vector<std::string> lines(const std::string& text) {
 
 std::filesystem::path fixturePath(const std::string& name) {
     return std::filesystem::path(__FILE__).parent_path() / "fixtures" / "cli" / name;
-}
-
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
 }
 
 // ZANTO_UPDATE_GOLDEN=1 writes the golden file anew instead of comparing.

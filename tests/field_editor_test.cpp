@@ -7,22 +7,9 @@
 #include "screens/field_editor.h"
 
 using namespace zanto;
+using zanto::test::FactorsScreen;
+using zanto::test::keysToField;
 using zanto::test::Scenario;
-
-namespace {
-
-std::vector<std::string> keysToField(int field, std::vector<std::string> more = {}) {
-    std::vector<std::string> keys(static_cast<std::size_t>(field - 1), "DOWN");
-    keys.insert(keys.end(), more.begin(), more.end());
-    return keys;
-}
-
-struct FactorsScreen : Scenario {
-    FactorsScreen() { initialise(); }
-    bool open(const std::vector<std::string>& keys) { return call(keys, editEnvironmentalFactors); }
-};
-
-}  // namespace
 
 TEST(FieldEditor, ValueOverLimitIsErasedAndTheNextDigitStartsAfresh) {
     struct Case {
