@@ -2,18 +2,25 @@
 // sent by name, the pane read back with its colours.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "fixtures.h"
 
 namespace zanto::e2e {
 
 using namespace std::chrono_literals;
 using Duration = std::chrono::milliseconds;
+using test::kMenuTitles;
+using test::kTitle;
 
 // What a command printed and how it ended.
 struct CommandResult {
@@ -131,11 +138,36 @@ public:
 
 private:
     CommandResult tmux(std::vector<std::string> args);
+    // The number the wrapper script writes into a record of the folder, once it is there.
+    std::optional<int> waitForNumber(const std::string& record, Duration timeout);
 
     std::filesystem::path folder_;
     std::string socket_;
     std::string error_;
     PaneImage last_;
 };
+
+// ---------------------------------------------------------------------------
+// Waiting for the pane, as assertions: each one fails with the reason the
+// session could not start, or with what the pane last showed.
+
+testing::AssertionResult until(TmuxSession& s, const std::function<bool(const PaneImage&)>& ready,
+                               const std::string& what);
+testing::AssertionResult shows(TmuxSession& s, int row, int column, const std::string& text);
+// The first run of highlighted cells on the row is exactly `text`.
+testing::AssertionResult highlights(TmuxSession& s, int row, const std::string& text);
+// Every listed row (blanks at the end dropped) reads as given: a screen is
+// drawn in several writes, so one row alone does not prove the rest.
+testing::AssertionResult screenShows(TmuxSession& s, const std::vector<std::pair<int, std::string>>& rows);
+// The pane looks like `expected` to the user (see appearanceDifference).
+testing::AssertionResult looksLike(TmuxSession& s, const PaneImage& expected, const std::string& what);
+
+// The title screen with its highlighted title.
+bool titleShown(const PaneImage& p);
+testing::AssertionResult showsTitle(TmuxSession& s);
+// From the title screen to Environment > Edit factors, its bar on the first field.
+testing::AssertionResult openFactorsScreen(TmuxSession& s);
+// The program ends, with this status.
+testing::AssertionResult exitsWith(TmuxSession& s, int status);
 
 }  // namespace zanto::e2e

@@ -16,59 +16,10 @@ namespace {
 
 using namespace zanto::e2e;
 
-const std::string kTitle = " Z   A   N   T   O ";
-const std::string kMenuTitles = " Files Reports Environment Constraints Misc Displays Sloc Begin Quit";
-
 std::string repeated(const std::string& text, int times) {
     std::string out;
     for (int i = 0; i < times; ++i) out += text;
     return out;
-}
-
-// Text of the first run of highlighted cells in a row.
-std::string highlightedText(const PaneImage& p, int row) {
-    int c = 1;
-    while (c <= 80 && !p.highlighted(row, c, 1)) ++c;
-    int start = c;
-    while (c <= 80 && p.highlighted(row, c, 1)) ++c;
-    return p.text(row, start, c - start);
-}
-
-bool titleShown(const PaneImage& p) { return p.text(9, 32, 19) == kTitle && p.highlighted(9, 32, 19); }
-
-bool paneContains(const PaneImage& p, const std::string& text) {
-    for (int r = 1; r <= p.rows(); ++r)
-        if (p.row(r).find(text) != std::string::npos) return true;
-    return false;
-}
-
-testing::AssertionResult showsTitle(TmuxSession& s) {
-    if (!s.error().empty()) return testing::AssertionFailure() << s.error();
-    if (!s.waitFor(titleShown)) return testing::AssertionFailure() << "no title screen:\n" << s.last().dump();
-    return testing::AssertionSuccess();
-}
-
-testing::AssertionResult highlights(TmuxSession& s, int row, const std::string& text) {
-    if (s.waitFor([&](const PaneImage& p) { return highlightedText(p, row) == text; }))
-        return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "row " << row << " highlights '" << highlightedText(s.last(), row)
-                                       << "', not '" << text << "':\n"
-                                       << s.last().dump();
-}
-
-testing::AssertionResult shows(TmuxSession& s, int row, int column, const std::string& text) {
-    if (s.waitForText(row, column, text)) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "no '" << text << "' at row " << row << ", column " << column << ":\n"
-                                       << s.last().dump();
-}
-
-// The terminal after the program: modes as before, main screen, cursor shown.
-void expectTerminalRestored(TmuxSession& s) {
-    EXPECT_FALSE(s.modesBefore().empty());
-    EXPECT_EQ(s.modesAfter(), s.modesBefore());
-    EXPECT_EQ(s.format("#{alternate_on}"), "0");
-    EXPECT_EQ(s.format("#{cursor_flag}"), "1");
-    EXPECT_EQ(s.format("#{keypad_cursor_flag}"), "0");
 }
 
 TEST(EndToEnd, TitleScreenInARealTerminal) {
@@ -87,7 +38,7 @@ TEST(EndToEnd, TitleScreenInARealTerminal) {
     EXPECT_EQ(p.rowTrimmed(23), kMenuTitles);
     EXPECT_EQ(p.rowTrimmed(24), " Hit Return Key To Start");
     EXPECT_TRUE(p.highlighted(23, 59, 5));
-    EXPECT_EQ(highlightedText(p, 23), "Begin");
+    EXPECT_EQ(p.highlightedRun(23), "Begin");
     // Bright white on black for text, black on bright white for the highlight.
     EXPECT_EQ(p.cell(15, 30).fg, 15);
     EXPECT_EQ(p.cell(15, 30).bg, 0);
@@ -153,13 +104,11 @@ TEST(EndToEnd, QuitEndsWithStatusZeroAndRestoresTheTerminal) {
     s.type("Q");
     EXPECT_TRUE(highlights(s, 23, "Hit Return Key to Exit Zanto or Esc Key to Resume"));
     s.keys({"Enter"});
-    std::optional<int> status = s.waitForExit();
-    ASSERT_TRUE(status.has_value()) << "the program did not end:\n" << s.capture().dump();
-    EXPECT_EQ(*status, 0);
-    EXPECT_TRUE(s.waitFor([](const PaneImage& p) { return paneContains(p, "ZANTO EXITED 0"); })) << s.last().dump();
-    EXPECT_FALSE(paneContains(s.last(), "Z   A   N   T   O"));
-    EXPECT_FALSE(paneContains(s.last(), "Hit Return Key"));
-    expectTerminalRestored(s);
+    ASSERT_TRUE(exitsWith(s, 0));
+    EXPECT_TRUE(s.waitFor([](const PaneImage& p) { return p.contains("ZANTO EXITED 0"); })) << s.last().dump();
+    EXPECT_FALSE(s.last().contains("Z   A   N   T   O"));
+    EXPECT_FALSE(s.last().contains("Hit Return Key"));
+    EXPECT_EQ(s.terminalProblems(), "");
 }
 
 TEST(EndToEnd, HelpVersionAndNoTerminal) {
@@ -193,12 +142,10 @@ TEST_P(StopSignal, RestoresTheTerminalAndEndsWith128PlusTheSignal) {
     std::optional<int> pid = s.programPid();
     ASSERT_TRUE(pid.has_value());
     ASSERT_EQ(kill(*pid, GetParam()), 0);
-    std::optional<int> status = s.waitForExit();
-    ASSERT_TRUE(status.has_value()) << "the program did not end:\n" << s.capture().dump();
-    EXPECT_EQ(*status, 128 + GetParam());
-    expectTerminalRestored(s);
-    EXPECT_TRUE(s.waitFor([](const PaneImage& p) { return paneContains(p, "ZANTO EXITED"); })) << s.last().dump();
-    EXPECT_FALSE(paneContains(s.last(), "Z   A   N   T   O"));
+    ASSERT_TRUE(exitsWith(s, 128 + GetParam()));
+    EXPECT_EQ(s.terminalProblems(), "");
+    EXPECT_TRUE(s.waitFor([](const PaneImage& p) { return p.contains("ZANTO EXITED"); })) << s.last().dump();
+    EXPECT_FALSE(s.last().contains("Z   A   N   T   O"));
     EXPECT_TRUE(std::filesystem::exists(s.folder() / "WORKLOC.CDE"));
 }
 
@@ -334,7 +281,7 @@ TEST(EndToEnd, PlainLocaleDrawsFramesWithLineCharacters) {
     EXPECT_TRUE(oneOf(p.text(12, 11, 1), {"│", "|"})) << p.dump();
     EXPECT_TRUE(oneOf(p.text(20, 72, 1), {"┘", "+"})) << p.dump();
     EXPECT_EQ(p.text(15, 30, 27), "Version 8.7.6 - 25 Oct 1989");
-    EXPECT_EQ(highlightedText(p, 23), "Begin");
+    EXPECT_EQ(p.highlightedRun(23), "Begin");
 }
 
 // A UTF-8 locale that is not installed still gets the double-line frame.

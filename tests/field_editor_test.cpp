@@ -11,6 +11,20 @@ using zanto::test::FactorsScreen;
 using zanto::test::keysToField;
 using zanto::test::Scenario;
 
+namespace {
+
+// Keys typed into one of the factors screen's number fields, and what its
+// cells then show from `column` on.
+struct TypedField {
+    int field;
+    int row;
+    int column;
+    std::string typed;
+    std::string shown;
+};
+
+}  // namespace
+
 TEST(FieldEditor, ValueOverLimitIsErasedAndTheNextDigitStartsAfresh) {
     struct Case {
         std::vector<std::string> typed;
@@ -176,14 +190,7 @@ TEST(FieldEditor, PhaseScreenRestoresEveryFieldBrightWhite) {
 }
 
 TEST(FieldEditor, EachTypedFieldEchoesThroughItsOwnPicture) {
-    struct Case {
-        int field;
-        int row;
-        int column;
-        std::string typed;
-        std::string shown;
-    };
-    const std::vector<Case> cases = {{21, 15, 28, "12.5", " 12.5"},
+    const std::vector<TypedField> cases = {{21, 15, 28, "12.5", " 12.5"},
                                      {22, 16, 28, "12.5", " 12.50"},
                                      {23, 15, 69, "7", " 7.0"},
                                      {24, 16, 69, "99.9", "99.9"}};
@@ -195,15 +202,8 @@ TEST(FieldEditor, EachTypedFieldEchoesThroughItsOwnPicture) {
 }
 
 TEST(FieldEditor, NegativeValueTooWideForThePictureIsErased) {
-    struct Case {
-        int field;
-        int row;
-        int column;
-        std::string typed;
-        std::string shown;
-    };
     // "-248" would show as "%-248.0", spill past the field and read back as 0.
-    const std::vector<Case> cases = {{21, 15, 28, "-248", "  0.0"},  {21, 15, 28, "-24", "-24.0"},
+    const std::vector<TypedField> cases = {{21, 15, 28, "-248", "  0.0"},  {21, 15, 28, "-24", "-24.0"},
                                      {22, 16, 28, "-100", "  0.00"}, {23, 15, 69, "-10", " 0.0"},
                                      {24, 16, 69, "-9.5", "-9.5"}};
     for (const auto& c : cases) {

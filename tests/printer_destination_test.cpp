@@ -12,34 +12,17 @@
 #include <vector>
 
 #include "e2e.h"
-#include "scenario.h"
 
 namespace {
 
 using namespace zanto::e2e;
+using zanto::test::readFile;
 
-const std::string kMenuTitles = " Files Reports Environment Constraints Misc Displays Sloc Begin Quit";
 const std::string kNotice = "Please choose your next action from the menu";
-
-testing::AssertionResult until(TmuxSession& s, const std::function<bool(const PaneImage&)>& ready,
-                               const std::string& what) {
-    if (!s.error().empty()) return testing::AssertionFailure() << s.error();
-    if (s.waitFor(ready)) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "never saw " << what << ":\n" << s.last().dump();
-}
-
-bool titleShown(const PaneImage& p) { return p.text(9, 32, 19) == " Z   A   N   T   O "; }
 
 bool noticeAndMenu(const PaneImage& p, const std::string& title) {
     return p.text(8, 14, static_cast<int>(kNotice.size())) == kNotice && p.rowTrimmed(23) == kMenuTitles &&
            p.highlightedRun(23) == title;
-}
-
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 int count(const std::string& text, const std::string& part) {
@@ -76,7 +59,7 @@ TEST(PrinterDestination, FileNamedOnTheCommandLineTakesEveryReport) {
     Launch launch;
     launch.args = {"--printer", target.string()};
     TmuxSession s(launch);
-    ASSERT_TRUE(until(s, titleShown, "the title screen"));
+    ASSERT_TRUE(showsTitle(s));
 
     ASSERT_TRUE(printReport(s, 'C'));
     ASSERT_TRUE(until(
@@ -102,7 +85,7 @@ TEST(PrinterDestination, PrintCommandGetsEachReportAsAJobOfItsOwn) {
     // Like lp: the command reads one report and says something on its way.
     launch.args = {"--printer", "|cat > job.txt; echo request id is ZANTO-1"};
     TmuxSession s(launch);
-    ASSERT_TRUE(until(s, titleShown, "the title screen"));
+    ASSERT_TRUE(showsTitle(s));
 
     ASSERT_TRUE(printReport(s, 'C'));
     ASSERT_TRUE(until(
@@ -135,7 +118,7 @@ TEST_P(PrinterFailure, ReachesThePrinterCaseAndEndsTheProgram) {
     Launch launch;
     launch.args = {"--printer", GetParam()};
     TmuxSession s(launch);
-    ASSERT_TRUE(until(s, titleShown, "the title screen"));
+    ASSERT_TRUE(showsTitle(s));
     ASSERT_TRUE(printReport(s, 'C'));
     ASSERT_TRUE(until(
         s,
@@ -153,9 +136,7 @@ TEST_P(PrinterFailure, ReachesThePrinterCaseAndEndsTheProgram) {
     // The program waits for the key.
     EXPECT_FALSE(s.waitForExit(0ms).has_value());
     s.keys({"Space"});
-    std::optional<int> status = s.waitForExit();
-    ASSERT_TRUE(status.has_value()) << "the program did not end:\n" << s.capture().dump();
-    EXPECT_EQ(*status, 1);
+    ASSERT_TRUE(exitsWith(s, 1));
     EXPECT_EQ(s.terminalProblems(), "");
     EXPECT_TRUE(std::filesystem::exists(s.folder() / "WORKLOC.CDE")) << "the work file stays";
 }

@@ -19,56 +19,18 @@
 namespace {
 
 using namespace zanto::e2e;
+using zanto::test::readFile;
+using zanto::test::rightTrimmed;
 
-const std::string kTitle = " Z   A   N   T   O ";
-const std::string kMenuTitles = " Files Reports Environment Constraints Misc Displays Sloc Begin Quit";
 const std::string kModuleKeys = " F1 - HELP                   F2 - ENTER DATA                ESC - EXIT SCREEN";
 
 // --- waiting for the screen -------------------------------------------------
-
-testing::AssertionResult until(TmuxSession& s, const std::function<bool(const PaneImage&)>& ready,
-                               const std::string& what) {
-    if (!s.error().empty()) return testing::AssertionFailure() << s.error();
-    if (s.waitFor(ready)) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "never saw " << what << ":\n" << s.last().dump();
-}
 
 testing::AssertionResult rowIs(TmuxSession& s, int row, const std::string& text) {
     return until(
         s, [&](const PaneImage& p) { return p.rowTrimmed(row) == text; },
         "row " + std::to_string(row) + " = '" + text + "'");
 }
-
-testing::AssertionResult shows(TmuxSession& s, int row, int column, const std::string& text) {
-    return until(
-        s, [&](const PaneImage& p) { return p.text(row, column, static_cast<int>(text.size())) == text; },
-        "'" + text + "' at row " + std::to_string(row) + ", column " + std::to_string(column));
-}
-
-testing::AssertionResult highlights(TmuxSession& s, int row, const std::string& text) {
-    return until(
-        s, [&](const PaneImage& p) { return p.highlightedRun(row) == text; },
-        "'" + text + "' highlighted on row " + std::to_string(row));
-}
-
-// Waits until every listed row (blanks at the end dropped) reads as given: a
-// screen is drawn in several writes, so one row alone does not prove the rest.
-testing::AssertionResult screenShows(TmuxSession& s, const std::vector<std::pair<int, std::string>>& rows) {
-    auto matches = [&](const PaneImage& p) {
-        for (const auto& [row, text] : rows)
-            if (p.rowTrimmed(row) != text) return false;
-        return true;
-    };
-    if (!s.error().empty()) return testing::AssertionFailure() << s.error();
-    if (s.waitFor(matches)) return testing::AssertionSuccess();
-    testing::AssertionResult failure = testing::AssertionFailure();
-    for (const auto& [row, text] : rows)
-        if (s.last().rowTrimmed(row) != text)
-            failure << "row " << row << " is '" << s.last().rowTrimmed(row) << "', not '" << text << "'\n";
-    return failure << s.last().dump();
-}
-
-bool titleShown(const PaneImage& p) { return p.text(9, 32, 19) == kTitle && p.highlighted(9, 32, 19); }
 
 testing::AssertionResult menuBarWith(TmuxSession& s, const std::string& title) {
     return until(
@@ -89,13 +51,6 @@ double figure(const std::string& text) {
     return *end == '\0' ? value : NAN;
 }
 
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // Lines of a CR LF text; false when a line feed stands without its carriage return.
 bool splitCrLf(const std::string& text, std::vector<std::string>& lines) {
     lines.clear();
@@ -108,11 +63,6 @@ bool splitCrLf(const std::string& text, std::vector<std::string>& lines) {
     }
     if (start != text.size()) lines.push_back(text.substr(start));
     return true;
-}
-
-std::string rightTrimmed(std::string text) {
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
 }
 
 int indexOf(const std::vector<std::string>& lines, const std::string& text, int from = 0) {
@@ -222,7 +172,7 @@ const double kSmallActivity[4][8] = {
 // Quit.
 TEST(Road, TypicalSessionFromBeginToQuit) {
     TmuxSession s;
-    ASSERT_TRUE(until(s, titleShown, "the title screen"));
+    ASSERT_TRUE(showsTitle(s));
     ASSERT_TRUE(menuBarWith(s, "Begin"));
     EXPECT_EQ(s.last().rowTrimmed(24), " Hit Return Key To Start");
     EXPECT_TRUE(std::filesystem::exists(s.folder() / "WORKLOC.CDE"));
@@ -602,9 +552,7 @@ TEST(Road, TypicalSessionFromBeginToQuit) {
     s.type("q");
     ASSERT_TRUE(highlights(s, 23, "Hit Return Key to Exit Zanto or Esc Key to Resume"));
     s.keys({"Enter"});
-    std::optional<int> status = s.waitForExit();
-    ASSERT_TRUE(status.has_value()) << "the program did not end:\n" << s.capture().dump();
-    EXPECT_EQ(*status, 0);
+    ASSERT_TRUE(exitsWith(s, 0));
     EXPECT_EQ(s.terminalProblems(), "");
     EXPECT_TRUE(until(
         s, [](const PaneImage& p) { return p.contains("ZANTO EXITED 0"); }, "the exit line"));
@@ -612,26 +560,6 @@ TEST(Road, TypicalSessionFromBeginToQuit) {
 }
 
 // --- the terminal around the program ------------------------------------------
-
-const std::string kFactorsHeading = "Environmental Factor    Rating  Value  Environmental Factor      Rating  Value";
-const std::string kFactorsKeys = " F1 - HELP       F2 - ENTER DATA      F6 - ADD COMMENTS      ESC - EXIT SCREEN";
-
-testing::AssertionResult openFactorsScreen(TmuxSession& s) {
-    if (!s.error().empty()) return testing::AssertionFailure() << s.error();
-    if (!s.waitFor(titleShown)) return testing::AssertionFailure() << "no title screen:\n" << s.last().dump();
-    s.type("EE");  // Environment > Edit factors,
-    testing::AssertionResult shown = screenShows(s, {{1, kFactorsHeading}, {23, kFactorsKeys}});
-    if (!shown) return shown;
-    return highlights(s, 2, " NM ");
-}
-
-testing::AssertionResult looksLike(TmuxSession& s, const PaneImage& expected, const std::string& what) {
-    if (s.waitFor([&](const PaneImage& p) { return p.appearanceDifference(expected).empty(); }))
-        return testing::AssertionSuccess();
-    return testing::AssertionFailure() << what << " differs at " << s.last().appearanceDifference(expected) << ":\n"
-                                       << s.last().dump() << "expected:\n"
-                                       << expected.dump();
-}
 
 TEST(TerminalEdges, FactorsScreenComesBackExactlyAfterAResize) {
     TmuxSession s;
@@ -669,7 +597,7 @@ TEST(TerminalEdges, FactorsScreenComesBackExactlyAfterAResize) {
 
 TEST(TerminalEdges, LineEntryKeepsItsTextThroughAResize) {
     TmuxSession s;
-    ASSERT_TRUE(until(s, titleShown, "the title screen"));
+    ASSERT_TRUE(showsTitle(s));
     s.type("FS");  // Files > Save data file, the name entry
     ASSERT_TRUE(until(
         s, [](const PaneImage& p) { return p.text(15, 20, 2) == "? "; }, "the name entry"));
