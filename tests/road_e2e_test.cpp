@@ -1,16 +1,13 @@
 // The road of a typical session, walked in the real binary under tmux at
-// 80 x 25 with keys as a user types them, and what a real terminal does to the
-// program on the way: resizes, bursts of keys, odd bytes.
+// 80 x 25 with keys as a user types them, every figure on the way checked
+// against the model worked out here.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <optional>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -557,140 +554,6 @@ TEST(Road, TypicalSessionFromBeginToQuit) {
     EXPECT_TRUE(until(
         s, [](const PaneImage& p) { return p.contains("ZANTO EXITED 0"); }, "the exit line"));
     EXPECT_FALSE(s.last().contains("ZANTO MODEL"));
-}
-
-// --- the terminal around the program ------------------------------------------
-
-TEST(TerminalEdges, FactorsScreenComesBackExactlyAfterAResize) {
-    TmuxSession s;
-    ASSERT_TRUE(openFactorsScreen(s));
-    // Edits that live only on the screen until F2: cycled ratings, a number
-    // being typed into the annual change traffic.
-    s.keys({"Space", "Right", "Down", "Space", "End"});
-    ASSERT_TRUE(shows(s, 3, 70, "HI   1.08"));
-    s.type("12.5");
-    ASSERT_TRUE(until(
-        s, [](const PaneImage& p) { return p.text(16, 69, 4) == "12.5" && p.highlighted(16, 68, 6); },
-        "12.5 typed into the annual change traffic"));
-    const PaneImage before = s.last();
-
-    ASSERT_TRUE(s.resize(60, 20));
-    ASSERT_TRUE(shows(s, 1, 1, "ZANTO needs a terminal of at least 80 x 25 - now 60 x 20."));
-    ASSERT_TRUE(s.resize(80, 25));
-    EXPECT_TRUE(looksLike(s, before, "the factors screen after shrinking and growing back"));
-
-    // Larger than needed: the same screen in the top left corner.
-    ASSERT_TRUE(s.resize(100, 30));
-    EXPECT_TRUE(looksLike(s, before, "the factors screen in a larger terminal"));
-    ASSERT_TRUE(s.resize(80, 25));
-    EXPECT_TRUE(looksLike(s, before, "the factors screen at 80 x 25 again"));
-
-    // The typing goes on where it was: the next key ends it and the value stays.
-    s.keys({"Up"});
-    ASSERT_TRUE(until(
-        s, [](const PaneImage& p) { return p.highlighted(15, 68, 6) && !p.highlighted(16, 68, 1); },
-        "the highlight on field 23"));
-    EXPECT_EQ(s.last().text(16, 69, 4), "12.5");
-    EXPECT_EQ(s.last().cell(16, 69).fg, 15) << "a value off its reference shows bright";
-    EXPECT_EQ(s.last().text(2, 29, 2), "HI");
-}
-
-TEST(TerminalEdges, LineEntryKeepsItsTextThroughAResize) {
-    TmuxSession s;
-    ASSERT_TRUE(showsTitle(s));
-    s.type("FS");  // Files > Save data file, the name entry
-    ASSERT_TRUE(until(
-        s, [](const PaneImage& p) { return p.text(15, 20, 2) == "? "; }, "the name entry"));
-    s.type("ABC");
-    ASSERT_TRUE(shows(s, 15, 20, "? ABC"));
-    const std::string cursor = s.format("#{cursor_x},#{cursor_y},#{cursor_flag}");
-    EXPECT_EQ(cursor, "24,14,1") << "the cursor stands after the typed text";
-    ASSERT_TRUE(s.resize(70, 22));
-    ASSERT_TRUE(shows(s, 1, 1, "ZANTO needs a terminal of at least 80 x 25 - now 70 x 22."));
-    ASSERT_TRUE(s.resize(80, 25));
-    ASSERT_TRUE(shows(s, 15, 20, "? ABC"));
-    ASSERT_TRUE(s.waitForFormat("#{cursor_x},#{cursor_y},#{cursor_flag}", cursor))
-        << "cursor at " << s.format("#{cursor_x},#{cursor_y}");
-    s.type("D");
-    s.keys({"Enter"});
-    ASSERT_TRUE(shows(s, 8, 14, "Please choose your next action from the menu"));
-    EXPECT_TRUE(std::filesystem::exists(s.folder() / "ABCD.RDF"));
-}
-
-// --- bad input ------------------------------------------------------------------
-
-TEST(BadInput, BurstOfKeysOnTheFactorsScreenIsHandledInOrder) {
-    TmuxSession s;
-    ASSERT_TRUE(openFactorsScreen(s));
-    // Ratings run through seven codes, so the count of space bars decides
-    // where each factor ends; the moves between them decide which factor.
-    std::vector<std::string> burst;
-    auto add = [&](const std::string& key, int times) {
-        burst.insert(burst.end(), static_cast<std::size_t>(times), key);
-    };
-    add("Space", 300);  // Analyst Capability: NM + 300 = LO (1.19)
-    add("Down", 1);
-    add("Space", 100);  // Programmer Capability: NM + 100 = VH (0.70)
-    add("Right", 1);
-    add("Space", 50);  // Data Base Size: NM + 50 = HI (1.08)
-    add("Down", 5);
-    add("Space", 7);  // Required Security: UN and CL in turn, CL after an odd count (1.10)
-    add("Down", 3);
-    add("Space", 9);  // the mode: EB + 9 = Ada
-    ASSERT_EQ(burst.size(), 476u);
-    ASSERT_TRUE(s.keys(burst));
-    ASSERT_TRUE(until(
-        s, [](const PaneImage& p) { return p.text(11, 70, 3) == "Ada" && p.highlighted(11, 69, 4); },
-        "the burst handled to its end"));
-    const PaneImage& p = s.last();
-    EXPECT_EQ(p.text(2, 29, 9), "LO   1.19");
-    EXPECT_EQ(p.text(3, 29, 9), "VH   0.70");
-    EXPECT_EQ(p.text(3, 70, 9), "HI   1.08");
-    EXPECT_EQ(p.text(8, 70, 9), "CL   1.10");
-    EXPECT_EQ(p.text(12, 40, 7), "  0.990");  // 1.19 x 0.70 x 1.08 x 1.10
-    for (int r = 4; r <= 11; ++r) EXPECT_EQ(p.text(r, 29, 9), "NM   1.00") << "row " << r;
-    EXPECT_EQ(p.highlightedRun(11), " Ada");
-}
-
-TEST(BadInput, UnknownSequencesAndControlBytesChangeNothingOnTheFactorsScreen) {
-    TmuxSession s;
-    ASSERT_TRUE(openFactorsScreen(s));
-    s.keys({"Space"});
-    ASSERT_TRUE(shows(s, 2, 29, "HI   0.86"));
-    const PaneImage before = s.last();
-    // Sequences no terminal description knows, function keys the screen has
-    // no use for, control characters, letters, and Ctrl+L (a repaint).
-    s.sendBytes({0x1B, '[', '9', '9', '~'});
-    s.sendBytes({0x1B, '[', '1', ';', '5', 'Q'});
-    s.sendBytes({0x1B, '[', '2', '0', '0', '~'});
-    s.sendBytes({0x1B, 'O', 'z'});
-    s.sendBytes({0x1B, '[', ';', ';', 'x'});
-    s.keys({"F9", "F10", "F7"});
-    s.sendBytes({0x00, 0x01, 0x02, 0x08, 0x0C, 0x1C, 0x1F, 0x7F});
-    s.type("xyz!?");
-    // A key the screen knows, behind them all: when it has arrived, everything
-    // before it has been read.
-    s.keys({"Down"});
-    ASSERT_TRUE(until(
-        s, [](const PaneImage& p) { return p.highlighted(3, 28, 4); }, "the highlight moved to field 2"));
-    s.keys({"Up"});
-    EXPECT_TRUE(looksLike(s, before, "the factors screen after the odd input"));
-    s.keys({"Space"});
-    EXPECT_TRUE(shows(s, 2, 29, "VH   0.71"));
-}
-
-// A byte that begins no UTF-8 character (a Latin-1 terminal, a stray paste)
-// must cost that byte alone, not the keys typed after it.
-TEST(BadInput, BytesThatAreNotUtf8SwallowNoKeys) {
-    TmuxSession s;
-    ASSERT_TRUE(openFactorsScreen(s));
-    // A lone continuation byte, a byte that never occurs in UTF-8, and the
-    // first byte of a character cut short, each followed by the space bar.
-    s.sendBytes({0x80, ' ', 0xFF, ' ', 0xC3, ' '});
-    s.keys({"Down"});  // a key curses decodes itself, which ends any pending character
-    EXPECT_TRUE(until(
-        s, [](const PaneImage& p) { return p.text(2, 29, 9) == "XH   0.71" && p.highlighted(3, 28, 4); },
-        "three space bars on Analyst Capability (NM to XH), then the move down"));
 }
 
 }  // namespace

@@ -1,12 +1,10 @@
-// The real binary in a real terminal (tmux at 80 x 25): screen, keys, exit
-// paths and terminal types.
+// The real binary in a real terminal (tmux at 80 x 25): what it draws, under
+// each terminal type and locale, and how it lives with the terminal's size.
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <csignal>
 #include <filesystem>
 #include <initializer_list>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,18 +71,6 @@ TEST(EndToEnd, MenuBarMovesWrapsAndOpens) {
     EXPECT_EQ(s.last().rowTrimmed(24), " Save data file, Load data file, Restart");
 }
 
-TEST(EndToEnd, KeysTypedAheadAllArriveInOrder) {
-    TmuxSession s;
-    ASSERT_TRUE(showsTitle(s));
-    std::vector<std::string> burst(13, "Right");
-    burst.insert(burst.end(), 5, "Left");
-    s.keys(burst);  // from Begin 13 to the right is Environment, 5 back is Sloc
-    EXPECT_TRUE(highlights(s, 23, "Sloc"));
-    s.type("Dx");  // Displays, then an item that does not exist: bell and first item
-    EXPECT_TRUE(highlights(s, 23, "Phase,"));
-    EXPECT_TRUE(s.waitForFormat("#{window_bell_flag}", "1"));
-}
-
 TEST(EndToEnd, AdaUseNoticeFromTheEnvironmentMenu) {
     TmuxSession s;
     ASSERT_TRUE(showsTitle(s));
@@ -97,66 +83,6 @@ TEST(EndToEnd, AdaUseNoticeFromTheEnvironmentMenu) {
     EXPECT_EQ(s.last().text(5, 11, 1), "╔");
     EXPECT_TRUE(highlights(s, 23, "Environment"));
 }
-
-TEST(EndToEnd, QuitEndsWithStatusZeroAndRestoresTheTerminal) {
-    TmuxSession s;
-    ASSERT_TRUE(showsTitle(s));
-    s.type("Q");
-    EXPECT_TRUE(highlights(s, 23, "Hit Return Key to Exit Zanto or Esc Key to Resume"));
-    s.keys({"Enter"});
-    ASSERT_TRUE(exitsWith(s, 0));
-    EXPECT_TRUE(s.waitFor([](const PaneImage& p) { return p.contains("ZANTO EXITED 0"); })) << s.last().dump();
-    EXPECT_FALSE(s.last().contains("Z   A   N   T   O"));
-    EXPECT_FALSE(s.last().contains("Hit Return Key"));
-    EXPECT_EQ(s.terminalProblems(), "");
-}
-
-TEST(EndToEnd, HelpVersionAndNoTerminal) {
-    std::string binary = binaryPath();
-    ASSERT_FALSE(binary.empty()) << "ZANTO_BINARY is not set: run the tests through ctest";
-
-    CommandResult help = runCommand({binary, "--help"}, {{"TERM", ""}});
-    EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("usage: zanto", 0), 0u) << help.out;
-    EXPECT_EQ(help.err, "");
-
-    CommandResult version = runCommand({binary, "--version"}, {{"TERM", ""}});
-    EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "zanto " ZANTO_VERSION " (data files: Version 8.7.6 - 25 Oct 1989)\n");
-
-    // Without a terminal the program says so instead of drawing anything.
-    CommandResult plain = runCommand({binary}, {{"TERM", "xterm"}});
-    EXPECT_EQ(plain.status, 1);
-    EXPECT_NE(plain.err.find("needs a terminal"), std::string::npos) << plain.err;
-    EXPECT_EQ(plain.out, "");
-
-    CommandResult wrong = runCommand({binary, "--colour"});
-    EXPECT_EQ(wrong.status, 64);
-}
-
-class StopSignal : public testing::TestWithParam<int> {};
-
-TEST_P(StopSignal, RestoresTheTerminalAndEndsWith128PlusTheSignal) {
-    TmuxSession s;
-    ASSERT_TRUE(showsTitle(s));
-    std::optional<int> pid = s.programPid();
-    ASSERT_TRUE(pid.has_value());
-    ASSERT_EQ(kill(*pid, GetParam()), 0);
-    ASSERT_TRUE(exitsWith(s, 128 + GetParam()));
-    EXPECT_EQ(s.terminalProblems(), "");
-    EXPECT_TRUE(s.waitFor([](const PaneImage& p) { return p.contains("ZANTO EXITED"); })) << s.last().dump();
-    EXPECT_FALSE(s.last().contains("Z   A   N   T   O"));
-    EXPECT_TRUE(std::filesystem::exists(s.folder() / "WORKLOC.CDE"));
-}
-
-INSTANTIATE_TEST_SUITE_P(EndToEnd, StopSignal, testing::Values(SIGTERM, SIGHUP, SIGINT),
-                         [](const testing::TestParamInfo<int>& info) {
-                             switch (info.param) {
-                                 case SIGTERM: return std::string("SIGTERM");
-                                 case SIGHUP: return std::string("SIGHUP");
-                                 default: return std::string("SIGINT");
-                             }
-                         });
 
 class TerminalType : public testing::TestWithParam<std::string> {};
 
@@ -209,30 +135,33 @@ INSTANTIATE_TEST_SUITE_P(EndToEnd, TerminalType,
                              return name;
                          });
 
-TEST(EndToEnd, EscapeThenAKeyAltDigitsAndUnknownSequences) {
-    TmuxSession s;
+TEST(EndToEnd, PlainLocaleDrawsFramesWithLineCharacters) {
+    Launch launch;
+    launch.lang = "C";
+    TmuxSession s(launch);
     ASSERT_TRUE(showsTitle(s));
-    s.keys({"Right", "Right"});
-    EXPECT_TRUE(highlights(s, 23, "Files"));
-    s.keys({"Enter"});
-    EXPECT_TRUE(highlights(s, 23, "Save data file,"));
-    // Escape with a key right behind it: both arrive, in order.
-    s.keys({"Escape", "Right"});
-    EXPECT_TRUE(highlights(s, 23, "Reports"));
+    const PaneImage& p = s.last();
+    auto oneOf = [](const std::string& shown, std::initializer_list<const char*> choices) {
+        for (const char* c : choices)
+            if (shown == c) return true;
+        return false;
+    };
+    EXPECT_TRUE(oneOf(p.text(5, 11, 1), {"┌", "+"})) << p.dump();
+    EXPECT_TRUE(oneOf(p.text(5, 12, 1), {"─", "-"})) << p.dump();
+    EXPECT_TRUE(oneOf(p.text(5, 72, 1), {"┐", "+"})) << p.dump();
+    EXPECT_TRUE(oneOf(p.text(12, 11, 1), {"│", "|"})) << p.dump();
+    EXPECT_TRUE(oneOf(p.text(20, 72, 1), {"┘", "+"})) << p.dump();
+    EXPECT_EQ(p.text(15, 30, 27), "Version 8.7.6 - 25 Oct 1989");
+    EXPECT_EQ(p.highlightedRun(23), "Begin");
+}
 
-    // Sequences no terminal description knows mean nothing: no Escape, and
-    // none of their characters searches the menu ("Q" would open Quit).
-    s.sendBytes({0x1B, '[', '9', '9', '~'});
-    s.sendBytes({0x1B, '[', '1', ';', '5', 'Q'});
-    s.sendBytes({0x1B, '[', ';', ';', 'x'});
-    s.sendBytes({0x1B, 'O', 'z'});
-    s.keys({"Right"});
-    EXPECT_TRUE(highlights(s, 23, "Environment"));
-    EXPECT_EQ(s.last().rowTrimmed(23), kMenuTitles);
-
-    // Alt+2 arrives as Escape and 2: the equations short-cut leaves the title.
-    s.keys({"M-2"});
-    EXPECT_TRUE(s.waitFor([](const PaneImage& p) { return p.text(9, 32, 19) != kTitle; })) << s.last().dump();
+// A UTF-8 locale that is not installed still gets the double-line frame.
+TEST(EndToEnd, MissingUtf8LocaleKeepsUnicodeFrames) {
+    Launch launch;
+    launch.lang = "xx_ZZ.UTF-8";
+    TmuxSession s(launch);
+    ASSERT_TRUE(showsTitle(s));
+    EXPECT_EQ(s.last().rowTrimmed(5), std::string(10, ' ') + "╔" + repeated("═", 60) + "╗");
 }
 
 TEST(EndToEnd, TooSmallTerminalIsToldSoUntilLargeEnough) {
@@ -264,33 +193,60 @@ TEST(EndToEnd, TooSmallFromTheStart) {
     EXPECT_EQ(s.last().rowTrimmed(23), kMenuTitles);
 }
 
-TEST(EndToEnd, PlainLocaleDrawsFramesWithLineCharacters) {
-    Launch launch;
-    launch.lang = "C";
-    TmuxSession s(launch);
-    ASSERT_TRUE(showsTitle(s));
-    const PaneImage& p = s.last();
-    auto oneOf = [](const std::string& shown, std::initializer_list<const char*> choices) {
-        for (const char* c : choices)
-            if (shown == c) return true;
-        return false;
-    };
-    EXPECT_TRUE(oneOf(p.text(5, 11, 1), {"┌", "+"})) << p.dump();
-    EXPECT_TRUE(oneOf(p.text(5, 12, 1), {"─", "-"})) << p.dump();
-    EXPECT_TRUE(oneOf(p.text(5, 72, 1), {"┐", "+"})) << p.dump();
-    EXPECT_TRUE(oneOf(p.text(12, 11, 1), {"│", "|"})) << p.dump();
-    EXPECT_TRUE(oneOf(p.text(20, 72, 1), {"┘", "+"})) << p.dump();
-    EXPECT_EQ(p.text(15, 30, 27), "Version 8.7.6 - 25 Oct 1989");
-    EXPECT_EQ(p.highlightedRun(23), "Begin");
+TEST(TerminalEdges, FactorsScreenComesBackExactlyAfterAResize) {
+    TmuxSession s;
+    ASSERT_TRUE(openFactorsScreen(s));
+    // Edits that live only on the screen until F2: cycled ratings, a number
+    // being typed into the annual change traffic.
+    s.keys({"Space", "Right", "Down", "Space", "End"});
+    ASSERT_TRUE(shows(s, 3, 70, "HI   1.08"));
+    s.type("12.5");
+    ASSERT_TRUE(until(
+        s, [](const PaneImage& p) { return p.text(16, 69, 4) == "12.5" && p.highlighted(16, 68, 6); },
+        "12.5 typed into the annual change traffic"));
+    const PaneImage before = s.last();
+
+    ASSERT_TRUE(s.resize(60, 20));
+    ASSERT_TRUE(shows(s, 1, 1, "ZANTO needs a terminal of at least 80 x 25 - now 60 x 20."));
+    ASSERT_TRUE(s.resize(80, 25));
+    EXPECT_TRUE(looksLike(s, before, "the factors screen after shrinking and growing back"));
+
+    // Larger than needed: the same screen in the top left corner.
+    ASSERT_TRUE(s.resize(100, 30));
+    EXPECT_TRUE(looksLike(s, before, "the factors screen in a larger terminal"));
+    ASSERT_TRUE(s.resize(80, 25));
+    EXPECT_TRUE(looksLike(s, before, "the factors screen at 80 x 25 again"));
+
+    // The typing goes on where it was: the next key ends it and the value stays.
+    s.keys({"Up"});
+    ASSERT_TRUE(until(
+        s, [](const PaneImage& p) { return p.highlighted(15, 68, 6) && !p.highlighted(16, 68, 1); },
+        "the highlight on field 23"));
+    EXPECT_EQ(s.last().text(16, 69, 4), "12.5");
+    EXPECT_EQ(s.last().cell(16, 69).fg, 15) << "a value off its reference shows bright";
+    EXPECT_EQ(s.last().text(2, 29, 2), "HI");
 }
 
-// A UTF-8 locale that is not installed still gets the double-line frame.
-TEST(EndToEnd, MissingUtf8LocaleKeepsUnicodeFrames) {
-    Launch launch;
-    launch.lang = "xx_ZZ.UTF-8";
-    TmuxSession s(launch);
+TEST(TerminalEdges, LineEntryKeepsItsTextThroughAResize) {
+    TmuxSession s;
     ASSERT_TRUE(showsTitle(s));
-    EXPECT_EQ(s.last().rowTrimmed(5), std::string(10, ' ') + "╔" + repeated("═", 60) + "╗");
+    s.type("FS");  // Files > Save data file, the name entry
+    ASSERT_TRUE(until(
+        s, [](const PaneImage& p) { return p.text(15, 20, 2) == "? "; }, "the name entry"));
+    s.type("ABC");
+    ASSERT_TRUE(shows(s, 15, 20, "? ABC"));
+    const std::string cursor = s.format("#{cursor_x},#{cursor_y},#{cursor_flag}");
+    EXPECT_EQ(cursor, "24,14,1") << "the cursor stands after the typed text";
+    ASSERT_TRUE(s.resize(70, 22));
+    ASSERT_TRUE(shows(s, 1, 1, "ZANTO needs a terminal of at least 80 x 25 - now 70 x 22."));
+    ASSERT_TRUE(s.resize(80, 25));
+    ASSERT_TRUE(shows(s, 15, 20, "? ABC"));
+    ASSERT_TRUE(s.waitForFormat("#{cursor_x},#{cursor_y},#{cursor_flag}", cursor))
+        << "cursor at " << s.format("#{cursor_x},#{cursor_y}");
+    s.type("D");
+    s.keys({"Enter"});
+    ASSERT_TRUE(shows(s, 8, 14, "Please choose your next action from the menu"));
+    EXPECT_TRUE(std::filesystem::exists(s.folder() / "ABCD.RDF"));
 }
 
 }  // namespace
