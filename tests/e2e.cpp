@@ -559,6 +559,12 @@ std::string TmuxSession::terminalProblems() {
 
 // ---------------------------------------------------------------------------
 
+void BinaryTest::SetUp() {
+    if (binaryPath().empty())
+        GTEST_SKIP() << "ZANTO_BINARY is not set: the end-to-end tests run the zanto binary it names "
+                        "(ctest sets it; by hand: ZANTO_BINARY=path/to/zanto zanto_e2e_tests)";
+}
+
 testing::AssertionResult until(TmuxSession& s, const std::function<bool(const PaneImage&)>& ready,
                                const std::string& what) {
     if (!s.error().empty()) return testing::AssertionFailure() << s.error();

@@ -147,6 +147,16 @@ private:
     PaneImage last_;
 };
 
+// The fixture of every end-to-end test: each is skipped, with a word why,
+// when ZANTO_BINARY does not name the binary under test.
+class BinaryTest : public testing::Test {
+protected:
+    void SetUp() override;
+};
+
+template <class Param>
+class BinaryTestWithParam : public BinaryTest, public testing::WithParamInterface<Param> {};
+
 // ---------------------------------------------------------------------------
 // Waiting for the pane, as assertions: each one fails with the reason the
 // session could not start, or with what the pane last showed.

@@ -13,7 +13,9 @@ namespace {
 
 using namespace zanto::e2e;
 
-TEST(EndToEnd, QuitEndsWithStatusZeroAndRestoresTheTerminal) {
+using EndToEnd = BinaryTest;
+
+TEST_F(EndToEnd, QuitEndsWithStatusZeroAndRestoresTheTerminal) {
     TmuxSession s;
     ASSERT_TRUE(showsTitle(s));
     s.type("Q");
@@ -26,7 +28,7 @@ TEST(EndToEnd, QuitEndsWithStatusZeroAndRestoresTheTerminal) {
     EXPECT_EQ(s.terminalProblems(), "");
 }
 
-TEST(EndToEnd, HelpVersionAndNoTerminal) {
+TEST_F(EndToEnd, HelpVersionAndNoTerminal) {
     std::string binary = binaryPath();
     ASSERT_FALSE(binary.empty()) << "ZANTO_BINARY is not set: run the tests through ctest";
 
@@ -49,7 +51,7 @@ TEST(EndToEnd, HelpVersionAndNoTerminal) {
     EXPECT_EQ(wrong.status, 64);
 }
 
-class StopSignal : public testing::TestWithParam<int> {};
+class StopSignal : public BinaryTestWithParam<int> {};
 
 TEST_P(StopSignal, RestoresTheTerminalAndEndsWith128PlusTheSignal) {
     TmuxSession s;

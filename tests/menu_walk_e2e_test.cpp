@@ -12,8 +12,10 @@ namespace {
 
 using namespace zanto::e2e;
 
+using MenuWalk = BinaryTest;
+
 // The real binary: every menu opens on its items and Escape closes it.
-TEST(MenuWalk, EveryMenuOpensInARealTerminal) {
+TEST_F(MenuWalk, EveryMenuOpensInARealTerminal) {
     TmuxSession s;
     ASSERT_TRUE(s.error().empty()) << s.error();
     ASSERT_TRUE(s.waitFor([](const PaneImage& p) { return p.rowTrimmed(23) == kMenuTitles; })) << s.last().dump();

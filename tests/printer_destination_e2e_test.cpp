@@ -16,6 +16,8 @@
 namespace {
 
 using namespace zanto::e2e;
+
+using PrinterDestination = BinaryTest;
 using zanto::test::readFile;
 
 const std::string kNotice = "Please choose your next action from the menu";
@@ -53,7 +55,7 @@ testing::AssertionResult printReport(TmuxSession& s, char item, bool confirm = t
 
 const char* const kCdrlHeading = "CDRL INITIAL PAGE ESTIMATES FOR DOD-STD-2167A/2168\r\n";
 
-TEST(PrinterDestination, FileNamedOnTheCommandLineTakesEveryReport) {
+TEST_F(PrinterDestination, FileNamedOnTheCommandLineTakesEveryReport) {
     zanto::test::TempFolder elsewhere;
     const std::filesystem::path target = elsewhere.path() / "reports.prn";
     Launch launch;
@@ -80,7 +82,7 @@ TEST(PrinterDestination, FileNamedOnTheCommandLineTakesEveryReport) {
     EXPECT_FALSE(std::filesystem::exists(s.folder() / "ZANTO.PRN")) << "nothing goes to the default file";
 }
 
-TEST(PrinterDestination, PrintCommandGetsEachReportAsAJobOfItsOwn) {
+TEST_F(PrinterDestination, PrintCommandGetsEachReportAsAJobOfItsOwn) {
     Launch launch;
     // Like lp: the command reads one report and says something on its way.
     launch.args = {"--printer", "|cat > job.txt; echo request id is ZANTO-1"};
@@ -112,7 +114,7 @@ TEST(PrinterDestination, PrintCommandGetsEachReportAsAJobOfItsOwn) {
 
 // A printer that cannot take the report: the two-line message over the menu
 // rows, the rest of the screen as it was, and any key ends the program.
-class PrinterFailure : public testing::TestWithParam<const char*> {};
+class PrinterFailure : public BinaryTestWithParam<const char*> {};
 
 TEST_P(PrinterFailure, ReachesThePrinterCaseAndEndsTheProgram) {
     Launch launch;

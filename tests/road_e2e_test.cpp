@@ -16,6 +16,8 @@
 namespace {
 
 using namespace zanto::e2e;
+
+using Road = BinaryTest;
 using zanto::test::readFile;
 using zanto::test::rightTrimmed;
 
@@ -167,7 +169,7 @@ const double kSmallActivity[4][8] = {
 // Begin, factors, modules, phase display; risk and activity; a forced total
 // schedule; the full report; a save; Restart and a load of the saved file;
 // Quit.
-TEST(Road, TypicalSessionFromBeginToQuit) {
+TEST_F(Road, TypicalSessionFromBeginToQuit) {
     TmuxSession s;
     ASSERT_TRUE(showsTitle(s));
     ASSERT_TRUE(menuBarWith(s, "Begin"));

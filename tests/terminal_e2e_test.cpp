@@ -14,13 +14,16 @@ namespace {
 
 using namespace zanto::e2e;
 
+using EndToEnd = BinaryTest;
+using TerminalEdges = BinaryTest;
+
 std::string repeated(const std::string& text, int times) {
     std::string out;
     for (int i = 0; i < times; ++i) out += text;
     return out;
 }
 
-TEST(EndToEnd, TitleScreenInARealTerminal) {
+TEST_F(EndToEnd, TitleScreenInARealTerminal) {
     TmuxSession s;
     ASSERT_TRUE(showsTitle(s));
     const PaneImage& p = s.last();
@@ -45,7 +48,7 @@ TEST(EndToEnd, TitleScreenInARealTerminal) {
     EXPECT_TRUE(std::filesystem::exists(s.folder() / "WORKLOC.CDE"));
 }
 
-TEST(EndToEnd, MenuBarMovesWrapsAndOpens) {
+TEST_F(EndToEnd, MenuBarMovesWrapsAndOpens) {
     TmuxSession s;
     ASSERT_TRUE(showsTitle(s));
     s.keys({"Right"});
@@ -71,7 +74,7 @@ TEST(EndToEnd, MenuBarMovesWrapsAndOpens) {
     EXPECT_EQ(s.last().rowTrimmed(24), " Save data file, Load data file, Restart");
 }
 
-TEST(EndToEnd, AdaUseNoticeFromTheEnvironmentMenu) {
+TEST_F(EndToEnd, AdaUseNoticeFromTheEnvironmentMenu) {
     TmuxSession s;
     ASSERT_TRUE(showsTitle(s));
     s.type("E");
@@ -84,7 +87,7 @@ TEST(EndToEnd, AdaUseNoticeFromTheEnvironmentMenu) {
     EXPECT_TRUE(highlights(s, 23, "Environment"));
 }
 
-class TerminalType : public testing::TestWithParam<std::string> {};
+class TerminalType : public BinaryTestWithParam<std::string> {};
 
 TEST_P(TerminalType, DrawsTheTitleDecodesKeysAndRunsAFactorsScreenRound) {
     Launch launch;
@@ -135,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(EndToEnd, TerminalType,
                              return name;
                          });
 
-TEST(EndToEnd, PlainLocaleDrawsFramesWithLineCharacters) {
+TEST_F(EndToEnd, PlainLocaleDrawsFramesWithLineCharacters) {
     Launch launch;
     launch.lang = "C";
     TmuxSession s(launch);
@@ -156,7 +159,7 @@ TEST(EndToEnd, PlainLocaleDrawsFramesWithLineCharacters) {
 }
 
 // A UTF-8 locale that is not installed still gets the double-line frame.
-TEST(EndToEnd, MissingUtf8LocaleKeepsUnicodeFrames) {
+TEST_F(EndToEnd, MissingUtf8LocaleKeepsUnicodeFrames) {
     Launch launch;
     launch.lang = "xx_ZZ.UTF-8";
     TmuxSession s(launch);
@@ -164,7 +167,7 @@ TEST(EndToEnd, MissingUtf8LocaleKeepsUnicodeFrames) {
     EXPECT_EQ(s.last().rowTrimmed(5), std::string(10, ' ') + "╔" + repeated("═", 60) + "╗");
 }
 
-TEST(EndToEnd, TooSmallTerminalIsToldSoUntilLargeEnough) {
+TEST_F(EndToEnd, TooSmallTerminalIsToldSoUntilLargeEnough) {
     TmuxSession s;
     ASSERT_TRUE(showsTitle(s));
     ASSERT_TRUE(s.resize(70, 20));
@@ -182,7 +185,7 @@ TEST(EndToEnd, TooSmallTerminalIsToldSoUntilLargeEnough) {
     EXPECT_TRUE(highlights(s, 23, "Quit"));
 }
 
-TEST(EndToEnd, TooSmallFromTheStart) {
+TEST_F(EndToEnd, TooSmallFromTheStart) {
     Launch launch;
     launch.columns = 79;
     TmuxSession s(launch);
@@ -193,7 +196,7 @@ TEST(EndToEnd, TooSmallFromTheStart) {
     EXPECT_EQ(s.last().rowTrimmed(23), kMenuTitles);
 }
 
-TEST(TerminalEdges, FactorsScreenComesBackExactlyAfterAResize) {
+TEST_F(TerminalEdges, FactorsScreenComesBackExactlyAfterAResize) {
     TmuxSession s;
     ASSERT_TRUE(openFactorsScreen(s));
     // Edits that live only on the screen until F2: cycled ratings, a number
@@ -227,7 +230,7 @@ TEST(TerminalEdges, FactorsScreenComesBackExactlyAfterAResize) {
     EXPECT_EQ(s.last().text(2, 29, 2), "HI");
 }
 
-TEST(TerminalEdges, LineEntryKeepsItsTextThroughAResize) {
+TEST_F(TerminalEdges, LineEntryKeepsItsTextThroughAResize) {
     TmuxSession s;
     ASSERT_TRUE(showsTitle(s));
     s.type("FS");  // Files > Save data file, the name entry

@@ -13,7 +13,10 @@ namespace {
 
 using namespace zanto::e2e;
 
-TEST(EndToEnd, KeysTypedAheadAllArriveInOrder) {
+using BadInput = BinaryTest;
+using EndToEnd = BinaryTest;
+
+TEST_F(EndToEnd, KeysTypedAheadAllArriveInOrder) {
     TmuxSession s;
     ASSERT_TRUE(showsTitle(s));
     std::vector<std::string> burst(13, "Right");
@@ -25,7 +28,7 @@ TEST(EndToEnd, KeysTypedAheadAllArriveInOrder) {
     EXPECT_TRUE(s.waitForFormat("#{window_bell_flag}", "1"));
 }
 
-TEST(EndToEnd, EscapeThenAKeyAltDigitsAndUnknownSequences) {
+TEST_F(EndToEnd, EscapeThenAKeyAltDigitsAndUnknownSequences) {
     TmuxSession s;
     ASSERT_TRUE(showsTitle(s));
     s.keys({"Right", "Right"});
@@ -51,7 +54,7 @@ TEST(EndToEnd, EscapeThenAKeyAltDigitsAndUnknownSequences) {
     EXPECT_TRUE(s.waitFor([](const PaneImage& p) { return p.text(9, 32, 19) != kTitle; })) << s.last().dump();
 }
 
-TEST(BadInput, BurstOfKeysOnTheFactorsScreenIsHandledInOrder) {
+TEST_F(BadInput, BurstOfKeysOnTheFactorsScreenIsHandledInOrder) {
     TmuxSession s;
     ASSERT_TRUE(openFactorsScreen(s));
     // Ratings run through seven codes, so the count of space bars decides
@@ -84,7 +87,7 @@ TEST(BadInput, BurstOfKeysOnTheFactorsScreenIsHandledInOrder) {
     EXPECT_EQ(p.highlightedRun(11), " Ada");
 }
 
-TEST(BadInput, UnknownSequencesAndControlBytesChangeNothingOnTheFactorsScreen) {
+TEST_F(BadInput, UnknownSequencesAndControlBytesChangeNothingOnTheFactorsScreen) {
     TmuxSession s;
     ASSERT_TRUE(openFactorsScreen(s));
     s.keys({"Space"});
@@ -113,7 +116,7 @@ TEST(BadInput, UnknownSequencesAndControlBytesChangeNothingOnTheFactorsScreen) {
 
 // A byte that begins no UTF-8 character (a Latin-1 terminal, a stray paste)
 // must cost that byte alone, not the keys typed after it.
-TEST(BadInput, BytesThatAreNotUtf8SwallowNoKeys) {
+TEST_F(BadInput, BytesThatAreNotUtf8SwallowNoKeys) {
     TmuxSession s;
     ASSERT_TRUE(openFactorsScreen(s));
     // A lone continuation byte, a byte that never occurs in UTF-8, and the
