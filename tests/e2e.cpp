@@ -433,19 +433,25 @@ TmuxSession::TmuxSession(const Launch& launch) {
                                             "set -g remain-on-exit on\n"
                                             "set -g history-limit 200\n";
     std::string command = "env -u LC_ALL -u LC_CTYPE -u LC_MESSAGES " + shellQuote("LANG=" + launch.lang) + " " +
-                          shellQuote("TERM=" + launch.term) + " " + shellQuote(binary);
+                          shellQuote("TERM=" + launch.term);
+    for (const auto& [name, value] : launch.environment) command += " " + shellQuote(name + "=" + value);
+    command += " " + shellQuote(binary);
     for (const std::string& arg : launch.args) command += " " + shellQuote(arg);
+    // The records go by their full names: `before` may leave the folder.
     std::ofstream(folder_ / "run.sh")
-        << "stty -g > stty.before 2>/dev/null\n"
-           "sh -c 'echo $$ > zanto.pid.tmp && mv zanto.pid.tmp zanto.pid && exec \"$@\"' zanto "
+        << "r=" << shellQuote(folder_.string()) << "\n"
+        << "ulimit -c 0 2>/dev/null\n"  // a crash on purpose leaves no core file
+           "stty -g > \"$r/stty.before\" 2>/dev/null\n"
+        << launch.before << "\n"
+        << "sh -c 'echo $$ > \"$0/zanto.pid.tmp\" && mv \"$0/zanto.pid.tmp\" \"$0/zanto.pid\" && exec \"$@\"' \"$r\" "
         << command
         << "\n"
            "status=$?\n"
-           "stty -g > stty.after 2>/dev/null\n"
-           "echo \"$status\" > status.tmp && mv status.tmp status\n"
+           "stty -g > \"$r/stty.after\" 2>/dev/null\n"
+           "echo \"$status\" > \"$r/status.tmp\" && mv \"$r/status.tmp\" \"$r/status\"\n"
            "echo \"ZANTO EXITED $status\"\n"
-           // The pane lives on, so that its modes can still be asked for.
-           "exec sleep 3600\n";
+        // The pane lives on, so that its modes can still be asked for.
+        << (launch.shellAfterwards ? "cd \"$r\" && exec sh -i\n" : "exec sleep 3600\n");
 
     CommandResult started = tmux({"new-session", "-d", "-s", "zanto", "-x", std::to_string(launch.columns), "-y",
                                   std::to_string(launch.rows), "-c", folder_.string(), "sh ./run.sh"});

@@ -89,11 +89,19 @@ struct Launch {
     std::string lang = "C.UTF-8";
     int columns = 80;
     int rows = 25;
+    // More variables for the program.
+    std::map<std::string, std::string> environment;
+    // Shell commands run in the pane's shell just before the program, in its
+    // folder (a `cd` there moves the program too).
+    std::string before;
+    // After the program an interactive shell takes the pane, so that a test
+    // can type commands into the terminal the program left behind.
+    bool shellAfterwards = false;
 };
 
 // A tmux server of its own with one pane running zanto in a fresh temporary
 // folder. The pane stays after the program ends; a wrapper script records the
-// exit status and the terminal modes before and after.
+// exit status and the terminal modes before and after, in that folder.
 class TmuxSession {
 public:
     explicit TmuxSession(const Launch& launch = {});

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -14,6 +15,31 @@ namespace {
 using namespace zanto::e2e;
 
 using EndToEnd = BinaryTest;
+
+std::string signalName(const testing::TestParamInfo<int>& info) {
+    switch (info.param) {
+        case SIGTERM: return "SIGTERM";
+        case SIGHUP: return "SIGHUP";
+        case SIGINT: return "SIGINT";
+        case SIGQUIT: return "SIGQUIT";
+        case SIGSEGV: return "SIGSEGV";
+        case SIGBUS: return "SIGBUS";
+        case SIGFPE: return "SIGFPE";
+        case SIGILL: return "SIGILL";
+        case SIGABRT: return "SIGABRT";
+        default: return "signal" + std::to_string(info.param);
+    }
+}
+
+// Sends the signal to the program once the title screen is up.
+testing::AssertionResult signalOnTheTitleScreen(TmuxSession& s, int sig) {
+    testing::AssertionResult title = showsTitle(s);
+    if (!title) return title;
+    std::optional<int> pid = s.programPid();
+    if (!pid) return testing::AssertionFailure() << "the program's process id was never recorded";
+    if (kill(*pid, sig) != 0) return testing::AssertionFailure() << "kill failed";
+    return testing::AssertionSuccess();
+}
 
 TEST_F(EndToEnd, QuitEndsWithStatusZeroAndRestoresTheTerminal) {
     TmuxSession s;
@@ -55,10 +81,7 @@ class StopSignal : public BinaryTestWithParam<int> {};
 
 TEST_P(StopSignal, RestoresTheTerminalAndEndsWith128PlusTheSignal) {
     TmuxSession s;
-    ASSERT_TRUE(showsTitle(s));
-    std::optional<int> pid = s.programPid();
-    ASSERT_TRUE(pid.has_value());
-    ASSERT_EQ(kill(*pid, GetParam()), 0);
+    ASSERT_TRUE(signalOnTheTitleScreen(s, GetParam()));
     ASSERT_TRUE(exitsWith(s, 128 + GetParam()));
     EXPECT_EQ(s.terminalProblems(), "");
     EXPECT_TRUE(s.waitFor([](const PaneImage& p) { return p.contains("ZANTO EXITED"); })) << s.last().dump();
@@ -66,13 +89,86 @@ TEST_P(StopSignal, RestoresTheTerminalAndEndsWith128PlusTheSignal) {
     EXPECT_TRUE(std::filesystem::exists(s.folder() / "WORKLOC.CDE"));
 }
 
-INSTANTIATE_TEST_SUITE_P(EndToEnd, StopSignal, testing::Values(SIGTERM, SIGHUP, SIGINT),
-                         [](const testing::TestParamInfo<int>& info) {
-                             switch (info.param) {
-                                 case SIGTERM: return std::string("SIGTERM");
-                                 case SIGHUP: return std::string("SIGHUP");
-                                 default: return std::string("SIGINT");
-                             }
-                         });
+INSTANTIATE_TEST_SUITE_P(EndToEnd, StopSignal, testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT), signalName);
+
+// A crash: the terminal is given back before the signal ends the program, so
+// the shell after it works as before (what is typed shows, a command runs).
+class FatalSignal : public BinaryTestWithParam<int> {};
+
+TEST_P(FatalSignal, GivesTheTerminalBackToTheShell) {
+    Launch launch;
+    launch.shellAfterwards = true;
+    // A sanitizer build would report the crash itself and end with a status
+    // of its own; here the signal's own action is wanted.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    launch.environment["ASAN_OPTIONS"] = std::string(sanitizer && *sanitizer ? std::string(sanitizer) + ":" : "") +
+                                         "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0";
+    TmuxSession s(launch);
+    ASSERT_TRUE(signalOnTheTitleScreen(s, GetParam()));
+    ASSERT_TRUE(exitsWith(s, 128 + GetParam()));
+    EXPECT_EQ(s.terminalProblems(), "");
+
+    const std::string command = "echo restored-$((6*7))";
+    ASSERT_TRUE(until(
+        s, [](const PaneImage& p) { return p.contains("ZANTO EXITED"); }, "the exit line"));
+    s.type(command);
+    s.keys({"Enter"});
+    EXPECT_TRUE(until(
+        s,
+        [&](const PaneImage& p) {
+            int typed = p.findRow(command);
+            return typed != 0 && p.findRow("restored-42") > typed;
+        },
+        "the command as typed, then its output"));
+    EXPECT_FALSE(s.last().contains("Z   A   N   T   O"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EndToEnd, FatalSignal, testing::Values(SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT),
+                         signalName);
+
+// An error the recovery cannot mend (the work file cannot be made where a
+// folder has its name): the message over the menu rows, and after a key
+// status 1 with the error's name under the restored terminal.
+TEST_F(EndToEnd, UnrecoverableErrorEndsWithStatusOneAfterAKey) {
+    Launch launch;
+    launch.before = "mkdir WORKLOC.CDE";
+    TmuxSession s(launch);
+    ASSERT_TRUE(until(
+        s,
+        [](const PaneImage& p) {
+            return p.rowTrimmed(23) == "SIGH!   UNEXPECTED ERROR RENDERS THIS PROGRAM UNABLE TO PROCEED." &&
+                   p.rowTrimmed(24) == "ERROR = 75    AT LINE # 0        HIT ANY KEY TO QUIT.";
+        },
+        "the unexpected-error message on rows 23 and 24"));
+    EXPECT_TRUE(s.last().highlighted(23, 1, 64));
+    EXPECT_FALSE(s.waitForExit(0ms).has_value()) << "the program waits for the key";
+    s.keys({"Space"});
+    ASSERT_TRUE(exitsWith(s, 1));
+    EXPECT_EQ(s.terminalProblems(), "");
+    EXPECT_TRUE(until(
+        s,
+        [](const PaneImage& p) {
+            int named = p.findRow("Path/File access error");
+            return named != 0 && p.findRow("ZANTO EXITED 1") == named + 1;
+        },
+        "the error's name, then the exit line"));
+}
+
+// An error outside any recovery (the folder it was started in is gone before
+// it could ask for it): the terminal comes back, then the reason and status 1.
+TEST_F(EndToEnd, FatalErrorGivesTheTerminalBackAndEndsWithStatusOne) {
+    Launch launch;
+    launch.before = "mkdir gone && cd gone && rmdir ../gone";
+    TmuxSession s(launch);
+    ASSERT_TRUE(exitsWith(s, 1));
+    EXPECT_EQ(s.terminalProblems(), "");
+    EXPECT_TRUE(until(
+        s,
+        [](const PaneImage& p) {
+            int reason = p.findRow("zanto: fatal error: ");
+            return reason != 0 && p.findRow("ZANTO EXITED 1") > reason;
+        },
+        "the fatal error, then the exit line"));
+}
 
 }  // namespace
