@@ -323,11 +323,7 @@ std::string PaneImage::row(int r) const {
     return text(r, 1, width);
 }
 
-std::string PaneImage::rowTrimmed(int r) const {
-    std::string line = row(r);
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    return line;
-}
+std::string PaneImage::rowTrimmed(int r) const { return test::rightTrimmed(row(r)); }
 
 bool PaneImage::highlighted(int row, int column, int length) const {
     for (int c = column; c < column + length; ++c) {

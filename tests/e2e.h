@@ -1,5 +1,6 @@
 // End-to-end harness: the real zanto binary in a private tmux server, keys
-// sent by name, the pane read back with its colours.
+// sent by name, the pane read back with its colours; the fixture and the
+// waiting assertions that the end-to-end tests share.
 #pragma once
 
 #include <gtest/gtest.h>

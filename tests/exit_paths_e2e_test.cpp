@@ -2,8 +2,10 @@
 // out, and the terminal it leaves behind.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -37,7 +39,7 @@ testing::AssertionResult signalOnTheTitleScreen(TmuxSession& s, int sig) {
     if (!title) return title;
     std::optional<int> pid = s.programPid();
     if (!pid) return testing::AssertionFailure() << "the program's process id was never recorded";
-    if (kill(*pid, sig) != 0) return testing::AssertionFailure() << "kill failed";
+    if (kill(*pid, sig) != 0) return testing::AssertionFailure() << "kill: " << std::strerror(errno);
     return testing::AssertionSuccess();
 }
 
