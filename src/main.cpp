@@ -97,7 +97,12 @@ int main(int argc, char** argv) {
 
     // One console session per folder: the work file is locked for the life of
     // the session, and a folder where that cannot be is left as it is.
-    const std::filesystem::path folder = std::filesystem::current_path();
+    std::error_code folderError;
+    const std::filesystem::path folder = std::filesystem::current_path(folderError);
+    if (folderError) {
+        std::cerr << "zanto: fatal error: the current folder cannot be used: " << folderError.message() << "\n";
+        return 1;
+    }
     zanto::SessionLock lock = zanto::SessionLock::claim(folder / "WORKLOC.CDE");
     if (lock.outcome() != zanto::SessionLock::Outcome::Held) {
         std::cerr << "zanto: " << lock.refusal(folder / "WORKLOC.CDE") << "\n";

@@ -11,6 +11,7 @@
 #include "scenario.h"
 
 using namespace zanto;
+using zanto::test::concat;
 using zanto::test::Scenario;
 
 namespace {
@@ -46,11 +47,6 @@ std::vector<std::string> typed(std::initializer_list<const char*> values) {
         keys.push_back("DOWN");
     }
     return keys;
-}
-
-std::vector<std::string> concat(std::vector<std::string> a, const std::vector<std::string>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
 }
 
 }  // namespace

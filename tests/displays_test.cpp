@@ -231,28 +231,10 @@ TEST(DocumentPages, FixedSessionScreen) {
     Shown d(showDocumentPageEstimates);
     ASSERT_TRUE(d.returned);
     const Scenario& s = d.s;
-    const std::string expected[] = {
-        placed({{1, "ZANTO MODEL RESULTS FOR   "}, {29, "TEST RUN"}, {50, "12-22-2026   14:05:09"}}),
-        "CDRL INITIAL PAGE ESTIMATES FOR DOD-STD-2167A/2168",
-        "",
-        "SSDD, SRS, STD, AND STR PAGES = 138  ea.",
-        "IRS PAGES = 76 ",
-        "SDP PAGES =  75 ",
-        "SDD (PRELIMINARY) PAGES = 333 ",
-        "SDD PAGES (FINAL, WITHOUT LISTINGS) = 1000 ",
-        "STP, CSOM PAGES = 35  ea.",
-        "IDD PAGES = 143 ",
-        "SPS, SPM PAGES = 22  ea.",
-        "SUM, CRISD PAGES = 17  ea.",
-        "FSM PAGES = 13 ",
-        "VDD PAGES APPROXIMATELY 10 PER FORMAL MEDIA RELEASE.",
-        "",
-        "S/W DEVELOPMENT FOLDER PAGES NOT INCLUDED HERE.",
-        "",
-        "Page counts are approximate for each document.  See DOD-STD-2167A for",
-        "an explanation of the acronyms and a description of their content.",
-        "",
-    };
+    std::vector<std::string> expected =
+        concat({placed({{1, "ZANTO MODEL RESULTS FOR   "}, {29, "TEST RUN"}, {50, "12-22-2026   14:05:09"}})},
+               expectedDocumentPages("SDP PAGES =  75 "));
+    expected.push_back("");
     for (int r = 1; r <= 20; ++r) EXPECT_EQ(s.row(r), screenRow(expected[r - 1])) << "row " << r;
 }
 

@@ -36,13 +36,6 @@ std::string shellQuote(const std::string& text) {
     return out + "'";
 }
 
-std::string readWholeFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::string trimmed(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ' || text.back() == '\r')) text.pop_back();
     return text;
@@ -330,11 +323,7 @@ std::string PaneImage::row(int r) const {
     return text(r, 1, width);
 }
 
-std::string PaneImage::rowTrimmed(int r) const {
-    std::string line = row(r);
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    return line;
-}
+std::string PaneImage::rowTrimmed(int r) const { return test::rightTrimmed(row(r)); }
 
 bool PaneImage::highlighted(int row, int column, int length) const {
     for (int c = column; c < column + length; ++c) {
@@ -440,19 +429,25 @@ TmuxSession::TmuxSession(const Launch& launch) {
                                             "set -g remain-on-exit on\n"
                                             "set -g history-limit 200\n";
     std::string command = "env -u LC_ALL -u LC_CTYPE -u LC_MESSAGES " + shellQuote("LANG=" + launch.lang) + " " +
-                          shellQuote("TERM=" + launch.term) + " " + shellQuote(binary);
+                          shellQuote("TERM=" + launch.term);
+    for (const auto& [name, value] : launch.environment) command += " " + shellQuote(name + "=" + value);
+    command += " " + shellQuote(binary);
     for (const std::string& arg : launch.args) command += " " + shellQuote(arg);
+    // The records go by their full names: `before` may leave the folder.
     std::ofstream(folder_ / "run.sh")
-        << "stty -g > stty.before 2>/dev/null\n"
-           "sh -c 'echo $$ > zanto.pid.tmp && mv zanto.pid.tmp zanto.pid && exec \"$@\"' zanto "
+        << "r=" << shellQuote(folder_.string()) << "\n"
+        << "ulimit -c 0 2>/dev/null\n"  // a crash on purpose leaves no core file
+           "stty -g > \"$r/stty.before\" 2>/dev/null\n"
+        << launch.before << "\n"
+        << "sh -c 'echo $$ > \"$0/zanto.pid.tmp\" && mv \"$0/zanto.pid.tmp\" \"$0/zanto.pid\" && exec \"$@\"' \"$r\" "
         << command
         << "\n"
            "status=$?\n"
-           "stty -g > stty.after 2>/dev/null\n"
-           "echo \"$status\" > status.tmp && mv status.tmp status\n"
+           "stty -g > \"$r/stty.after\" 2>/dev/null\n"
+           "echo \"$status\" > \"$r/status.tmp\" && mv \"$r/status.tmp\" \"$r/status\"\n"
            "echo \"ZANTO EXITED $status\"\n"
-           // The pane lives on, so that its modes can still be asked for.
-           "exec sleep 3600\n";
+        // The pane lives on, so that its modes can still be asked for.
+        << (launch.shellAfterwards ? "cd \"$r\" && exec sh -i\n" : "exec sleep 3600\n");
 
     CommandResult started = tmux({"new-session", "-d", "-s", "zanto", "-x", std::to_string(launch.columns), "-y",
                                   std::to_string(launch.rows), "-c", folder_.string(), "sh ./run.sh"});
@@ -535,29 +530,23 @@ bool TmuxSession::waitForFormat(const std::string& text, const std::string& expe
     }
 }
 
-std::optional<int> TmuxSession::programPid(Duration timeout) {
+std::optional<int> TmuxSession::programPid(Duration timeout) { return waitForNumber("zanto.pid", timeout); }
+
+std::optional<int> TmuxSession::waitForExit(Duration timeout) { return waitForNumber("status", timeout); }
+
+std::optional<int> TmuxSession::waitForNumber(const std::string& record, Duration timeout) {
     Clock::time_point deadline = Clock::now() + timeout;
     for (;;) {
-        std::string text = trimmed(readWholeFile(folder_ / "zanto.pid"));
+        std::string text = trimmed(test::readFile(folder_ / record));
         if (!text.empty()) return std::atoi(text.c_str());
         if (Clock::now() >= deadline) return std::nullopt;
         std::this_thread::sleep_for(20ms);
     }
 }
 
-std::optional<int> TmuxSession::waitForExit(Duration timeout) {
-    Clock::time_point deadline = Clock::now() + timeout;
-    for (;;) {
-        std::string text = trimmed(readWholeFile(folder_ / "status"));
-        if (!text.empty()) return std::atoi(text.c_str());
-        if (Clock::now() >= deadline) return std::nullopt;
-        std::this_thread::sleep_for(20ms);
-    }
-}
+std::string TmuxSession::modesBefore() const { return trimmed(test::readFile(folder_ / "stty.before")); }
 
-std::string TmuxSession::modesBefore() const { return trimmed(readWholeFile(folder_ / "stty.before")); }
-
-std::string TmuxSession::modesAfter() const { return trimmed(readWholeFile(folder_ / "stty.after")); }
+std::string TmuxSession::modesAfter() const { return trimmed(test::readFile(folder_ / "stty.after")); }
 
 std::string TmuxSession::terminalProblems() {
     std::string problems;
@@ -568,6 +557,85 @@ std::string TmuxSession::terminalProblems() {
     if (format("#{cursor_flag}") != "1") problems += "cursor hidden; ";
     if (format("#{keypad_cursor_flag}") != "0") problems += "cursor keys left in application mode; ";
     return problems;
+}
+
+// ---------------------------------------------------------------------------
+
+void BinaryTest::SetUp() {
+    if (binaryPath().empty())
+        GTEST_SKIP() << "ZANTO_BINARY is not set: the end-to-end tests run the zanto binary it names "
+                        "(ctest sets it; by hand: ZANTO_BINARY=path/to/zanto zanto_e2e_tests)";
+}
+
+testing::AssertionResult until(TmuxSession& s, const std::function<bool(const PaneImage&)>& ready,
+                               const std::string& what) {
+    if (!s.error().empty()) return testing::AssertionFailure() << s.error();
+    if (s.waitFor(ready)) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "never saw " << what << ":\n" << s.last().dump();
+}
+
+testing::AssertionResult shows(TmuxSession& s, int row, int column, const std::string& text) {
+    if (!s.error().empty()) return testing::AssertionFailure() << s.error();
+    if (s.waitForText(row, column, text)) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "no '" << text << "' at row " << row << ", column " << column << ":\n"
+                                       << s.last().dump();
+}
+
+testing::AssertionResult highlights(TmuxSession& s, int row, const std::string& text) {
+    if (!s.error().empty()) return testing::AssertionFailure() << s.error();
+    if (s.waitFor([&](const PaneImage& p) { return p.highlightedRun(row) == text; }))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "row " << row << " highlights '" << s.last().highlightedRun(row)
+                                       << "', not '" << text << "':\n"
+                                       << s.last().dump();
+}
+
+testing::AssertionResult screenShows(TmuxSession& s, const std::vector<std::pair<int, std::string>>& rows) {
+    auto matches = [&](const PaneImage& p) {
+        for (const auto& [row, text] : rows)
+            if (p.rowTrimmed(row) != text) return false;
+        return true;
+    };
+    if (!s.error().empty()) return testing::AssertionFailure() << s.error();
+    if (s.waitFor(matches)) return testing::AssertionSuccess();
+    testing::AssertionResult failure = testing::AssertionFailure();
+    for (const auto& [row, text] : rows)
+        if (s.last().rowTrimmed(row) != text)
+            failure << "row " << row << " is '" << s.last().rowTrimmed(row) << "', not '" << text << "'\n";
+    return failure << s.last().dump();
+}
+
+testing::AssertionResult looksLike(TmuxSession& s, const PaneImage& expected, const std::string& what) {
+    if (!s.error().empty()) return testing::AssertionFailure() << s.error();
+    if (s.waitFor([&](const PaneImage& p) { return p.appearanceDifference(expected).empty(); }))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << what << " differs at " << s.last().appearanceDifference(expected) << ":\n"
+                                       << s.last().dump() << "expected:\n"
+                                       << expected.dump();
+}
+
+bool titleShown(const PaneImage& p) { return p.text(9, 32, 19) == kTitle && p.highlighted(9, 32, 19); }
+
+testing::AssertionResult showsTitle(TmuxSession& s) { return until(s, titleShown, "the title screen"); }
+
+testing::AssertionResult openFactorsScreen(TmuxSession& s) {
+    testing::AssertionResult title = showsTitle(s);
+    if (!title) return title;
+    s.type("EE");  // Environment > Edit factors
+    testing::AssertionResult shown = screenShows(
+        s, {{1, "Environmental Factor    Rating  Value  Environmental Factor      Rating  Value"},
+            {23, " F1 - HELP       F2 - ENTER DATA      F6 - ADD COMMENTS      ESC - EXIT SCREEN"}});
+    if (!shown) return shown;
+    return highlights(s, 2, " NM ");
+}
+
+testing::AssertionResult exitsWith(TmuxSession& s, int status) {
+    if (!s.error().empty()) return testing::AssertionFailure() << s.error();
+    std::optional<int> ended = s.waitForExit();
+    if (!ended) return testing::AssertionFailure() << "the program did not end:\n" << s.capture().dump();
+    if (*ended != status)
+        return testing::AssertionFailure() << "the program ended with status " << *ended << ", not " << status;
+    return testing::AssertionSuccess();
 }
 
 }  // namespace zanto::e2e

@@ -1,6 +1,9 @@
 // End-to-end harness: the real zanto binary in a private tmux server, keys
-// sent by name, the pane read back with its colours.
+// sent by name, the pane read back with its colours; the fixture and the
+// waiting assertions that the end-to-end tests share.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
@@ -8,12 +11,17 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "fixtures.h"
 
 namespace zanto::e2e {
 
 using namespace std::chrono_literals;
 using Duration = std::chrono::milliseconds;
+using test::kMenuTitles;
+using test::kTitle;
 
 // What a command printed and how it ended.
 struct CommandResult {
@@ -82,11 +90,19 @@ struct Launch {
     std::string lang = "C.UTF-8";
     int columns = 80;
     int rows = 25;
+    // More variables for the program.
+    std::map<std::string, std::string> environment;
+    // Shell commands run in the pane's shell just before the program, in its
+    // folder (a `cd` there moves the program too).
+    std::string before;
+    // After the program an interactive shell takes the pane, so that a test
+    // can type commands into the terminal the program left behind.
+    bool shellAfterwards = false;
 };
 
 // A tmux server of its own with one pane running zanto in a fresh temporary
 // folder. The pane stays after the program ends; a wrapper script records the
-// exit status and the terminal modes before and after.
+// exit status and the terminal modes before and after, in that folder.
 class TmuxSession {
 public:
     explicit TmuxSession(const Launch& launch = {});
@@ -131,11 +147,46 @@ public:
 
 private:
     CommandResult tmux(std::vector<std::string> args);
+    // The number the wrapper script writes into a record of the folder, once it is there.
+    std::optional<int> waitForNumber(const std::string& record, Duration timeout);
 
     std::filesystem::path folder_;
     std::string socket_;
     std::string error_;
     PaneImage last_;
 };
+
+// The fixture of every end-to-end test: each is skipped, with a word why,
+// when ZANTO_BINARY does not name the binary under test.
+class BinaryTest : public testing::Test {
+protected:
+    void SetUp() override;
+};
+
+template <class Param>
+class BinaryTestWithParam : public BinaryTest, public testing::WithParamInterface<Param> {};
+
+// ---------------------------------------------------------------------------
+// Waiting for the pane, as assertions: each one fails with the reason the
+// session could not start, or with what the pane last showed.
+
+testing::AssertionResult until(TmuxSession& s, const std::function<bool(const PaneImage&)>& ready,
+                               const std::string& what);
+testing::AssertionResult shows(TmuxSession& s, int row, int column, const std::string& text);
+// The first run of highlighted cells on the row is exactly `text`.
+testing::AssertionResult highlights(TmuxSession& s, int row, const std::string& text);
+// Every listed row (blanks at the end dropped) reads as given: a screen is
+// drawn in several writes, so one row alone does not prove the rest.
+testing::AssertionResult screenShows(TmuxSession& s, const std::vector<std::pair<int, std::string>>& rows);
+// The pane looks like `expected` to the user (see appearanceDifference).
+testing::AssertionResult looksLike(TmuxSession& s, const PaneImage& expected, const std::string& what);
+
+// The title screen with its highlighted title.
+bool titleShown(const PaneImage& p);
+testing::AssertionResult showsTitle(TmuxSession& s);
+// From the title screen to Environment > Edit factors, its bar on the first field.
+testing::AssertionResult openFactorsScreen(TmuxSession& s);
+// The program ends, with this status.
+testing::AssertionResult exitsWith(TmuxSession& s, int status);
 
 }  // namespace zanto::e2e

@@ -51,12 +51,6 @@ bool request(Scenario& s, int number, const std::vector<std::string>& keys) {
     return s.call(keys, [number](Program& p) { factorFileRequest(p, number); });
 }
 
-std::set<std::string> folderEntries(Scenario& s) {
-    std::set<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(s.folder.path())) names.insert(e.path().filename().string());
-    return names;
-}
-
 // Every field a factors or coefficient file holds.
 struct Saved {
     std::vector<float> numbers;
@@ -102,9 +96,9 @@ TEST(FactorsFile, CancelledSaveWritesAndChangesNothing) {
     Scenario s;
     s.initialise();
     fixedFactors(s.state());
-    std::set<std::string> before = folderEntries(s);
+    std::set<std::string> before = s.folder.entries();
     ASSERT_TRUE(request(s, 1, {"RETURN"}));
-    EXPECT_EQ(folderEntries(s), before);
+    EXPECT_EQ(s.folder.entries(), before);
     EXPECT_EQ(s.state().factorRating(19), 5);
 }
 
@@ -184,7 +178,7 @@ TEST(FactorsFile, DiskFullReturnsToTheMenuAndKeepsTheOldFile) {
         Scenario s;
         s.initialise();
         s.folder.write("SET1.RFF", "the old set");
-        std::set<std::string> before = folderEntries(s);
+        std::set<std::string> before = s.folder.entries();
         s.p().faults.failNext(FaultPlace::DataFileWrite, 61, 1);
         std::vector<std::string> keys = {"SET1", "RETURN"};
         if (key) keys.push_back("k");
@@ -197,7 +191,7 @@ TEST(FactorsFile, DiskFullReturnsToTheMenuAndKeepsTheOldFile) {
         }
         EXPECT_FALSE(s.exited);
         EXPECT_EQ(s.folder.read("SET1.RFF"), "the old set");
-        EXPECT_EQ(folderEntries(s), before);
+        EXPECT_EQ(s.folder.entries(), before);
     }
 }
 
@@ -255,11 +249,11 @@ TEST(CoefficientFile, RefusedFileChangesNothing) {
 TEST(CoefficientFile, CancelledRequestsTouchNothing) {
     Scenario s;
     s.initialise();
-    std::set<std::string> before = folderEntries(s);
+    std::set<std::string> before = s.folder.entries();
     Saved fields = savedFields(s.state());
     ASSERT_TRUE(request(s, 3, {"RETURN"}));
     ASSERT_TRUE(request(s, 4, {"k"}));  // no .RCF files: the picker's notice and its key
-    EXPECT_EQ(folderEntries(s), before);
+    EXPECT_EQ(s.folder.entries(), before);
     EXPECT_EQ(savedFields(s.state()), fields);
     EXPECT_EQ(s.text(8, 24, 36), "There were no files in the pathname ");
 }

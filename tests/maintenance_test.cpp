@@ -14,20 +14,10 @@ using zanto::computeMaintenance;
 using zanto::maintenance;
 using zanto::test::Scenario;
 using zanto::test::asciiFrames;
+using zanto::test::rightTrimmed;
+using zanto::test::screenRow;
 
 namespace {
-
-// A line of 80 characters with texts at their start columns.
-std::string placed(const std::vector<std::pair<int, std::string>>& items) {
-    std::string line(80, ' ');
-    for (const auto& [column, text] : items) line.replace(column - 1, text.size(), text);
-    return line;
-}
-
-std::string trimmed(std::string line) {
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    return line;
-}
 
 // A session whose figures are easy to follow by hand: base effort
 // 8 x 256^0.5 = 128, one maintenance multiplier of 1.25, so M = 160;
@@ -67,10 +57,10 @@ std::vector<YearLine> fixedYears() {
 }
 
 const std::string kHeading =
-    placed({{1, "YEAR"}, {12, "EFFORT (mm)"}, {31, "FSP"}, {37, "INFL"}, {48, "RATE"}, {65, "COST"}});
+    screenRow({{1, "YEAR"}, {12, "EFFORT (mm)"}, {31, "FSP"}, {37, "INFL"}, {48, "RATE"}, {65, "COST"}});
 
 std::string yearRow(const std::string& year, const YearLine& l) {
-    return placed({{1, year}, {10, l.effort}, {25, l.staff}, {37, l.inflation}, {45, l.rate}, {55, l.cost}});
+    return screenRow({{1, year}, {10, l.effort}, {25, l.staff}, {37, l.inflation}, {45, l.rate}, {55, l.cost}});
 }
 
 Scenario& initialised(Scenario& s) {
@@ -156,7 +146,7 @@ TEST(MaintenanceDisplay, ZeroChangeTrafficCostsNothing) {
     EXPECT_EQ(m.totalMaintenanceCost, 0);
 
     s.call({}, [](Program& p) { maintenance(p, 2); });
-    EXPECT_EQ(s.row(19), placed({{1, "Annual Change Traffic =  0.0"}, {40, "TOTAL COST"}, {55, "$             0"}}));
+    EXPECT_EQ(s.row(19), screenRow({{1, "Annual Change Traffic =  0.0"}, {40, "TOTAL COST"}, {55, "$             0"}}));
     EXPECT_EQ(s.text(3, 55, 15), "$             0");
 }
 
@@ -173,8 +163,8 @@ TEST(MaintenanceDisplay, ShowsTheFifteenYears) {
     std::vector<YearLine> years = fixedYears();
     for (int y = 1; y <= 15; ++y)
         EXPECT_EQ(s.row(y + 2), yearRow(" " + std::to_string(y) + " ", years[y - 1])) << "year " << y;
-    EXPECT_EQ(s.row(18), placed({{55, "_______________"}}));
-    EXPECT_EQ(s.row(19), placed({{1, "Annual Change Traffic = 10.0"}, {40, "TOTAL COST"}, {55, "$     5,562,000"}}));
+    EXPECT_EQ(s.row(18), screenRow({{55, "_______________"}}));
+    EXPECT_EQ(s.row(19), screenRow({{1, "Annual Change Traffic = 10.0"}, {40, "TOTAL COST"}, {55, "$     5,562,000"}}));
     for (int r = 20; r <= 22; ++r) EXPECT_EQ(s.rowTrimmed(r), "") << "row " << r;
     const std::string keys = " F1 - Help                   F2 - Print                    ESC - Exit Screen ";
     EXPECT_EQ(s.text(23, 1, 77), keys);
@@ -205,14 +195,14 @@ TEST(MaintenanceReport, PrintsTheYearsAfterThePrompts) {
     EXPECT_EQ(s.state().sessionName, "ALPHA PROJECT");
     std::string expected = "12-22-2026   14:05:09\r\n";
     expected += "ZANTO MODEL MAINTENANCE COSTS FOR ALPHA PROJECT\r\n";
-    expected += trimmed(kHeading) + "\r\n";
+    expected += rightTrimmed(kHeading) + "\r\n";
     std::vector<YearLine> years = fixedYears();
     for (int y = 1; y <= 15; ++y) {
         std::string year = y < 10 ? " " + std::to_string(y) : std::to_string(y);
-        expected += trimmed(yearRow(year, years[y - 1])) + "\r\n";
+        expected += rightTrimmed(yearRow(year, years[y - 1])) + "\r\n";
     }
     expected += std::string(54, ' ') + "_______________\r\n";
-    expected += trimmed(placed({{1, "Annual Change Traffic = 10.0"}, {40, "TOTAL COST"}, {55, "$      5,562,000"}})) +
+    expected += rightTrimmed(screenRow({{1, "Annual Change Traffic = 10.0"}, {40, "TOTAL COST"}, {55, "$      5,562,000"}})) +
                 "\r\n";
     expected += "\f\r\n";
     EXPECT_EQ(s.printed(), expected);
@@ -303,10 +293,10 @@ TEST(InflationEditor, DrawsTheFifteenYears) {
     editInflation(s, {});
 
     EXPECT_EQ(s.text(2, 33, 18), "INFLATION  FACTORS");
-    EXPECT_EQ(s.row(4), placed({{15, "YEAR"}, {35, "YEAR"}, {55, "YEAR"}}));
-    EXPECT_EQ(s.row(6), placed({{15, " 1   ="}, {23, " 0.0"}, {35, " 6 ="}, {43, " 0.0"}, {55, " 11 ="}, {63, " 0.0"}}));
-    EXPECT_EQ(s.row(7), placed({{15, " 2   ="}, {23, " 0.0"}, {35, " 7 ="}, {43, " 3.5"}, {55, " 12 ="}, {63, " 0.0"}}));
-    EXPECT_EQ(s.row(10), placed({{15, " 5   ="}, {23, " 0.0"}, {35, " 10 ="}, {43, " 0.0"}, {55, " 15 ="}, {63, "12.3"}}));
+    EXPECT_EQ(s.row(4), screenRow({{15, "YEAR"}, {35, "YEAR"}, {55, "YEAR"}}));
+    EXPECT_EQ(s.row(6), screenRow({{15, " 1   ="}, {23, " 0.0"}, {35, " 6 ="}, {43, " 0.0"}, {55, " 11 ="}, {63, " 0.0"}}));
+    EXPECT_EQ(s.row(7), screenRow({{15, " 2   ="}, {23, " 0.0"}, {35, " 7 ="}, {43, " 3.5"}, {55, " 12 ="}, {63, " 0.0"}}));
+    EXPECT_EQ(s.row(10), screenRow({{15, " 5   ="}, {23, " 0.0"}, {35, " 10 ="}, {43, " 0.0"}, {55, " 15 ="}, {63, "12.3"}}));
     EXPECT_EQ(s.rowTrimmed(15), "Use the cursor and tab keys to move between fields.  Change the fields");
     EXPECT_EQ(s.rowTrimmed(16), "manually as desired.  Hit the 'ESCape' key when ready to exit.  The values");
     EXPECT_EQ(s.rowTrimmed(17), "being displayed when you exit will be used by the program to calculate the");
@@ -448,5 +438,5 @@ TEST(MaintenanceDisplay, F1ShowsTheMaintenanceHelpThenTheDisplayAgain) {
     fixedSession(t.state());
     t.call({"F1", "SPACE"}, [](Program& p) { maintenance(p, 2); });
     EXPECT_EQ(t.row(1), kHeading);
-    EXPECT_EQ(t.row(19), placed({{1, "Annual Change Traffic = 10.0"}, {40, "TOTAL COST"}, {55, "$     5,562,000"}}));
+    EXPECT_EQ(t.row(19), screenRow({{1, "Annual Change Traffic = 10.0"}, {40, "TOTAL COST"}, {55, "$     5,562,000"}}));
 }

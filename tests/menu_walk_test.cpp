@@ -1,7 +1,7 @@
 // Every item of every menu, run from the menu bar as a user would and left
 // again: each must do its real work (never a placeholder notice) and hand the
-// bar back. On the virtual terminal for speed, then a short pass over the
-// menus in the real binary under tmux.
+// bar back. On the virtual terminal; menu_walk_e2e_test.cpp opens the menus
+// in the real binary.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -13,7 +13,6 @@
 #include "console/console.h"
 #include "console/printer.h"
 #include "console/virtual_terminal.h"
-#include "e2e.h"
 #include "scenario.h"
 #include "shell/ZANTO.h"
 #include "core/errors.h"
@@ -21,7 +20,7 @@
 
 namespace {
 
-const std::string kMenuTitles = " Files Reports Environment Constraints Misc Displays Sloc Begin Quit";
+using zanto::test::kMenuTitles;
 
 // Keeps every screen the program shows, and the menu row at every key read.
 class WatchingTerminal : public zanto::VirtualTerminal {
@@ -335,51 +334,5 @@ INSTANTIATE_TEST_SUITE_P(EveryItem, MenuWalk, testing::ValuesIn(kItems),
                                  if (std::isalnum(static_cast<unsigned char>(c))) name += c;
                              return name;
                          });
-
-// The real binary: every menu opens on its items and Escape closes it.
-TEST(MenuWalk, EveryMenuOpensInARealTerminal) {
-    using namespace zanto::e2e;
-    TmuxSession s;
-    ASSERT_TRUE(s.error().empty()) << s.error();
-    ASSERT_TRUE(s.waitFor([](const PaneImage& p) { return p.rowTrimmed(23) == kMenuTitles; })) << s.last().dump();
-    const std::vector<std::pair<std::string, std::string>> menus = {
-        {"Files", " Save data file, Load data file, Restart"},
-        {"Reports", " Full report, Phase report, Maintenance report, CDRL page estimates"},
-        {"Environment", " Edit factors, Load factors, Save factors, Get Coefficient file, Ada use"},
-        {"Constraints", " Remove constraints, Total schedule, Manpower by phase, Schedule by phase"},
-        {"Misc", " Sys Eng, DT&E, Inflation, Change Equations, Equations Saved"},
-        {"Displays", " Phase, Risk, Activity, Maintenance, CDRL"},
-        {"Sloc", " Both New & Adapted, New Code Only, Adapted Code Only, Edit Or Add"},
-        {"Begin", " Hit Return Key To Start"},
-        {"Quit", " Hit Return Key to Exit Zanto or Esc Key to Resume"},
-    };
-    for (const auto& [title, items] : menus) {
-        s.type(title.substr(0, 1));
-        EXPECT_TRUE(s.waitFor([&](const PaneImage& p) {
-            return p.rowTrimmed(23) == items && !p.highlightedRun(23).empty();
-        })) << title
-            << ":\n"
-            << s.last().dump();
-        EXPECT_EQ(s.last().rowTrimmed(24), "");
-        s.keys({"Escape"});
-        EXPECT_TRUE(s.waitFor([](const PaneImage& p) {
-            return p.rowTrimmed(23) == kMenuTitles && p.highlightedRun(23) == "Files";
-        })) << title
-            << ":\n"
-            << s.last().dump();
-    }
-    // Two commands that need no keys, and the bar comes back under them.
-    s.type("EA");
-    EXPECT_TRUE(s.waitFor([](const PaneImage& p) {
-        return p.text(8, 14, 54) == "Ada is implemented as another mode similar to Organic," &&
-               p.highlightedRun(23) == "Environment";
-    })) << s.last().dump();
-    s.type("DC");
-    EXPECT_TRUE(s.waitFor([](const PaneImage& p) {
-        return p.rowTrimmed(2) == "CDRL INITIAL PAGE ESTIMATES FOR DOD-STD-2167A/2168" &&
-               p.highlightedRun(23) == "Displays";
-    })) << s.last().dump();
-    EXPECT_FALSE(s.last().contains("not available"));
-}
 
 }  // namespace

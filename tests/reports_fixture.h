@@ -1,13 +1,12 @@
-// One fixed session for the display and report tests, and helpers that build
-// expected lines from column positions.
+// One fixed session for the display and report tests, and the lines its
+// displays and reports are expected to hold.
 #pragma once
 
-#include <initializer_list>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "core/session_state.h"
+#include "fixtures.h"
 
 namespace zanto::test {
 
@@ -33,35 +32,6 @@ inline void fixedSession(SessionState& s) {
     s.totalSchedule = 16.3f;
     s.eaf = 1;
     s.recalcNeeded = kFalse;
-}
-
-// Texts placed at 1-based columns; the line ends after the last character.
-inline std::string placed(std::initializer_list<std::pair<int, std::string>> items) {
-    std::string line;
-    for (const auto& [column, text] : items) {
-        std::size_t start = static_cast<std::size_t>(column - 1);
-        if (line.size() < start + text.size()) line.resize(start + text.size(), ' ');
-        line.replace(start, text.size(), text);
-    }
-    return line;
-}
-
-// The same padded to a whole screen row.
-inline std::string screenRow(std::initializer_list<std::pair<int, std::string>> items) {
-    std::string line = placed(items);
-    line.resize(80, ' ');
-    return line;
-}
-
-inline std::string screenRow(const std::string& text) {
-    std::string line = text;
-    line.resize(80, ' ');
-    return line;
-}
-
-// Text right-aligned in a field of the given width.
-inline std::string right(std::size_t width, const std::string& text) {
-    return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
 }
 
 // Lines of the fixed session's phase table, heading to TOTALS, as the layout
@@ -135,6 +105,31 @@ inline std::vector<std::string> expectedActivityTable() {
         "NOTES:  1.0 MM =  152  HOURS",
         "THE PROGRAMMING PHASE INCLUDES BOTH CRITICAL DESIGN",
         "AND SOFTWARE CODE & DEBUG.",
+    };
+}
+
+// The fixed session's page estimates, heading to the closing note; the screen
+// and the printer set the SDP line apart.
+inline std::vector<std::string> expectedDocumentPages(const std::string& sdpLine) {
+    return {
+        "CDRL INITIAL PAGE ESTIMATES FOR DOD-STD-2167A/2168",
+        "",
+        "SSDD, SRS, STD, AND STR PAGES = 138  ea.",
+        "IRS PAGES = 76 ",
+        sdpLine,
+        "SDD (PRELIMINARY) PAGES = 333 ",
+        "SDD PAGES (FINAL, WITHOUT LISTINGS) = 1000 ",
+        "STP, CSOM PAGES = 35  ea.",
+        "IDD PAGES = 143 ",
+        "SPS, SPM PAGES = 22  ea.",
+        "SUM, CRISD PAGES = 17  ea.",
+        "FSM PAGES = 13 ",
+        "VDD PAGES APPROXIMATELY 10 PER FORMAL MEDIA RELEASE.",
+        "",
+        "S/W DEVELOPMENT FOLDER PAGES NOT INCLUDED HERE.",
+        "",
+        "Page counts are approximate for each document.  See DOD-STD-2167A for",
+        "an explanation of the acronyms and a description of their content.",
     };
 }
 

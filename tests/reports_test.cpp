@@ -306,27 +306,10 @@ TEST(PrintedReports, DocumentPageEstimates) {
     ReportSession r;
     ASSERT_TRUE(r.s.call({"NEW NAME", "RETURN", "F2"}, printDocumentPageEstimates));
     EXPECT_EQ(r.s.state().sessionName, "NEW NAME");
-    EXPECT_EQ(r.s.printed(), lines({
-                                 placed({{1, "ZANTO MODEL RESULTS FOR   "}, {29, "NEW NAME"}, {50, kDateAndTime}}),
-                                 "CDRL INITIAL PAGE ESTIMATES FOR DOD-STD-2167A/2168",
-                                 "",
-                                 "SSDD, SRS, STD, AND STR PAGES = 138  ea.",
-                                 "IRS PAGES = 76 ",
-                                 "SDP PAGES = 75 ",
-                                 "SDD (PRELIMINARY) PAGES = 333 ",
-                                 "SDD PAGES (FINAL, WITHOUT LISTINGS) = 1000 ",
-                                 "STP, CSOM PAGES = 35  ea.",
-                                 "IDD PAGES = 143 ",
-                                 "SPS, SPM PAGES = 22  ea.",
-                                 "SUM, CRISD PAGES = 17  ea.",
-                                 "FSM PAGES = 13 ",
-                                 "VDD PAGES APPROXIMATELY 10 PER FORMAL MEDIA RELEASE.",
-                                 "",
-                                 "S/W DEVELOPMENT FOLDER PAGES NOT INCLUDED HERE.",
-                                 "",
-                                 "Page counts are approximate for each document.  See DOD-STD-2167A for",
-                                 "an explanation of the acronyms and a description of their content.",
-                             }) + "\f\r\n");
+    EXPECT_EQ(r.s.printed(),
+              lines(concat({placed({{1, "ZANTO MODEL RESULTS FOR   "}, {29, "NEW NAME"}, {50, kDateAndTime}})},
+                           expectedDocumentPages("SDP PAGES = 75 "))) +
+                  "\f\r\n");
     // The prompt and the warning stay on the screen while printing.
     EXPECT_EQ(r.s.rowTrimmed(8), "Enter a name for this session NEW NAME");
     EXPECT_EQ(r.s.rowTrimmed(18), kWarning[3]);

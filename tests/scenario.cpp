@@ -1,44 +1,10 @@
 #include "scenario.h"
 
-#include <fstream>
-#include <random>
-#include <sstream>
-
+#include "screens/factors_screen.h"
 #include "shell/ZANTO.h"
 #include "core/errors.h"
 
 namespace zanto::test {
-
-TempFolder::TempFolder() {
-    std::random_device rd;
-    for (;;) {
-        auto candidate = std::filesystem::temp_directory_path() /
-                         ("zanto-test-" + std::to_string(rd()) + std::to_string(rd()));
-        if (std::filesystem::create_directory(candidate)) {
-            path_ = candidate;
-            break;
-        }
-    }
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-}
-
-std::string TempFolder::read(const std::string& name) const {
-    std::ifstream in(path_ / name, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void TempFolder::write(const std::string& name, const std::string& bytes) const {
-    std::ofstream out(path_ / name, std::ios::binary);
-    out << bytes;
-}
-
-bool TempFolder::exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
 
 Scenario::Scenario() : program(std::make_unique<Program>(terminal, printer, clock, folder.path())) {}
 
@@ -78,11 +44,7 @@ bool Scenario::call(const std::vector<std::string>& keys, const std::function<vo
 
 std::string Scenario::row(int r) const { return program->console.rowText(r); }
 
-std::string Scenario::rowTrimmed(int r) const {
-    std::string s = row(r);
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
+std::string Scenario::rowTrimmed(int r) const { return rightTrimmed(row(r)); }
 
 std::string Scenario::text(int r, int c, int n) const { return program->console.screenText(r, c, n); }
 
@@ -103,6 +65,22 @@ void Scenario::writeModules(const std::vector<CodeModule>& modules) {
     for (std::size_t i = 0; i < modules.size(); ++i) file.write(static_cast<long long>(i + 1), modules[i]);
     file.close();
     program->state.moduleCount = static_cast<float>(modules.size());
+}
+
+FactorsScreen::FactorsScreen() { initialise(); }
+
+bool FactorsScreen::open(const std::vector<std::string>& keys) { return call(keys, editEnvironmentalFactors); }
+
+std::string FactorsScreen::screen() const {
+    std::string all;
+    for (int r = 1; r <= 25; ++r) all += row(r) + "\n";
+    return all;
+}
+
+std::vector<std::string> keysToField(int field, std::vector<std::string> more) {
+    std::vector<std::string> keys(static_cast<std::size_t>(field - 1), "DOWN");
+    keys.insert(keys.end(), more.begin(), more.end());
+    return keys;
 }
 
 CodeModule newModule(const std::string& name, float low, float mostProbable, float high) {

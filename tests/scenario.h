@@ -9,26 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "fixtures.h"
 #include "console/clock.h"
 #include "console/printer.h"
 #include "console/virtual_terminal.h"
 #include "app/program.h"
 
 namespace zanto::test {
-
-// A temporary folder removed at the end of the test.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    const std::filesystem::path& path() const { return path_; }
-    std::string read(const std::string& name) const;
-    void write(const std::string& name, const std::string& bytes) const;
-    bool exists(const std::string& name) const;
-
-private:
-    std::filesystem::path path_;
-};
 
 struct Scenario {
     Scenario();
@@ -71,6 +58,17 @@ struct Scenario {
     // Writes work-file records directly (1-based, in order) and sets moduleCount.
     void writeModules(const std::vector<CodeModule>& modules);
 };
+
+// The environmental factors screen opened on its own, after start-up.
+struct FactorsScreen : Scenario {
+    FactorsScreen();
+    bool open(const std::vector<std::string>& keys);
+    // All 25 rows, one line each, for failure messages.
+    std::string screen() const;
+};
+
+// Keys that move the factors screen's bar from field 1 down to `field`, then `more`.
+std::vector<std::string> keysToField(int field, std::vector<std::string> more = {});
 
 CodeModule newModule(const std::string& name, float low, float mostProbable, float high);
 CodeModule adaptedModule(const std::string& name, float adsi, float dm, float cm, float im);

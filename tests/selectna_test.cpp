@@ -50,12 +50,6 @@ std::vector<std::string> makeFiles(Scenario& s, int count) {
     return names;
 }
 
-std::set<std::string> folderEntries(Scenario& s) {
-    std::set<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(s.folder.path())) names.insert(e.path().filename().string());
-    return names;
-}
-
 }  // namespace
 
 // ---- Name entry
@@ -321,10 +315,10 @@ TEST(Picker, LeavesAUsersListingFileAlone) {
     s.initialise();
     s.folder.write("TEMP.TXT", "my own notes\r\n");
     makeFiles(s, 2);
-    std::set<std::string> before = folderEntries(s);
+    std::set<std::string> before = s.folder.entries();
     pick(s, {"RIGHT", "RETURN"});
     pick(s, {"ESC"});
     pick(s, {"RETURN"}, ".RFF");  // no files
     EXPECT_EQ(s.folder.read("TEMP.TXT"), "my own notes\r\n");
-    EXPECT_EQ(folderEntries(s), before);
+    EXPECT_EQ(s.folder.entries(), before);
 }

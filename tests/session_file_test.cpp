@@ -121,12 +121,6 @@ int lineCount(const std::string& text) {
     return n;
 }
 
-std::set<std::string> folderEntries(Scenario& s) {
-    std::set<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(s.folder.path())) names.insert(e.path().filename().string());
-    return names;
-}
-
 }  // namespace
 
 // ---- Save
@@ -156,10 +150,10 @@ TEST(SessionFileSave, ReplacesAnOldFileAndLeavesNoTemporaryFile) {
     s.initialise();
     fixedSession(s);
     s.folder.write("FIXED.RDF", "old");
-    std::set<std::string> before = folderEntries(s);
+    std::set<std::string> before = s.folder.entries();
     ASSERT_TRUE(save(s, "FIXED"));
     EXPECT_EQ(s.folder.read("FIXED.RDF"), kFixedFile);
-    EXPECT_EQ(folderEntries(s), before);
+    EXPECT_EQ(s.folder.entries(), before);
 }
 
 TEST(SessionFileSave, DoubleQuotesAreSavedAsSingleQuotes) {
@@ -186,10 +180,10 @@ TEST(SessionFileSave, DoubleQuotesAreSavedAsSingleQuotes) {
 TEST(SessionFileSave, CancelWritesNothing) {
     Scenario s;
     s.initialise();
-    std::set<std::string> before = folderEntries(s);
+    std::set<std::string> before = s.folder.entries();
     EXPECT_TRUE(s.call({"RETURN"}, [](Program& p) { saveSessionFile(p); }));
     EXPECT_EQ(s.state().fileResult, -1);
-    EXPECT_EQ(folderEntries(s), before);
+    EXPECT_EQ(s.folder.entries(), before);
 }
 
 TEST(SessionFileSave, ShowsItsMessagesWhileWriting) {
@@ -222,12 +216,12 @@ TEST(SessionFileSave, DiskFullKeepsTheOldFileAndStartsTheSaveAgain) {
     s.initialise();
     fixedSession(s);
     s.folder.write("FIXED.RDF", "the old session");
-    std::set<std::string> before = folderEntries(s);
+    std::set<std::string> before = s.folder.entries();
     s.p().faults.failNext(FaultPlace::DataFileWrite, 61, 1);
     save(s, "FIXED");  // ends waiting for a key under the message
     EXPECT_EQ(s.rowTrimmed(24), "DISK IS FULL - TRY SAVING TO ANOTHER DISK -  HIT ANY KEY WHEN READY!");
     EXPECT_EQ(s.folder.read("FIXED.RDF"), "the old session");
-    EXPECT_EQ(folderEntries(s), before);
+    EXPECT_EQ(s.folder.entries(), before);
 
     s.p().faults.failNext(FaultPlace::DataFileWrite, 61, 1);
     // After the key the save starts again at the name entry.
@@ -235,12 +229,12 @@ TEST(SessionFileSave, DiskFullKeepsTheOldFileAndStartsTheSaveAgain) {
     EXPECT_EQ(s.rowTrimmed(8), "Please enter a filename (8 characters maximum with no extension).");
     EXPECT_EQ(s.rowTrimmed(24), "");
     EXPECT_EQ(s.folder.read("FIXED.RDF"), "the old session");
-    EXPECT_EQ(folderEntries(s), before);
+    EXPECT_EQ(s.folder.entries(), before);
 
     s.p().faults.failNext(FaultPlace::DataFileWrite, 61, 1);
     EXPECT_TRUE(s.call({"FIXED", "RETURN", "k", "FIXED", "RETURN"}, [](Program& p) { saveSessionFile(p); }));
     EXPECT_EQ(s.folder.read("FIXED.RDF"), kFixedFile);
-    EXPECT_EQ(folderEntries(s), before);
+    EXPECT_EQ(s.folder.entries(), before);
 }
 
 TEST(SessionFileSave, SavingChangesNothingInTheSession) {
@@ -396,14 +390,14 @@ TEST(SessionFileLoad, TheLoadedWorkFileHoldsTheLoadedRecordsOnly) {
         // A sparse tail far beyond the records.
         std::filesystem::resize_file(s.folder.path() / "WORKLOC.CDE", 1LL << 32);
     }
-    std::set<std::string> before = folderEntries(s);
+    std::set<std::string> before = s.folder.entries();
     load(s);
     std::vector<CodeModule> now = records(s, 2);
     EXPECT_EQ(now[0].name, "ALPHA           ");
     EXPECT_EQ(now[1].name, "BETA SIXTEEN CHR");
     EXPECT_EQ(s.state().moduleCount, 2);
     EXPECT_EQ(std::filesystem::file_size(s.folder.path() / "WORKLOC.CDE"), 2u * 64u);
-    EXPECT_EQ(folderEntries(s), before);
+    EXPECT_EQ(s.folder.entries(), before);
 }
 
 TEST(SessionFileLoad, CancelLeavesMinusOneAndTheNotice) {
@@ -436,7 +430,7 @@ protected:
 
     void expectRefused(const std::string& bytes, const std::string& what) {
         s.folder.write("BAD.RDF", bytes);
-        std::set<std::string> before = folderEntries(s);
+        std::set<std::string> before = s.folder.entries();
         s.state().fileResult = 5;
         EXPECT_TRUE(load(s)) << what;  // refused: back to the caller, no key wait
         EXPECT_EQ(s.terminal.pending(), 0u) << what;
@@ -447,7 +441,7 @@ protected:
         EXPECT_EQ(s.state().fileResult, 0) << what;
         EXPECT_EQ(headOf(s.state()), head) << what;
         EXPECT_EQ(s.folder.read("WORKLOC.CDE"), work) << what;
-        EXPECT_EQ(folderEntries(s), before) << what;
+        EXPECT_EQ(s.folder.entries(), before) << what;
     }
 
     // The fixed file with one line replaced (1-based).

@@ -1,16 +1,13 @@
 // The road of a typical session, walked in the real binary under tmux at
-// 80 x 25 with keys as a user types them, and what a real terminal does to the
-// program on the way: resizes, bursts of keys, odd bytes.
+// 80 x 25 with keys as a user types them, every figure on the way checked
+// against the model worked out here.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <optional>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,55 +17,19 @@ namespace {
 
 using namespace zanto::e2e;
 
-const std::string kTitle = " Z   A   N   T   O ";
-const std::string kMenuTitles = " Files Reports Environment Constraints Misc Displays Sloc Begin Quit";
+using Road = BinaryTest;
+using zanto::test::readFile;
+using zanto::test::rightTrimmed;
+
 const std::string kModuleKeys = " F1 - HELP                   F2 - ENTER DATA                ESC - EXIT SCREEN";
 
 // --- waiting for the screen -------------------------------------------------
-
-testing::AssertionResult until(TmuxSession& s, const std::function<bool(const PaneImage&)>& ready,
-                               const std::string& what) {
-    if (!s.error().empty()) return testing::AssertionFailure() << s.error();
-    if (s.waitFor(ready)) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "never saw " << what << ":\n" << s.last().dump();
-}
 
 testing::AssertionResult rowIs(TmuxSession& s, int row, const std::string& text) {
     return until(
         s, [&](const PaneImage& p) { return p.rowTrimmed(row) == text; },
         "row " + std::to_string(row) + " = '" + text + "'");
 }
-
-testing::AssertionResult shows(TmuxSession& s, int row, int column, const std::string& text) {
-    return until(
-        s, [&](const PaneImage& p) { return p.text(row, column, static_cast<int>(text.size())) == text; },
-        "'" + text + "' at row " + std::to_string(row) + ", column " + std::to_string(column));
-}
-
-testing::AssertionResult highlights(TmuxSession& s, int row, const std::string& text) {
-    return until(
-        s, [&](const PaneImage& p) { return p.highlightedRun(row) == text; },
-        "'" + text + "' highlighted on row " + std::to_string(row));
-}
-
-// Waits until every listed row (blanks at the end dropped) reads as given: a
-// screen is drawn in several writes, so one row alone does not prove the rest.
-testing::AssertionResult screenShows(TmuxSession& s, const std::vector<std::pair<int, std::string>>& rows) {
-    auto matches = [&](const PaneImage& p) {
-        for (const auto& [row, text] : rows)
-            if (p.rowTrimmed(row) != text) return false;
-        return true;
-    };
-    if (!s.error().empty()) return testing::AssertionFailure() << s.error();
-    if (s.waitFor(matches)) return testing::AssertionSuccess();
-    testing::AssertionResult failure = testing::AssertionFailure();
-    for (const auto& [row, text] : rows)
-        if (s.last().rowTrimmed(row) != text)
-            failure << "row " << row << " is '" << s.last().rowTrimmed(row) << "', not '" << text << "'\n";
-    return failure << s.last().dump();
-}
-
-bool titleShown(const PaneImage& p) { return p.text(9, 32, 19) == kTitle && p.highlighted(9, 32, 19); }
 
 testing::AssertionResult menuBarWith(TmuxSession& s, const std::string& title) {
     return until(
@@ -89,13 +50,6 @@ double figure(const std::string& text) {
     return *end == '\0' ? value : NAN;
 }
 
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // Lines of a CR LF text; false when a line feed stands without its carriage return.
 bool splitCrLf(const std::string& text, std::vector<std::string>& lines) {
     lines.clear();
@@ -108,11 +62,6 @@ bool splitCrLf(const std::string& text, std::vector<std::string>& lines) {
     }
     if (start != text.size()) lines.push_back(text.substr(start));
     return true;
-}
-
-std::string rightTrimmed(std::string text) {
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
 }
 
 int indexOf(const std::vector<std::string>& lines, const std::string& text, int from = 0) {
@@ -220,9 +169,9 @@ const double kSmallActivity[4][8] = {
 // Begin, factors, modules, phase display; risk and activity; a forced total
 // schedule; the full report; a save; Restart and a load of the saved file;
 // Quit.
-TEST(Road, TypicalSessionFromBeginToQuit) {
+TEST_F(Road, TypicalSessionFromBeginToQuit) {
     TmuxSession s;
-    ASSERT_TRUE(until(s, titleShown, "the title screen"));
+    ASSERT_TRUE(showsTitle(s));
     ASSERT_TRUE(menuBarWith(s, "Begin"));
     EXPECT_EQ(s.last().rowTrimmed(24), " Hit Return Key To Start");
     EXPECT_TRUE(std::filesystem::exists(s.folder() / "WORKLOC.CDE"));
@@ -602,167 +551,11 @@ TEST(Road, TypicalSessionFromBeginToQuit) {
     s.type("q");
     ASSERT_TRUE(highlights(s, 23, "Hit Return Key to Exit Zanto or Esc Key to Resume"));
     s.keys({"Enter"});
-    std::optional<int> status = s.waitForExit();
-    ASSERT_TRUE(status.has_value()) << "the program did not end:\n" << s.capture().dump();
-    EXPECT_EQ(*status, 0);
+    ASSERT_TRUE(exitsWith(s, 0));
     EXPECT_EQ(s.terminalProblems(), "");
     EXPECT_TRUE(until(
         s, [](const PaneImage& p) { return p.contains("ZANTO EXITED 0"); }, "the exit line"));
     EXPECT_FALSE(s.last().contains("ZANTO MODEL"));
-}
-
-// --- the terminal around the program ------------------------------------------
-
-const std::string kFactorsHeading = "Environmental Factor    Rating  Value  Environmental Factor      Rating  Value";
-const std::string kFactorsKeys = " F1 - HELP       F2 - ENTER DATA      F6 - ADD COMMENTS      ESC - EXIT SCREEN";
-
-testing::AssertionResult openFactorsScreen(TmuxSession& s) {
-    if (!s.error().empty()) return testing::AssertionFailure() << s.error();
-    if (!s.waitFor(titleShown)) return testing::AssertionFailure() << "no title screen:\n" << s.last().dump();
-    s.type("EE");  // Environment > Edit factors,
-    testing::AssertionResult shown = screenShows(s, {{1, kFactorsHeading}, {23, kFactorsKeys}});
-    if (!shown) return shown;
-    return highlights(s, 2, " NM ");
-}
-
-testing::AssertionResult looksLike(TmuxSession& s, const PaneImage& expected, const std::string& what) {
-    if (s.waitFor([&](const PaneImage& p) { return p.appearanceDifference(expected).empty(); }))
-        return testing::AssertionSuccess();
-    return testing::AssertionFailure() << what << " differs at " << s.last().appearanceDifference(expected) << ":\n"
-                                       << s.last().dump() << "expected:\n"
-                                       << expected.dump();
-}
-
-TEST(TerminalEdges, FactorsScreenComesBackExactlyAfterAResize) {
-    TmuxSession s;
-    ASSERT_TRUE(openFactorsScreen(s));
-    // Edits that live only on the screen until F2: cycled ratings, a number
-    // being typed into the annual change traffic.
-    s.keys({"Space", "Right", "Down", "Space", "End"});
-    ASSERT_TRUE(shows(s, 3, 70, "HI   1.08"));
-    s.type("12.5");
-    ASSERT_TRUE(until(
-        s, [](const PaneImage& p) { return p.text(16, 69, 4) == "12.5" && p.highlighted(16, 68, 6); },
-        "12.5 typed into the annual change traffic"));
-    const PaneImage before = s.last();
-
-    ASSERT_TRUE(s.resize(60, 20));
-    ASSERT_TRUE(shows(s, 1, 1, "ZANTO needs a terminal of at least 80 x 25 - now 60 x 20."));
-    ASSERT_TRUE(s.resize(80, 25));
-    EXPECT_TRUE(looksLike(s, before, "the factors screen after shrinking and growing back"));
-
-    // Larger than needed: the same screen in the top left corner.
-    ASSERT_TRUE(s.resize(100, 30));
-    EXPECT_TRUE(looksLike(s, before, "the factors screen in a larger terminal"));
-    ASSERT_TRUE(s.resize(80, 25));
-    EXPECT_TRUE(looksLike(s, before, "the factors screen at 80 x 25 again"));
-
-    // The typing goes on where it was: the next key ends it and the value stays.
-    s.keys({"Up"});
-    ASSERT_TRUE(until(
-        s, [](const PaneImage& p) { return p.highlighted(15, 68, 6) && !p.highlighted(16, 68, 1); },
-        "the highlight on field 23"));
-    EXPECT_EQ(s.last().text(16, 69, 4), "12.5");
-    EXPECT_EQ(s.last().cell(16, 69).fg, 15) << "a value off its reference shows bright";
-    EXPECT_EQ(s.last().text(2, 29, 2), "HI");
-}
-
-TEST(TerminalEdges, LineEntryKeepsItsTextThroughAResize) {
-    TmuxSession s;
-    ASSERT_TRUE(until(s, titleShown, "the title screen"));
-    s.type("FS");  // Files > Save data file, the name entry
-    ASSERT_TRUE(until(
-        s, [](const PaneImage& p) { return p.text(15, 20, 2) == "? "; }, "the name entry"));
-    s.type("ABC");
-    ASSERT_TRUE(shows(s, 15, 20, "? ABC"));
-    const std::string cursor = s.format("#{cursor_x},#{cursor_y},#{cursor_flag}");
-    EXPECT_EQ(cursor, "24,14,1") << "the cursor stands after the typed text";
-    ASSERT_TRUE(s.resize(70, 22));
-    ASSERT_TRUE(shows(s, 1, 1, "ZANTO needs a terminal of at least 80 x 25 - now 70 x 22."));
-    ASSERT_TRUE(s.resize(80, 25));
-    ASSERT_TRUE(shows(s, 15, 20, "? ABC"));
-    ASSERT_TRUE(s.waitForFormat("#{cursor_x},#{cursor_y},#{cursor_flag}", cursor))
-        << "cursor at " << s.format("#{cursor_x},#{cursor_y}");
-    s.type("D");
-    s.keys({"Enter"});
-    ASSERT_TRUE(shows(s, 8, 14, "Please choose your next action from the menu"));
-    EXPECT_TRUE(std::filesystem::exists(s.folder() / "ABCD.RDF"));
-}
-
-// --- bad input ------------------------------------------------------------------
-
-TEST(BadInput, BurstOfKeysOnTheFactorsScreenIsHandledInOrder) {
-    TmuxSession s;
-    ASSERT_TRUE(openFactorsScreen(s));
-    // Ratings run through seven codes, so the count of space bars decides
-    // where each factor ends; the moves between them decide which factor.
-    std::vector<std::string> burst;
-    auto add = [&](const std::string& key, int times) {
-        burst.insert(burst.end(), static_cast<std::size_t>(times), key);
-    };
-    add("Space", 300);  // Analyst Capability: NM + 300 = LO (1.19)
-    add("Down", 1);
-    add("Space", 100);  // Programmer Capability: NM + 100 = VH (0.70)
-    add("Right", 1);
-    add("Space", 50);  // Data Base Size: NM + 50 = HI (1.08)
-    add("Down", 5);
-    add("Space", 7);  // Required Security: UN and CL in turn, CL after an odd count (1.10)
-    add("Down", 3);
-    add("Space", 9);  // the mode: EB + 9 = Ada
-    ASSERT_EQ(burst.size(), 476u);
-    ASSERT_TRUE(s.keys(burst));
-    ASSERT_TRUE(until(
-        s, [](const PaneImage& p) { return p.text(11, 70, 3) == "Ada" && p.highlighted(11, 69, 4); },
-        "the burst handled to its end"));
-    const PaneImage& p = s.last();
-    EXPECT_EQ(p.text(2, 29, 9), "LO   1.19");
-    EXPECT_EQ(p.text(3, 29, 9), "VH   0.70");
-    EXPECT_EQ(p.text(3, 70, 9), "HI   1.08");
-    EXPECT_EQ(p.text(8, 70, 9), "CL   1.10");
-    EXPECT_EQ(p.text(12, 40, 7), "  0.990");  // 1.19 x 0.70 x 1.08 x 1.10
-    for (int r = 4; r <= 11; ++r) EXPECT_EQ(p.text(r, 29, 9), "NM   1.00") << "row " << r;
-    EXPECT_EQ(p.highlightedRun(11), " Ada");
-}
-
-TEST(BadInput, UnknownSequencesAndControlBytesChangeNothingOnTheFactorsScreen) {
-    TmuxSession s;
-    ASSERT_TRUE(openFactorsScreen(s));
-    s.keys({"Space"});
-    ASSERT_TRUE(shows(s, 2, 29, "HI   0.86"));
-    const PaneImage before = s.last();
-    // Sequences no terminal description knows, function keys the screen has
-    // no use for, control characters, letters, and Ctrl+L (a repaint).
-    s.sendBytes({0x1B, '[', '9', '9', '~'});
-    s.sendBytes({0x1B, '[', '1', ';', '5', 'Q'});
-    s.sendBytes({0x1B, '[', '2', '0', '0', '~'});
-    s.sendBytes({0x1B, 'O', 'z'});
-    s.sendBytes({0x1B, '[', ';', ';', 'x'});
-    s.keys({"F9", "F10", "F7"});
-    s.sendBytes({0x00, 0x01, 0x02, 0x08, 0x0C, 0x1C, 0x1F, 0x7F});
-    s.type("xyz!?");
-    // A key the screen knows, behind them all: when it has arrived, everything
-    // before it has been read.
-    s.keys({"Down"});
-    ASSERT_TRUE(until(
-        s, [](const PaneImage& p) { return p.highlighted(3, 28, 4); }, "the highlight moved to field 2"));
-    s.keys({"Up"});
-    EXPECT_TRUE(looksLike(s, before, "the factors screen after the odd input"));
-    s.keys({"Space"});
-    EXPECT_TRUE(shows(s, 2, 29, "VH   0.71"));
-}
-
-// A byte that begins no UTF-8 character (a Latin-1 terminal, a stray paste)
-// must cost that byte alone, not the keys typed after it.
-TEST(BadInput, BytesThatAreNotUtf8SwallowNoKeys) {
-    TmuxSession s;
-    ASSERT_TRUE(openFactorsScreen(s));
-    // A lone continuation byte, a byte that never occurs in UTF-8, and the
-    // first byte of a character cut short, each followed by the space bar.
-    s.sendBytes({0x80, ' ', 0xFF, ' ', 0xC3, ' '});
-    s.keys({"Down"});  // a key curses decodes itself, which ends any pending character
-    EXPECT_TRUE(until(
-        s, [](const PaneImage& p) { return p.text(2, 29, 9) == "XH   0.71" && p.highlighted(3, 28, 4); },
-        "three space bars on Analyst Capability (NM to XH), then the move down"));
 }
 
 }  // namespace

@@ -4,42 +4,25 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "e2e.h"
-#include "scenario.h"
 
 namespace {
 
 using namespace zanto::e2e;
 
-const std::string kMenuTitles = " Files Reports Environment Constraints Misc Displays Sloc Begin Quit";
+using PrinterDestination = BinaryTest;
+using zanto::test::readFile;
+
 const std::string kNotice = "Please choose your next action from the menu";
-
-testing::AssertionResult until(TmuxSession& s, const std::function<bool(const PaneImage&)>& ready,
-                               const std::string& what) {
-    if (!s.error().empty()) return testing::AssertionFailure() << s.error();
-    if (s.waitFor(ready)) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "never saw " << what << ":\n" << s.last().dump();
-}
-
-bool titleShown(const PaneImage& p) { return p.text(9, 32, 19) == " Z   A   N   T   O "; }
 
 bool noticeAndMenu(const PaneImage& p, const std::string& title) {
     return p.text(8, 14, static_cast<int>(kNotice.size())) == kNotice && p.rowTrimmed(23) == kMenuTitles &&
            p.highlightedRun(23) == title;
-}
-
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 int count(const std::string& text, const std::string& part) {
@@ -70,13 +53,13 @@ testing::AssertionResult printReport(TmuxSession& s, char item, bool confirm = t
 
 const char* const kCdrlHeading = "CDRL INITIAL PAGE ESTIMATES FOR DOD-STD-2167A/2168\r\n";
 
-TEST(PrinterDestination, FileNamedOnTheCommandLineTakesEveryReport) {
+TEST_F(PrinterDestination, FileNamedOnTheCommandLineTakesEveryReport) {
     zanto::test::TempFolder elsewhere;
     const std::filesystem::path target = elsewhere.path() / "reports.prn";
     Launch launch;
     launch.args = {"--printer", target.string()};
     TmuxSession s(launch);
-    ASSERT_TRUE(until(s, titleShown, "the title screen"));
+    ASSERT_TRUE(showsTitle(s));
 
     ASSERT_TRUE(printReport(s, 'C'));
     ASSERT_TRUE(until(
@@ -97,12 +80,12 @@ TEST(PrinterDestination, FileNamedOnTheCommandLineTakesEveryReport) {
     EXPECT_FALSE(std::filesystem::exists(s.folder() / "ZANTO.PRN")) << "nothing goes to the default file";
 }
 
-TEST(PrinterDestination, PrintCommandGetsEachReportAsAJobOfItsOwn) {
+TEST_F(PrinterDestination, PrintCommandGetsEachReportAsAJobOfItsOwn) {
     Launch launch;
     // Like lp: the command reads one report and says something on its way.
     launch.args = {"--printer", "|cat > job.txt; echo request id is ZANTO-1"};
     TmuxSession s(launch);
-    ASSERT_TRUE(until(s, titleShown, "the title screen"));
+    ASSERT_TRUE(showsTitle(s));
 
     ASSERT_TRUE(printReport(s, 'C'));
     ASSERT_TRUE(until(
@@ -129,13 +112,13 @@ TEST(PrinterDestination, PrintCommandGetsEachReportAsAJobOfItsOwn) {
 
 // A printer that cannot take the report: the two-line message over the menu
 // rows, the rest of the screen as it was, and any key ends the program.
-class PrinterFailure : public testing::TestWithParam<const char*> {};
+class PrinterFailure : public BinaryTestWithParam<const char*> {};
 
 TEST_P(PrinterFailure, ReachesThePrinterCaseAndReturnsToTheMenu) {
     Launch launch;
     launch.args = {"--printer", GetParam()};
     TmuxSession s(launch);
-    ASSERT_TRUE(until(s, titleShown, "the title screen"));
+    ASSERT_TRUE(showsTitle(s));
     ASSERT_TRUE(printReport(s, 'C'));
     ASSERT_TRUE(until(
         s,
@@ -155,13 +138,10 @@ TEST_P(PrinterFailure, ReachesThePrinterCaseAndReturnsToTheMenu) {
     EXPECT_FALSE(s.waitForExit(0ms).has_value());
     s.keys({"Space"});
     ASSERT_TRUE(until(
-        s, [](const PaneImage& p) { return p.rowTrimmed(23).rfind(" Files Reports", 0) == 0 || p.rowTrimmed(23).rfind("Files Reports", 0) == 0; },
-        "the menu bar"));
+        s, [](const PaneImage& p) { return p.rowTrimmed(23).find("Files Reports Environment") != std::string::npos; }, "the menu bar"));
     EXPECT_FALSE(s.waitForExit(0ms).has_value());
     s.keys({"q", "Enter"});
-    std::optional<int> status = s.waitForExit();
-    ASSERT_TRUE(status.has_value()) << "the program did not end:\n" << s.capture().dump();
-    EXPECT_EQ(*status, 0);
+    ASSERT_TRUE(exitsWith(s, 0));
     EXPECT_EQ(s.terminalProblems(), "");
     EXPECT_TRUE(std::filesystem::exists(s.folder() / "WORKLOC.CDE")) << "the work file stays";
 }

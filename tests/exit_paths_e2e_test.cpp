@@ -1,0 +1,170 @@
+// How the real binary ends (tmux at 80 x 25): its exit status on each way
+// out, and the terminal it leaves behind.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "e2e.h"
+
+namespace {
+
+using namespace zanto::e2e;
+
+using EndToEnd = BinaryTest;
+
+std::string signalName(const testing::TestParamInfo<int>& info) {
+    switch (info.param) {
+        case SIGTERM: return "SIGTERM";
+        case SIGHUP: return "SIGHUP";
+        case SIGINT: return "SIGINT";
+        case SIGQUIT: return "SIGQUIT";
+        case SIGSEGV: return "SIGSEGV";
+        case SIGBUS: return "SIGBUS";
+        case SIGFPE: return "SIGFPE";
+        case SIGILL: return "SIGILL";
+        case SIGABRT: return "SIGABRT";
+        default: return "signal" + std::to_string(info.param);
+    }
+}
+
+// Sends the signal to the program once the title screen is up.
+testing::AssertionResult signalOnTheTitleScreen(TmuxSession& s, int sig) {
+    testing::AssertionResult title = showsTitle(s);
+    if (!title) return title;
+    std::optional<int> pid = s.programPid();
+    if (!pid) return testing::AssertionFailure() << "the program's process id was never recorded";
+    if (kill(*pid, sig) != 0) return testing::AssertionFailure() << "kill: " << std::strerror(errno);
+    return testing::AssertionSuccess();
+}
+
+TEST_F(EndToEnd, QuitEndsWithStatusZeroAndRestoresTheTerminal) {
+    TmuxSession s;
+    ASSERT_TRUE(showsTitle(s));
+    s.type("Q");
+    EXPECT_TRUE(highlights(s, 23, "Hit Return Key to Exit Zanto or Esc Key to Resume"));
+    s.keys({"Enter"});
+    ASSERT_TRUE(exitsWith(s, 0));
+    EXPECT_TRUE(s.waitFor([](const PaneImage& p) { return p.contains("ZANTO EXITED 0"); })) << s.last().dump();
+    EXPECT_FALSE(s.last().contains("Z   A   N   T   O"));
+    EXPECT_FALSE(s.last().contains("Hit Return Key"));
+    EXPECT_EQ(s.terminalProblems(), "");
+}
+
+TEST_F(EndToEnd, HelpVersionAndNoTerminal) {
+    std::string binary = binaryPath();
+    ASSERT_FALSE(binary.empty()) << "ZANTO_BINARY is not set: run the tests through ctest";
+
+    CommandResult help = runCommand({binary, "--help"}, {{"TERM", ""}});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("usage: zanto", 0), 0u) << help.out;
+    EXPECT_EQ(help.err, "");
+
+    CommandResult version = runCommand({binary, "--version"}, {{"TERM", ""}});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "zanto " ZANTO_VERSION " (data files: Version 8.7.6 - 25 Oct 1989)\n");
+
+    // Without a terminal the program says so instead of drawing anything.
+    CommandResult plain = runCommand({binary}, {{"TERM", "xterm"}});
+    EXPECT_EQ(plain.status, 1);
+    EXPECT_NE(plain.err.find("needs a terminal"), std::string::npos) << plain.err;
+    EXPECT_EQ(plain.out, "");
+
+    CommandResult wrong = runCommand({binary, "--colour"});
+    EXPECT_EQ(wrong.status, 64);
+}
+
+class StopSignal : public BinaryTestWithParam<int> {};
+
+TEST_P(StopSignal, RestoresTheTerminalAndEndsWith128PlusTheSignal) {
+    TmuxSession s;
+    ASSERT_TRUE(signalOnTheTitleScreen(s, GetParam()));
+    ASSERT_TRUE(exitsWith(s, 128 + GetParam()));
+    EXPECT_EQ(s.terminalProblems(), "");
+    EXPECT_TRUE(s.waitFor([](const PaneImage& p) { return p.contains("ZANTO EXITED"); })) << s.last().dump();
+    EXPECT_FALSE(s.last().contains("Z   A   N   T   O"));
+    EXPECT_TRUE(std::filesystem::exists(s.folder() / "WORKLOC.CDE"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EndToEnd, StopSignal, testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT), signalName);
+
+// A crash: the terminal is given back before the signal ends the program, so
+// the shell after it works as before (what is typed shows, a command runs).
+class FatalSignal : public BinaryTestWithParam<int> {};
+
+TEST_P(FatalSignal, GivesTheTerminalBackToTheShell) {
+    Launch launch;
+    launch.shellAfterwards = true;
+    // A sanitizer build would report the crash itself and end with a status
+    // of its own; here the signal's own action is wanted.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    launch.environment["ASAN_OPTIONS"] = std::string(sanitizer && *sanitizer ? std::string(sanitizer) + ":" : "") +
+                                         "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0";
+    TmuxSession s(launch);
+    ASSERT_TRUE(signalOnTheTitleScreen(s, GetParam()));
+    ASSERT_TRUE(exitsWith(s, 128 + GetParam()));
+    EXPECT_EQ(s.terminalProblems(), "");
+
+    const std::string command = "echo restored-$((6*7))";
+    ASSERT_TRUE(until(
+        s, [](const PaneImage& p) { return p.contains("ZANTO EXITED"); }, "the exit line"));
+    s.type(command);
+    s.keys({"Enter"});
+    EXPECT_TRUE(until(
+        s,
+        [&](const PaneImage& p) {
+            int typed = p.findRow(command);
+            return typed != 0 && p.findRow("restored-42") > typed;
+        },
+        "the command as typed, then its output"));
+    EXPECT_FALSE(s.last().contains("Z   A   N   T   O"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EndToEnd, FatalSignal, testing::Values(SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT),
+                         signalName);
+
+// An error the recovery cannot mend (the work file cannot be made where a
+// folder has its name): the message over the menu rows, and after a key
+// status 1 with the error's name under the restored terminal.
+// Something else than a work file under the work file's name (here a folder)
+// is refused before the title screen: a line that says what is there, and
+// status 1, with the folder left as it is.
+TEST_F(EndToEnd, AFolderNamedLikeTheWorkFileIsRefusedAtStart) {
+    Launch launch;
+    launch.before = "mkdir WORKLOC.CDE";
+    TmuxSession s(launch);
+    ASSERT_TRUE(exitsWith(s, 1));
+    EXPECT_EQ(s.terminalProblems(), "");
+    EXPECT_TRUE(until(
+        s,
+        [](const PaneImage& p) {
+            int said = p.findRow("WORKLOC.CDE in ");
+            return said != 0 && p.findRow("is a folder, not a work file") != 0 && p.findRow("ZANTO EXITED 1") > said;
+        },
+        "the refusal, then the exit line"));
+    EXPECT_TRUE(std::filesystem::is_directory(s.folder() / "WORKLOC.CDE"));
+}
+
+// An error outside any recovery (the folder it was started in is gone before
+// it could ask for it): the terminal comes back, then the reason and status 1.
+TEST_F(EndToEnd, FatalErrorGivesTheTerminalBackAndEndsWithStatusOne) {
+    Launch launch;
+    launch.before = "mkdir gone && cd gone && rmdir ../gone";
+    TmuxSession s(launch);
+    ASSERT_TRUE(exitsWith(s, 1));
+    EXPECT_EQ(s.terminalProblems(), "");
+    EXPECT_TRUE(until(
+        s,
+        [](const PaneImage& p) {
+            int reason = p.findRow("zanto: fatal error: ");
+            return reason != 0 && p.findRow("ZANTO EXITED 1") > reason;
+        },
+        "the fatal error, then the exit line"));
+}
+
+}  // namespace
