@@ -1,5 +1,6 @@
 // zanto: argument handling, the terminal and printer, then the program.
 #include <cctype>
+#include <csignal>
 #include <clocale>
 #include <cstdlib>
 #include <cstdio>
@@ -57,6 +58,11 @@ bool namesUtf8Locale() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A write beyond a file-size limit or into a closed pipe fails with an
+    // error that reaches the recovery like any other write error.
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
+
     // Subcommands work on session files without the terminal.
     int subcommandStatus = zanto::runSubcommand(argc, argv, std::cout, std::cerr);
     if (subcommandStatus >= 0) return subcommandStatus;
@@ -126,7 +132,7 @@ int main(int argc, char** argv) {
             zanto::Program program(terminal, printer, clock, folder);
             program.workFile.keepLocked(lock);
             try {
-                zanto::startProgram(program);
+                zanto::runProgram(program);
             } catch (const zanto::ProgramExit& exit) {
                 status = exit.status;
                 report = exit.report;

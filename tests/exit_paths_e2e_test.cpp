@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "e2e.h"
 
@@ -54,6 +55,55 @@ TEST_F(EndToEnd, QuitEndsWithStatusZeroAndRestoresTheTerminal) {
     EXPECT_FALSE(s.last().contains("Z   A   N   T   O"));
     EXPECT_FALSE(s.last().contains("Hit Return Key"));
     EXPECT_EQ(s.terminalProblems(), "");
+}
+
+// A hang-up (an ssh connection that drops) saves the session before the
+// program ends; the next session in the folder loads it back from the picker
+// and shows the same estimate.
+TEST_F(EndToEnd, HangUpSavesTheSessionForTheNextRun) {
+    TmuxSession first;
+    ASSERT_TRUE(showsTitle(first));
+    first.keys({"Enter", "Enter", "Enter", "F2"});
+    ASSERT_TRUE(first.waitFor([](const PaneImage& p) { return p.contains("Hit any key to continue."); }))
+        << first.last().dump();
+    first.type("a");
+    first.keys({"Home"});
+    first.type("RESCUED");
+    first.keys({"Down"});
+    first.type("1000");
+    first.keys({"Down"});
+    first.type("2000");
+    first.keys({"Down"});
+    first.type("4000");
+    first.keys({"F2", "Escape"});
+    ASSERT_TRUE(first.waitFor([](const PaneImage& p) { return p.contains("Hit any key to continue."); }))
+        << first.last().dump();
+    first.type("a");
+    first.keys({"Escape"});
+    ASSERT_TRUE(first.waitFor([](const PaneImage& p) { return p.contains("ZANTO MODEL PHASE DISTRIBUTION"); }))
+        << first.last().dump();
+    std::vector<std::string> shown;
+    for (int r = 1; r <= 20; ++r) shown.push_back(first.last().row(r));
+
+    std::optional<int> pid = first.programPid();
+    ASSERT_TRUE(pid.has_value());
+    ASSERT_EQ(kill(*pid, SIGHUP), 0);
+    ASSERT_TRUE(exitsWith(first, 128 + SIGHUP));
+    EXPECT_EQ(first.terminalProblems(), "");
+    EXPECT_TRUE(first.waitFor([](const PaneImage& p) { return p.contains("the session was saved in"); }))
+        << first.last().dump();
+    ASSERT_TRUE(std::filesystem::exists(first.folder() / "ZANTOSAV.RDF"));
+
+    Launch again;
+    again.before = "cd '" + first.folder().string() + "'";
+    TmuxSession second(again);
+    ASSERT_TRUE(showsTitle(second));
+    second.type("FL");
+    ASSERT_TRUE(second.waitFor([](const PaneImage& p) { return p.contains("ZANTOSAV RDF"); })) << second.last().dump();
+    second.keys({"Enter"});
+    ASSERT_TRUE(second.waitFor([](const PaneImage& p) { return p.contains("ZANTO MODEL PHASE DISTRIBUTION"); }))
+        << second.last().dump();
+    for (int r = 1; r <= 20; ++r) EXPECT_EQ(second.last().row(r), shown[r - 1]) << "row " << r;
 }
 
 TEST_F(EndToEnd, HelpVersionAndNoTerminal) {

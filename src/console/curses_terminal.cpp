@@ -114,7 +114,9 @@ extern "C" void onStopSignal(int sig) {
 }
 
 constexpr std::array<int, 4> kStopSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-constexpr std::array<int, 5> kFatalSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// Every other signal whose default action ends the program.
+constexpr std::array<int, 15> kFatalSignals = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,    SIGABRT, SIGTRAP, SIGSYS, SIGXCPU,
+                                              SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR};
 constexpr int kSignalSlots = 65;
 struct sigaction gPreviousAction[kSignalSlots];
 
@@ -447,7 +449,7 @@ std::optional<TerminalInput> CursesTerminal::Impl::readInput(int waitMs) {
     wtimeout(stdscr, waitMs);
     int failures = 0;
     for (;;) {
-        if (gStopSignal) throw ProgramExit{128 + gStopSignal, ""};
+        if (gStopSignal) throw StopRequested{gStopSignal};
         errno = 0;
         int ch = wgetch(stdscr);
         if (ch != ERR) {
@@ -459,11 +461,11 @@ std::optional<TerminalInput> CursesTerminal::Impl::readInput(int waitMs) {
             if (std::optional<int> code = takeUtf8Byte(ch)) return TerminalInput{false, *code};
             continue;
         }
-        if (gStopSignal) throw ProgramExit{128 + gStopSignal, ""};
+        if (gStopSignal) throw StopRequested{gStopSignal};
         if (waitMs >= 0) return std::nullopt;
         if (errno == EINTR) continue;
         // A blocking read that keeps failing: the terminal has gone away.
-        if (++failures >= 3) throw ProgramExit{128 + SIGHUP, ""};
+        if (++failures >= 3) throw StopRequested{SIGHUP};
     }
 }
 

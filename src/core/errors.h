@@ -26,6 +26,12 @@ struct ProgramExit {
     std::string report;
 };
 
+// A signal asked the program to stop (SIGHUP, SIGTERM, SIGINT, SIGQUIT), or
+// the terminal went away; the program ends with 128 + the signal.
+struct StopRequested {
+    int signal;
+};
+
 // Thrown by the test keyboard when its script has run out.
 struct ScriptEnded {};
 

@@ -1,12 +1,16 @@
 // ZANTO: start-up, the title screen, Restart and Quit.
 #include "shell/ZANTO.h"
 
+#include <csignal>
+#include <string>
+
 #include "app/dialogue.h"
 #include "app/program.h"
 #include "app/recovery.h"
 #include "core/words.h"
 #include "model/FILLARRA.h"
 #include "shell/command_table.h"
+#include "shell/session_file.h"
 
 namespace zanto {
 
@@ -24,6 +28,17 @@ void startProgram(Program& program) {
     // The session and its tables, then the title screen and the menu loop.
     initialiseSession(program);
     showTitleScreen(program);
+}
+
+void runProgram(Program& program) {
+    try {
+        startProgram(program);
+    } catch (const StopRequested& stop) {
+        // An ssh connection that drops, or a shutdown: the session is kept.
+        std::string report;
+        if (stop.signal == SIGHUP || stop.signal == SIGTERM) report = saveRescueSession(program);
+        programExit(program, 128 + stop.signal, report);
+    }
 }
 
 void initialiseSession(Program& program) {

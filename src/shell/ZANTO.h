@@ -7,6 +7,9 @@ struct Program;
 
 // Runs the start-up sequence and the menu loop; ends only by ProgramExit.
 [[noreturn]] void startProgram(Program& program);
+// The same, and when a hang-up or termination stops it, the session is first
+// saved in ZANTOSAV.RDF; the exit's report then names the file.
+[[noreturn]] void runProgram(Program& program);
 void initialiseSession(Program& program);
 [[noreturn]] void showTitleScreen(Program& program);
 void drawTitleScreen(Program& program);

@@ -2,6 +2,7 @@
 #include "shell/session_file.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
@@ -124,6 +125,34 @@ void saveSessionFile(Program& program) {
         } catch (const RestartSave&) {
         }
     }
+}
+
+std::string saveRescueSession(Program& program) {
+    SessionState& s = program.state;
+    const std::filesystem::path path = program.pathOf("ZANTOSAV.RDF");
+    try {
+        // The ordinary session format through the one replace-file path; no
+        // screen and no recovery, as nobody is there to answer.
+        ReplacementFile file(path);
+        std::string bytes;
+        writeSessionHead(s, [&](const std::string& line) { bytes += line; });
+        const long long count = s.moduleCount > 0 ? static_cast<long long>(s.moduleCount) : 0;
+        WorkFileSource modules(program.workFile);
+        modules.forEachModule(count, [&](long long, const CodeModule& module) {
+            appendModuleLine(bytes, module);
+            if (bytes.size() >= 64 * 1024) {
+                file.write(bytes);
+                bytes.clear();
+            }
+        });
+        file.write(bytes);
+        file.sync();
+        file.commit();
+    } catch (const RuntimeFailure& failure) {
+        return "zanto: the session could not be saved in " + path.string() + ": " +
+               (failure.systemError ? std::strerror(failure.systemError) : errorText(failure.code));
+    }
+    return "zanto: the session was saved in " + path.string() + "; load ZANTOSAV to go on with it";
 }
 
 void loadSessionFile(Program& program) {
