@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <set>
 #include <string>
 #include <vector>
@@ -538,4 +540,26 @@ TEST(SessionFileRead, ModuleValuesAtTheWorkFilesLimitLoadAgain) {
     CodeModule m = records(t, 1)[0];
     EXPECT_EQ(m.value1, limit);
     EXPECT_EQ(m.value2, -limit);
+}
+
+// A save killed half way leaves its hidden temporary file; the next save in
+// the folder removes those whose process is gone, and no other.
+TEST(SessionFileSave, RemovesTemporaryFilesOfSavesWhoseProcessIsGone) {
+    pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_GT(child, 0);
+    ::waitpid(child, nullptr, 0);
+    Scenario s;
+    s.initialise();
+    const std::string gone = ".OLD.RDF." + std::to_string(child) + ".Ab12Cd";
+    const std::string alive = ".BUSY.RDF." + std::to_string(::getppid()) + ".Ef34Gh";
+    const std::string foreign = ".notes.txt";
+    s.folder.write(gone, "half a save");
+    s.folder.write(alive, "a save going on elsewhere");
+    s.folder.write(foreign, "not ours");
+    ASSERT_TRUE(save(s, "NEW"));
+    EXPECT_FALSE(s.folder.exists(gone));
+    EXPECT_TRUE(s.folder.exists(alive));
+    EXPECT_TRUE(s.folder.exists(foreign));
+    EXPECT_TRUE(s.folder.exists("NEW.RDF"));
 }

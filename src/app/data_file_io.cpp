@@ -51,6 +51,8 @@ std::size_t DataFileReader::fill(char* buffer, std::size_t capacity) {
 
 DataFileWriter::DataFileWriter(Program& program, std::filesystem::path target, FailurePlace place)
     : program_(program), place_(place) {
+    // Files that an earlier run left when it was killed during a save go now.
+    removeStaleReplacements(target.parent_path());
     file_ = withRecovery(program, place, [&] {
         program.faults.check(FaultPlace::DataFileOpen);
         return std::make_unique<ReplacementFile>(target);

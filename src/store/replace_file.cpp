@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <string>
+#include <csignal>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/errors.h"
 
@@ -36,7 +38,9 @@ void syncFolder(const std::filesystem::path& folder) {
 }  // namespace
 
 ReplacementFile::ReplacementFile(std::filesystem::path target, unsigned newFileMode) : target_(std::move(target)) {
-    std::string name = (target_.parent_path() / ("." + target_.filename().string() + ".XXXXXX")).string();
+    std::string name = (target_.parent_path() / ("." + target_.filename().string() + "." +
+                                                 std::to_string(::getpid()) + ".XXXXXX"))
+                           .string();
     int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) fail(errno);
     fd_.reset(fd);
@@ -75,6 +79,30 @@ void ReplacementFile::commit() {
     if (::rename(temp_.c_str(), target_.c_str()) != 0) fail(errno);
     committed_ = true;
     syncFolder(target_.parent_path());
+}
+
+int removeStaleReplacements(const std::filesystem::path& folder) {
+    int removed = 0;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? "." : folder, ec)) {
+        // ".NAME.PID.XXXXXX": a leading period, the process number between
+        // the last two periods, six characters of mkstemp's after them.
+        const std::string name = entry.path().filename().string();
+        if (name.size() < 10 || name[0] != '.') continue;
+        std::size_t last = name.rfind('.');
+        if (last == std::string::npos || name.size() - last - 1 != 6) continue;
+        std::size_t before = name.rfind('.', last - 1);
+        if (before == std::string::npos || before == 0 || before + 1 >= last) continue;
+        const std::string digits = name.substr(before + 1, last - before - 1);
+        if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9) continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(digits));
+        if (pid <= 0 || pid == ::getpid()) continue;
+        if (::kill(pid, 0) == 0 || errno != ESRCH) continue;  // alive, or not ours to know
+        struct stat st{};
+        if (::lstat(entry.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (::unlink(entry.path().c_str()) == 0) ++removed;
+    }
+    return removed;
 }
 
 }  // namespace zanto

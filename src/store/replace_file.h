@@ -14,8 +14,9 @@ namespace zanto {
 
 class ReplacementFile {
 public:
-    // Reserves a hidden name of its own beside `target` (".NAME.XXXXXX", out
-    // of the picker's listing) and creates it empty. It takes the permissions
+    // Reserves a hidden name of its own beside `target` (".NAME.PID.XXXXXX",
+    // out of the picker's listing, with the number of the process that made
+    // it) and creates it empty. It takes the permissions
     // of the file it replaces, or `newFileMode` less the user's mask.
     explicit ReplacementFile(std::filesystem::path target, unsigned newFileMode = 0666);
     ~ReplacementFile();
@@ -49,5 +50,9 @@ private:
     FileDescriptor fd_;
     bool committed_ = false;
 };
+
+// Removes the temporary files that replacements left in `folder` when the
+// process that made them is gone (killed during a save); returns how many.
+int removeStaleReplacements(const std::filesystem::path& folder);
 
 }  // namespace zanto
