@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -563,6 +564,14 @@ TEST(CliErrors, RefusedAndUnreadableFilesExitWithTwoAndOneLine) {
     const std::string byLanguage =
         f.put("lang.json", "{\"header\":{},\"C\":{\"nFiles\":2,\"blank\":0,\"comment\":0,\"code\":9}}");
 
+    // A FIFO with no writer would keep a reader waiting for ever.
+    const std::string fifo = (f.folder.path() / "pipe").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string negative = f.put("neg.json", "{\"a/x.c\":{\"code\":-500,\"language\":\"C\"}}");
+    const std::string fraction = f.put("half.json", "{\"a/x.c\":{\"code\":1.5,\"language\":\"C\"}}");
+    const std::string huge = f.put("huge.json", "{\"a/x.c\":{\"code\":1e400,\"language\":\"C\"}}");
+    const std::string infinite = f.put("inf.csv", "language,filename,blank,comment,code\nC,a/x.c,0,0,inf\n");
+
     const std::string kRefused = "refused: not a data file of ZANTO Version 8.7";
     const std::string kDamaged = "damaged: the data ends early, or an item does not read or is out of range";
     struct Case {
@@ -587,6 +596,13 @@ TEST(CliErrors, RefusedAndUnreadableFilesExitWithTwoAndOneLine) {
         {{"import-sloc", byLanguage}, byLanguage, "counts by language, not by file (run cloc with --by-file)"},
         {{"import-sloc", empty}, empty, "not cloc output: the file is empty"},
         {{"import-sloc", folder}, folder, "cannot read: Is a directory"},
+        {{"report", "full", fifo}, fifo, "refused: not a regular file"},
+        {{"export", "/dev/zero"}, "/dev/zero", "refused: not a regular file"},
+        {{"import-sloc", fifo}, fifo, "refused: not a regular file"},
+        {{"import-sloc", negative}, negative, "entry \"a/x.c\": the code count -500 is not a whole number of lines from 0 to 1,000,000,000"},
+        {{"import-sloc", fraction}, fraction, "entry \"a/x.c\": the code count 1.5 is not a whole number of lines from 0 to 1,000,000,000"},
+        {{"import-sloc", huge}, huge, "not cloc output: a number in the JSON is out of range"},
+        {{"import-sloc", infinite}, infinite, "line 2: the code count inf is not a whole number of lines from 0 to 1,000,000,000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0] + " " + c.args[1]);
@@ -678,3 +694,18 @@ TEST(CliErrors, OtherArgumentsAreLeftToTheConsoleProgram) {
 }
 
 }  // namespace
+
+// A page count too large for a whole number: written as the number it is,
+// never as a wrapped integer.
+TEST(CliExport, PageCountsBeyondWholeNumbersStayNumbers) {
+    Files f;
+    const std::string path = f.put("BIG.RDF", sessionFile({newModule("a", 1e30f, 1e30f, 1e30f)}));
+    Outcome o = run({"export", path});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out.find("-9223372036854775808"), std::string::npos);
+    nlohmann::json document = nlohmann::json::parse(o.out);
+    for (const auto& page : document["documentPages"]) {
+        ASSERT_TRUE(page["pages"].is_number());
+        EXPECT_GT(page["pages"].get<double>(), 1e26);
+    }
+}

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "console/cp437.h"
@@ -87,7 +88,15 @@ CliSession::CliSession() : workFile_(WorkFile::PrivateIn{temporaryFolder()}), mo
     }
 }
 
+void requireRegularFile(const std::string& path) {
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0) throw FileRefused{path, std::string("cannot open: ") + std::strerror(errno)};
+    // A folder is left to the read, which says so.
+    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) throw FileRefused{path, "refused: not a regular file"};
+}
+
 void CliSession::loadSession(const std::string& path) {
+    requireRegularFile(path);
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) throw FileRefused{path, std::string("cannot open: ") + std::strerror(errno)};
 

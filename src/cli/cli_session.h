@@ -107,6 +107,10 @@ private:
 std::string utf8FromCp437(std::string_view text);
 std::string cp437FromUtf8(std::string_view text);
 
+// Refuses at once (FileRefused) an input that is a FIFO, a device or a
+// socket, which could keep the subcommand waiting.
+void requireRegularFile(const std::string& path);
+
 // The note on standard error for a session that has no size to compute.
 void noteWithoutSize(std::ostream& err, const std::string& path);
 

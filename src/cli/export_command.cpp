@@ -228,7 +228,9 @@ std::vector<Section> sections(CliSession& session) {
     Section pages = named("documentPages");
     pages.columns = {"document", "pages", "each"};
     for (const DocumentPages& d : f.documentPages)
-        pages.rows.push_back({text(d.document), whole(static_cast<long long>(d.pages)), flagOfBool(d.each)});
+        // A count too large for a whole number is written as the number it is.
+        pages.rows.push_back({text(d.document), std::fabs(d.pages) < 1e15f ? whole(static_cast<long long>(d.pages)) : number(d.pages),
+                              flagOfBool(d.each)});
     out.push_back(pages);
 
     return out;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -49,12 +50,27 @@ std::vector<std::string> foldersOf(std::string_view path) {
 
 // ---- cloc --by-file --json
 
+// A file's count of code lines: a whole number from 0 to a billion (no file
+// holds more); anything else is not a count cloc makes.
+double checkedCount(double code, const std::string& where) {
+    constexpr double kMostLines = 1e9;
+    if (!(std::isfinite(code) && code >= 0 && code <= kMostLines && code == std::floor(code))) {
+        std::ostringstream shown;
+        shown << code;
+        throw CountsError{where + ": the code count " + shown.str() +
+                          " is not a whole number of lines from 0 to 1,000,000,000"};
+    }
+    return code;
+}
+
 std::vector<FileCount> readJson(std::string_view counts) {
     nlohmann::json document;
     try {
         document = nlohmann::json::parse(counts);
     } catch (const nlohmann::json::parse_error& e) {
         throw CountsError{"not cloc output: the JSON does not read (at byte " + std::to_string(e.byte) + ")"};
+    } catch (const nlohmann::json::exception&) {
+        throw CountsError{"not cloc output: a number in the JSON is out of range"};
     }
     if (!document.is_object()) throw CountsError{"not cloc output: no JSON object"};
     std::vector<FileCount> files;
@@ -66,7 +82,7 @@ std::vector<FileCount> readJson(std::string_view counts) {
         auto code = entry.find("code");
         if (code == entry.end() || !code->is_number())
             throw CountsError{"not cloc output: entry \"" + key + "\" has no code count"};
-        files.push_back({foldersOf(key), code->get<double>()});
+        files.push_back({foldersOf(key), checkedCount(code->get<double>(), "entry \"" + key + "\"")});
     }
     return files;
 }
@@ -111,8 +127,10 @@ std::vector<FileCount> readCsv(std::string_view counts) {
     int filenameColumn = -1;
     int codeColumn = -1;
     std::vector<FileCount> files;
+    long long lineNumber = 0;
     // Progress lines that cloc writes without --quiet come before the header.
     while (std::getline(in, line)) {
+        ++lineNumber;
         std::vector<std::string> fields = csvFields(line);
         if (filenameColumn < 0) {
             if (fields.size() >= 2 && fields[0] == "files" && fields[1] == "language")
@@ -129,8 +147,8 @@ std::vector<FileCount> readCsv(std::string_view counts) {
         if (fields[0] == "SUM") break;
         double code = 0;
         if (static_cast<int>(fields.size()) <= codeColumn || !wholeNumber(fields[codeColumn], code))
-            throw CountsError{"not cloc output: a CSV line has no code count"};
-        files.push_back({foldersOf(fields[filenameColumn]), code});
+            throw CountsError{"line " + std::to_string(lineNumber) + ": not cloc output: no code count"};
+        files.push_back({foldersOf(fields[filenameColumn]), checkedCount(code, "line " + std::to_string(lineNumber))});
     }
     if (filenameColumn < 0) throw CountsError{"not cloc output: no CSV header \"language,filename,...\""};
     return files;
@@ -140,6 +158,7 @@ std::vector<FileCount> readCsv(std::string_view counts) {
 
 // The whole counts file; "-" is standard input.
 std::string readAll(const std::string& path) {
+    if (path != "-") requireRegularFile(path);
     int fd = path == "-" ? 0 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw FileRefused{path, std::string("cannot open: ") + std::strerror(errno)};
     std::string all;
