@@ -3,7 +3,12 @@
 # (.RCF) files, and the quick number forms they use, with libFuzzer under
 # AddressSanitizer and UndefinedBehaviorSanitizer. Not part of the CMake build.
 #
-#   fuzz/run.sh [executions per target] [session|factors|coefficients|numbers ...]
+#   fuzz/run.sh [executions per target | --seconds N] [target ...]
+#
+# Targets: session, factors, coefficients, numbers (the file readers and the
+# number forms), import_sloc (cloc's counts) and subcommands (report and
+# export on any session file). --seconds N runs each target for N seconds
+# instead (the test command's short run).
 #
 # The default of 3,400,000 executions per target makes over ten million for
 # the three readers; the targets run side by side. Needs clang (apt-get
@@ -13,24 +18,44 @@
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 runs="${1:-3400000}"
+limit=()
 [ $# -gt 0 ] && shift
+if [ "$runs" = "--seconds" ]; then
+    limit=(-max_total_time="${1:?--seconds needs a number}")
+    runs=-1
+    shift
+fi
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(session factors coefficients numbers)
+[ ${#targets[@]} -eq 0 ] && targets=(session factors coefficients numbers import_sloc subcommands)
 out="${ZANTO_FUZZ_BUILD:-$top/build-fuzz}"
 mkdir -p "$out"
 
 flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined
        -I"$top/src")
-sources=(store/line_format.cpp store/file_layouts.cpp core/numbers.cpp store/work_file.cpp core/errors.cpp)
+sources=(store/line_format.cpp store/file_layouts.cpp core/numbers.cpp store/work_file.cpp store/session_lock.cpp
+         core/errors.cpp)
+# The subcommands' targets take the whole layer stack below the console.
+cli_sources=(cli/*.cpp sections/*.cpp model/*.cpp store/*.cpp core/*.cpp console/clock.cpp console/layout.cpp
+             console/printer.cpp console/cp437.cpp)
 
+builds=()
 for t in "${targets[@]}"; do
-    clang++ "${flags[@]}" -fsanitize=fuzzer "$top/fuzz/${t}_fuzz.cpp" "${sources[@]/#/$top/src/}" -o "$out/${t}_fuzz"
+    case "$t" in
+        import_sloc | subcommands)
+            (cd "$top/src" && clang++ "${flags[@]}" -fsanitize=fuzzer "$top/fuzz/${t}_fuzz.cpp" ${cli_sources[@]} \
+                -o "$out/${t}_fuzz") &
+            builds+=($!) ;;
+        *) clang++ "${flags[@]}" -fsanitize=fuzzer "$top/fuzz/${t}_fuzz.cpp" "${sources[@]/#/$top/src/}" \
+               -o "$out/${t}_fuzz" &
+           builds+=($!) ;;
+    esac
 done
+for b in "${builds[@]}"; do wait "$b"; done
 
 pids=()
 for t in "${targets[@]}"; do
     mkdir -p "$out/corpus/$t"
-    "$out/${t}_fuzz" -runs="$runs" -max_len=8192 -dict="$top/fuzz/items.dict" -artifact_prefix="$out/$t-" \
+    "$out/${t}_fuzz" -runs="$runs" "${limit[@]}" -max_len=8192 -dict="$top/fuzz/items.dict" -artifact_prefix="$out/$t-" \
         -print_final_stats=1 "$out/corpus/$t" "$top/fuzz/corpus/$t" >"$out/$t.log" 2>&1 &
     pids+=($!)
 done
