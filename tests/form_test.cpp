@@ -1,10 +1,11 @@
-// The field editor, driven through the factors screen (its typed fields 21 to
+// The form engine, driven through the factors screen (its typed fields 21 to
 // 24 and its coded fields 1 to 20) and directly for the phase-screen colours.
 #include <gtest/gtest.h>
 
 #include "scenario.h"
+#include "screens/constraint_screens.h"
 #include "screens/factors_screen.h"
-#include "screens/field_editor.h"
+#include "screens/form.h"
 
 using namespace zanto;
 using zanto::test::Scenario;
@@ -19,7 +20,10 @@ std::vector<std::string> keysToField(int field, std::vector<std::string> more = 
 
 struct FactorsScreen : Scenario {
     FactorsScreen() { initialise(); }
-    bool open(const std::vector<std::string>& keys) { return call(keys, editEnvironmentalFactors); }
+    bool open(const std::vector<std::string>& keys) {
+        return call(keys, [this](Program& p) { editEnvironmentalFactors(p, values); });
+    }
+    FactorsScreenValues values;
 };
 
 }  // namespace
@@ -42,7 +46,7 @@ TEST(FieldEditor, ValueOverLimitIsErasedAndTheNextDigitStartsAfresh) {
 TEST(FieldEditor, CharactersBeyondTheWidthAreDropped) {
     FactorsScreen s;
     s.open(keysToField(21, {"00012.5"}));
-    EXPECT_EQ(s.p().editor.typedText, "00012");
+    EXPECT_EQ(s.values.typedText, "00012");
     EXPECT_EQ(s.text(15, 28, 5), " 12.0");
 }
 
@@ -62,7 +66,7 @@ TEST(FieldEditor, ArrowEndsTypingMovesTheBarAndTheValueIsCommitted) {
     FactorsScreen s;
     EXPECT_FALSE(s.open(keysToField(21, {"99", "DOWN"})));
     // The bar went on to field 22; the typed value stays, bright as it differs from 152.
-    EXPECT_EQ(s.p().editor.currentField, 22);
+    EXPECT_EQ(s.values.currentField, 22);
     EXPECT_TRUE(s.reverse(16, 27, 8));
     EXPECT_EQ(s.text(15, 27, 7), "  99.0 ");
     EXPECT_EQ(s.fg(15, 29), 15);
@@ -90,7 +94,7 @@ TEST(FieldEditor, LettersDoNothingOnTheFactorsScreen) {
     const std::string before = s.row(15);
     s.open(keysToField(21, {"abc"}));
     EXPECT_EQ(s.row(15), before);
-    EXPECT_EQ(s.p().editor.currentField, 21);
+    EXPECT_EQ(s.values.currentField, 21);
 }
 
 TEST(FieldEditor, ReadBackIsInvalidOnlyWhenTheCellsReadZero) {
@@ -102,27 +106,27 @@ TEST(FieldEditor, ReadBackIsInvalidOnlyWhenTheCellsReadZero) {
     for (const Case& c : std::vector<Case>{{"250", "INVALID", "  0.0"}, {"-5", "VALID", " -5.0"}, {"7", "VALID", "  7.0"}}) {
         FactorsScreen s;
         s.open(keysToField(21, {c.typed}));
-        readFieldText(s.p());
+        factorsForm(s.p(), s.values).readFieldText(s.values.currentField);
         EXPECT_EQ(s.state().actionWord, c.word) << c.typed;
-        EXPECT_EQ(s.p().editor.fieldText, c.text);
+        EXPECT_EQ(s.values.fieldText, c.text);
     }
     // Cells that hold no number read as zero as well.
     FactorsScreen s;
     s.open(keysToField(21));
     s.p().console.locate(15, 28);
     s.p().console.printRaw("abcde");
-    readFieldText(s.p());
+    factorsForm(s.p(), s.values).readFieldText(s.values.currentField);
     EXPECT_EQ(s.state().actionWord, "INVALID");
 }
 
 TEST(FieldEditor, UpFromTheFirstFieldGoesToTheLastAndDownFromTheLastToTheFirst) {
     FactorsScreen s;
     s.open({"UP"});
-    EXPECT_EQ(s.p().editor.currentField, 24);
+    EXPECT_EQ(s.values.currentField, 24);
     EXPECT_TRUE(s.reverse(16, 68, 6));
     EXPECT_FALSE(s.reverse(2, 28, 4));
     s.open({"END", "DOWN"});
-    EXPECT_EQ(s.p().editor.currentField, 1);
+    EXPECT_EQ(s.values.currentField, 1);
     EXPECT_TRUE(s.reverse(2, 28, 4));
     EXPECT_EQ(s.fg(16, 69), 7);  // 15 is the reference: grey
 }
@@ -171,15 +175,17 @@ TEST(FieldEditor, PhaseScreenRestoresEveryFieldBrightWhite) {
     p.console.printRaw("  12.5");
     p.console.locate(15, 40);
     p.console.printRaw("   3.0");
-    p.editor.phaseScreenActive = true;
-    p.editor.previousField = 34;
-    p.editor.currentField = 34;
-    moveHighlight(p);
+    PhaseScreenValues values;
+    values.phaseScreenActive = true;
+    values.previousField = 34;
+    values.currentField = 34;
+    Form form = phaseTableForm(p, 1, values);
+    form.moveHighlight();
     EXPECT_TRUE(s.reverse(14, 39, 8));
     EXPECT_EQ(s.fg(15, 40), 7);
 
-    p.editor.currentField = 35;
-    moveHighlight(p);
+    values.currentField = 35;
+    form.moveHighlight();
     EXPECT_EQ(s.text(14, 39, 8), "   12.5 ");
     EXPECT_EQ(s.fg(14, 42), 15);
     EXPECT_EQ(s.bg(14, 42), 0);
