@@ -18,18 +18,6 @@
 
 namespace zanto {
 
-// Working values of the code-module screens, kept between calls.
-struct CodeScreenState {
-    float kind = 1;
-    CodeModule module;
-    float currentField = 27;
-    float previousField = 27;
-    std::string typedText;
-    float recordNumber = 0;
-    bool editMode = false;
-    bool addingModule = false;
-};
-
 struct Program {
     Program(Terminal& terminal, Printer& printer, Clock& clock, std::filesystem::path folder);
 
@@ -41,7 +29,6 @@ struct Program {
     std::filesystem::path folder;  // the current folder: work file, printer file, data files
     FaultPlan faults;
     WorkFile workFile;
-    CodeScreenState code;
     ModelCounters counters;
 
     std::filesystem::path pathOf(std::string_view fileName) const { return folder / fileName; }

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/numbers.h"
+#include "app/dialogue.h"
 #include "app/program.h"
 
 namespace zanto {
@@ -35,6 +36,12 @@ Field numberField(const SessionState& state, int number, std::string_view pictur
 Field textField(const SessionState& state, int number) { return tableField(state, number, Typing::Text); }
 
 Field codedField(const SessionState& state, int number) { return tableField(state, number, Typing::None); }
+
+void printLabels(Program& program, int row, int lastColumn, std::initializer_list<std::string_view> labels) {
+    for (std::string_view label : labels) {
+        printAt(program, row++, lastColumn + 1 - static_cast<int>(label.size()), label);
+    }
+}
 
 Form::Form(Program& program, KeyVariant keys, std::vector<Field> fields, FormValues& values, LeftBehind leftBehind)
     : program_(program), keys_(keys), fields_(std::move(fields)), values_(values), leftBehind_(leftBehind) {
@@ -83,6 +90,17 @@ void Form::moveHighlight() {
     con.locate(cur.row, cur.column - 1);
     con.printRaw(" " + value + " ");
     con.setColour(15, 0);
+}
+
+void Form::show(int number, float value) {
+    const Field& f = field(number);
+    program_.console.locate(f.row, f.column);
+    program_.console.printUsing(f.picture, value);
+}
+
+void Form::show(int number, std::string_view text) {
+    const Field& f = field(number);
+    printAt(program_, f.row, f.column, text);
 }
 
 std::string Form::cells(int number) const {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <optional>
 #include <string>
@@ -68,6 +69,9 @@ Field numberField(const SessionState& state, int number, std::string_view pictur
 Field textField(const SessionState& state, int number);
 Field codedField(const SessionState& state, int number);
 
+// Prints labels one under the other from a row, each ending in the same column.
+void printLabels(Program& program, int row, int lastColumn, std::initializer_list<std::string_view> labels);
+
 // The working values of a form: the screen that owns the form keeps them.
 struct FormValues {
     int currentField = 0;
@@ -102,6 +106,10 @@ public:
     void goToNext();      // from the last field to the first
     // Draws the field left behind in its normal colours and the bar on the current one.
     void moveHighlight();
+
+    // Prints a value in a field: a number through the field's picture, a text as it stands.
+    void show(int number, float value);
+    void show(int number, std::string_view text);
 
     // The field's value cells as the screen shows them.
     std::string cells(int number) const;
