@@ -1,4 +1,4 @@
-// Maintenance costs over fifteen years and the inflation table.
+// Maintenance costs over fifteen years: the figures, their display and report.
 #pragma once
 
 #include "core/table.h"
@@ -8,8 +8,9 @@ namespace zanto {
 struct Program;
 struct SessionState;
 
-// 1 inflation editor, 2 maintenance display, 3 printed maintenance report;
-// any other request returns at once.
+// 2 maintenance display, 3 printed maintenance report; any other request
+// returns at once. Request 1, the inflation editor, is an entry screen of its
+// own (screens/inflation_editor.h), which the Misc menu runs.
 void maintenance(Program& program, float requestCode);
 
 // The fifteen maintenance years as they follow from the session's values as
