@@ -1,11 +1,21 @@
 // The form engine, driven through the factors screen (its typed fields 21 to
-// 24 and its coded fields 1 to 20) and directly for the phase-screen colours.
+// 24 and its coded fields 1 to 20) and directly for the phase-screen colours;
+// then one table of typing cases over a numeric field of every form.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
+#include <optional>
+
+#include "app/estimating.h"
 #include "scenario.h"
+#include "screens/CODE.h"
+#include "screens/COEFF.h"
 #include "screens/constraint_screens.h"
 #include "screens/factors_screen.h"
 #include "screens/form.h"
+#include "screens/inflation_editor.h"
+#include "store/work_file.h"
 
 using namespace zanto;
 using zanto::test::Scenario;
@@ -234,4 +244,131 @@ TEST(FieldEditor, NegativeValueTooWideForThePictureIsErased) {
     FactorsScreen s;
     EXPECT_TRUE(s.open(keysToField(21, {"-24", "F2"})));
     EXPECT_EQ(s.state().hoursPerManMonth, 24);
+}
+
+namespace {
+
+// One numeric field of a form: how the form is opened, the keys that reach
+// the field and those that commit it, and where the committed value goes.
+struct FormField {
+    std::string name;
+    std::function<void(Scenario&)> prepare;
+    std::function<void(Program&)> screen;
+    std::vector<std::string> toField;
+    int row, column, width;
+    std::vector<std::string> commitKeys;
+    std::function<float(Scenario&)> committed;
+};
+
+void sessionOnly(Scenario& s) { s.initialise(); }
+
+// One new module whose phases add up to a nominal schedule of 20 months.
+void estimatedSession(Scenario& s) {
+    s.initialise();
+    s.writeModules({test::newModule("A", 5861, 5861, 5861)});
+    s.state().actionWord = "";
+    runEstimate(s.p());
+}
+
+std::function<void(Program&)> phaseScreen(int kind) {
+    return [kind](Program& p) {
+        p.state.phaseScreenKind = static_cast<float>(kind);
+        editPhaseTable(p);
+    };
+}
+
+std::function<void(Program&)> moduleScreen(float request) {
+    return [request](Program& p) {
+        p.state.moduleCount = 0;
+        enterCodeModules(p, request, p.state.moduleCount, "QUICK");
+    };
+}
+
+float firstRecordValue2(Scenario& s) {
+    s.p().workFile.close();
+    return WorkFile(s.folder.path() / "WORKLOC.CDE").read(1).value2;
+}
+
+const std::vector<FormField>& everyForm() {
+    static const std::vector<FormField> forms = {
+        {"factors: hours per man-month", sessionOnly, [](Program& p) { editEnvironmentalFactors(p); },
+         std::vector<std::string>(20, "DOWN"), 15, 28, 5, {"F2"},
+         [](Scenario& s) { return s.state().hoursPerManMonth; }},
+        {"schedule by phase: System Engineering", estimatedSession, phaseScreen(2), {}, 14, 40, 6, {"F2"},
+         [](Scenario& s) { return s.state().phases(1).schedule; }},
+        {"Sys Eng: percentage", estimatedSession, phaseScreen(3), {}, 14, 40, 5, {"F2"},
+         [](Scenario& s) { return s.state().sysEngPercent; }},
+        {"new module: most probable", sessionOnly, moduleScreen(1), {}, 14, 40, 7, {"F2", "ESC"},
+         firstRecordValue2},
+        {"adapted module: design modified", sessionOnly, moduleScreen(2), {"DOWN"}, 14, 40, 3, {"F2", "ESC"},
+         firstRecordValue2},
+        {"coefficients: Ada A", sessionOnly, [](Program& p) { editCoefficients(p, p.state.coefficientSetName); },
+         {}, 6, 19, 7, {"F2"}, [](Scenario& s) { return s.state().modeCoefficients(1, 1); }},
+        {"inflation: year 1", sessionOnly, editInflation, {}, 6, 23, 4, {"ESC"},
+         [](Scenario& s) { return s.state().inflationPercent(1); }},
+    };
+    return forms;
+}
+
+}  // namespace
+
+TEST(Form, OneTableOfTypingCasesOverEveryForm) {
+    // Digits, a sign, a point, a negative value too wide for some pictures,
+    // a value above some limits, and a typed value ended by a key that the
+    // form then handles (DOWN moves the highlight on).
+    const std::array<std::vector<std::string>, 6> typings = {
+        {{"12"}, {"-5"}, {"1.25"}, {"-99.999"}, {"250"}, {"7", "DOWN"}}};
+    struct Expected {
+        std::string echo;
+        std::optional<float> committed;  // none: the commit is refused with a beep
+    };
+    const std::vector<std::array<Expected, 6>> expected = {
+        // factors: a field that reads zero commits the reference value
+        {{{" 12.0", 12}, {" -5.0", 5}, {"  1.3", 1.3f}, {"-99.9", 99.9f}, {"  0.0", 152}, {"  7.0", 7}}},
+        // schedule by phase
+        {{{"  12.0", 12}, {"  -5.0", 5}, {"   1.3", 1.3f}, {"-100.0", 100}, {" 250.0", 250}, {"   7.0", 7}}},
+        // Sys Eng
+        {{{" 12.0", 12}, {" -5.0", 5}, {"  1.3", 1.3f}, {"-99.9", 99.9f}, {"250.0", 250}, {"  7.0", 7}}},
+        // new module: the most probable size must be given
+        {{{"     12", 12}, {"     -5", 5}, {"      1", 1}, {"   -100", 100}, {"    250", 250}, {"      7", 7}}},
+        // adapted module: three cells keep "-99"; above 100 the entry is erased
+        {{{" 12", 12}, {" -5", 5}, {"  1", 1}, {"-99", 99}, {"  0", 0}, {"  7", 7}}},
+        // coefficients: "-99" is too wide for "##.####" and erased; a zero is refused
+        {{{"12.0000", 12}, {"-5.0000", 5}, {" 1.2500", 1.25f}, {" 0.9990", 0.999f}, {" 0.0000", std::nullopt},
+          {" 7.0000", 7}}},
+        // inflation: "-99" is too wide for "##.#" and erased
+        {{{"12.0", 12}, {"-5.0", 5}, {" 1.3", 1.3f}, {" 1.0", 1}, {" 0.0", 0}, {" 7.0", 7}}},
+    };
+    ASSERT_EQ(expected.size(), everyForm().size());
+
+    for (std::size_t f = 0; f < everyForm().size(); ++f) {
+        const FormField& form = everyForm()[f];
+        for (std::size_t t = 0; t < typings.size(); ++t) {
+            const std::vector<std::string>& typed = typings[t];
+            const Expected& want = expected[f][t];
+            const std::string label = form.name + ", typed " + typed.front();
+            std::vector<std::string> keys = form.toField;
+            keys.insert(keys.end(), typed.begin(), typed.end());
+
+            Scenario s;
+            form.prepare(s);
+            s.call(keys, form.screen);
+            EXPECT_EQ(s.text(form.row, form.column, form.width), want.echo) << label;
+            // Only the field's own cells change: the cells either side are blank.
+            EXPECT_EQ(s.text(form.row, form.column - 1, 1), " ") << label;
+            EXPECT_EQ(s.text(form.row, form.column + form.width, 1), " ") << label;
+            // The key that ended typing took the highlight away; otherwise it stays.
+            const bool moved = typed.back() == "DOWN";
+            EXPECT_EQ(s.reverse(form.row, form.column - 1, form.width + 2), !moved) << label;
+
+            keys.insert(keys.end(), form.commitKeys.begin(), form.commitKeys.end());
+            Scenario c;
+            form.prepare(c);
+            c.call(keys, form.screen);
+            EXPECT_EQ(c.p().console.beepCount(), want.committed ? 0 : 1) << label;
+            if (want.committed) {
+                EXPECT_FLOAT_EQ(form.committed(c), *want.committed) << label;
+            }
+        }
+    }
 }
