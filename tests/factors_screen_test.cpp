@@ -1,19 +1,14 @@
 // The environmental factors screen driven by scripted keys.
 #include <gtest/gtest.h>
 
-#include "scenario.h"
-#include "screens/factors_screen.h"
+#include "factors_fixture.h"
 
 using namespace zanto;
+using zanto::test::FactorsScreen;
+using zanto::test::keysToField;
 using zanto::test::Scenario;
 
 namespace {
-
-std::vector<std::string> keysToField(int field, std::vector<std::string> more = {}) {
-    std::vector<std::string> keys(static_cast<std::size_t>(field - 1), "DOWN");
-    keys.insert(keys.end(), more.begin(), more.end());
-    return keys;
-}
 
 std::vector<std::string> spaces(int n) { return std::vector<std::string>(static_cast<std::size_t>(n), "SPACE"); }
 
@@ -21,19 +16,6 @@ std::vector<std::string> concat(std::vector<std::string> a, const std::vector<st
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
-
-struct FactorsScreen : Scenario {
-    FactorsScreen() { initialise(); }
-    bool open(const std::vector<std::string>& keys) {
-        return call(keys, [this](Program& p) { editEnvironmentalFactors(p, values); });
-    }
-    FactorsScreenValues values;
-    std::string screen() const {
-        std::string all;
-        for (int r = 1; r <= 25; ++r) all += row(r) + "\n";
-        return all;
-    }
-};
 
 }  // namespace
 

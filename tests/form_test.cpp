@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "app/estimating.h"
+#include "factors_fixture.h"
 #include "scenario.h"
 #include "screens/CODE.h"
 #include "screens/COEFF.h"
@@ -18,22 +19,19 @@
 #include "store/work_file.h"
 
 using namespace zanto;
+using zanto::test::FactorsScreen;
+using zanto::test::keysToField;
 using zanto::test::Scenario;
 
 namespace {
 
-std::vector<std::string> keysToField(int field, std::vector<std::string> more = {}) {
-    std::vector<std::string> keys(static_cast<std::size_t>(field - 1), "DOWN");
-    keys.insert(keys.end(), more.begin(), more.end());
-    return keys;
-}
-
-struct FactorsScreen : Scenario {
-    FactorsScreen() { initialise(); }
-    bool open(const std::vector<std::string>& keys) {
-        return call(keys, [this](Program& p) { editEnvironmentalFactors(p, values); });
-    }
-    FactorsScreenValues values;
+// A value typed into one of the factors screen's numeric fields and what the field shows.
+struct TypedCase {
+    int field;
+    int row;
+    int column;
+    std::string typed;
+    std::string shown;
 };
 
 }  // namespace
@@ -205,14 +203,7 @@ TEST(FieldEditor, PhaseScreenRestoresEveryFieldBrightWhite) {
 }
 
 TEST(FieldEditor, EachTypedFieldEchoesThroughItsOwnPicture) {
-    struct Case {
-        int field;
-        int row;
-        int column;
-        std::string typed;
-        std::string shown;
-    };
-    const std::vector<Case> cases = {{21, 15, 28, "12.5", " 12.5"},
+    const std::vector<TypedCase> cases = {{21, 15, 28, "12.5", " 12.5"},
                                      {22, 16, 28, "12.5", " 12.50"},
                                      {23, 15, 69, "7", " 7.0"},
                                      {24, 16, 69, "99.9", "99.9"}};
@@ -224,15 +215,8 @@ TEST(FieldEditor, EachTypedFieldEchoesThroughItsOwnPicture) {
 }
 
 TEST(FieldEditor, NegativeValueTooWideForThePictureIsErased) {
-    struct Case {
-        int field;
-        int row;
-        int column;
-        std::string typed;
-        std::string shown;
-    };
     // "-248" would show as "%-248.0", spill past the field and read back as 0.
-    const std::vector<Case> cases = {{21, 15, 28, "-248", "  0.0"},  {21, 15, 28, "-24", "-24.0"},
+    const std::vector<TypedCase> cases = {{21, 15, 28, "-248", "  0.0"},  {21, 15, 28, "-24", "-24.0"},
                                      {22, 16, 28, "-100", "  0.00"}, {23, 15, 69, "-10", " 0.0"},
                                      {24, 16, 69, "-9.5", "-9.5"}};
     for (const auto& c : cases) {

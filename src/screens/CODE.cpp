@@ -22,11 +22,6 @@ namespace zanto {
 
 namespace {
 
-constexpr int kNewName = 25;
-constexpr int kMostProbable = 27;
-constexpr int kAdaptedName = 29;
-constexpr int kAdaptedSize = 30;
-
 constexpr std::string_view kEntryKeyLine =
     " F1 - HELP                   F2 - ENTER DATA                ESC - EXIT SCREEN ";
 constexpr std::string_view kEditKeyLine =
@@ -35,6 +30,13 @@ constexpr std::string_view kAddKeyLine =
     " F1 - HELP         F2 - ENTER DATA         F5 - DELETE DATA        ESC - EXIT ";
 constexpr std::string_view kMenuKeyLine =
     " F3 - EDIT         F7 - ADD NEW          F8 - ADD ADAPTED         ESC - EXIT  ";
+
+// Fields of the program's field table: 25 to 28 the new module, 29 to 33 the
+// adapted module.
+constexpr int kNewName = 25;
+constexpr int kMostProbable = 27;
+constexpr int kAdaptedName = 29;
+constexpr int kAdaptedSize = 30;
 
 // How a module form was left.
 enum class FormExit { Stored, Escape, Help, Delete };

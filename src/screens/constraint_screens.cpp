@@ -71,36 +71,24 @@ void printExplanation(Program& program, int kind) {
     }
 }
 
-void printValueAt(Program& program, int row, const char* picture, float value) {
-    program.console.locate(row, 40);
-    program.console.printUsing(picture, value);
-}
-
-void drawPhaseTable(Program& program, int kind) {
+void drawPhaseTable(Program& program, int kind, Form& form) {
     SessionState& s = program.state;
 
     showKeyLine(program, " F2 - ENTER DATA                     ESC - CANCEL (return to nominal values) ");
 
     if (kind <= 2) {
-        printAt(program, 14, 15, "SYSTEM ENGINEERING =");
-        printAt(program, 15, 15, "PRELIMINARY DESIGN =");
-        printAt(program, 16, 18, "CRITICAL DESIGN =");
-        printAt(program, 17, 17, "CODE & UNIT TEST =");
-        printAt(program, 18, 15, "INTEGRATION & TEST =");
-        printAt(program, 19, 18, "DEV TEST & EVAL =");
-        for (int k = 1; k <= 6; ++k) {
-            const PhaseFigures& phase = s.phases(k);
-            printValueAt(program, 13 + k, "####.#", kind == 1 ? phase.staff : phase.schedule);
-        }
+        printLabels(program, 14, 34,
+                    {"SYSTEM ENGINEERING =", "PRELIMINARY DESIGN =", "CRITICAL DESIGN =", "CODE & UNIT TEST =",
+                     "INTEGRATION & TEST =", "DEV TEST & EVAL ="});
+        for (int field = 34; field <= 39; ++field) form.show(field, *form.field(field).commit.target);
     } else {
-        printAt(program, 14, 10, "Percentage of manpower =");
-        printAt(program, 15, 8, "Extra months of schedule =");
+        printLabels(program, 14, 33, {"Percentage of manpower =", "Extra months of schedule ="});
         if (kind == 3) {
-            printValueAt(program, 14, "###.#", isSet(s.sysEngForced) ? s.sysEngPercent : s.phasePercent(1, 1));
-            printValueAt(program, 15, "###.#", s.phases(1).schedule);
+            form.show(40, isSet(s.sysEngForced) ? s.sysEngPercent : s.phasePercent(1, 1));
+            form.show(41, s.phases(1).schedule);
         } else {
-            printValueAt(program, 14, "###.#", isSet(s.dteForced) ? s.dtePercent : s.dteNominalPercent);
-            printValueAt(program, 15, "###.#", s.phases(6).schedule);
+            form.show(40, isSet(s.dteForced) ? s.dtePercent : s.dteNominalPercent);
+            form.show(41, s.phases(6).schedule);
         }
     }
 }
@@ -276,9 +264,8 @@ void editPhaseTable(Program& program, PhaseScreenValues& values) {
         printExplanation(program, kind);
         if (kind == 1) s.phaseStaffForced = kTrue;
         if (kind == 2) s.phaseScheduleForced = kTrue;
-        drawPhaseTable(program, kind);
-
         Form form = phaseTableForm(program, kind, values);
+        drawPhaseTable(program, kind, form);
         form.startAt(form.firstField());
         if (!runPhaseKeys(form)) {
             cancelPhaseTable(program, kind, values);
