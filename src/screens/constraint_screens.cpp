@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "console/keys.h"
 #include "core/numbers.h"

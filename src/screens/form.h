@@ -75,7 +75,7 @@ void printLabels(Program& program, int row, int lastColumn, std::initializer_lis
 // The working values of a form: the screen that owns the form keeps them.
 struct FormValues {
     int currentField = 0;
-    int previousField = 0;  // the field the highlight left last
+    int previousField = 0;  // where the highlight stood when the key being handled was read
     std::string typedText;
     std::string fieldText;  // the cells last read back
 };
