@@ -5,6 +5,7 @@
 #include "store/work_file.h"
 
 using zanto::CodeModule;
+using zanto::CodeScreenValues;
 using zanto::Program;
 using zanto::WorkFile;
 using zanto::test::adaptedModule;
@@ -16,13 +17,19 @@ namespace {
 // Runs one sizing request as the Sloc items call it; false when the keys ran
 // out before it returned.
 bool runRequest(Scenario& s, float request, float count, const std::string& word,
-                const std::vector<std::string>& keys) {
+                const std::vector<std::string>& keys, CodeScreenValues& values) {
     return s.call(keys, [&](Program& p) {
         p.state.requestCode = request;
         p.state.moduleCount = count;
         p.state.actionWord = word;
-        zanto::enterCodeModules(p, p.state.requestCode, p.state.moduleCount, p.state.actionWord);
+        zanto::enterCodeModules(p, p.state.requestCode, p.state.moduleCount, p.state.actionWord, values);
     });
+}
+
+bool runRequest(Scenario& s, float request, float count, const std::string& word,
+                const std::vector<std::string>& keys) {
+    CodeScreenValues values;
+    return runRequest(s, request, count, word, keys, values);
 }
 
 std::string padded(const std::string& name) { return name + std::string(16 - name.size(), ' '); }
@@ -99,14 +106,15 @@ TEST(CodeModules, NewScreenLayoutHighlightAndTyping) {
     // Moving on prints the old bar back white on black with what it showed.
     Scenario t;
     t.initialise();
-    runRequest(t, 1, 0, "QUICK", {"12.6", "DOWN"});
+    CodeScreenValues values;
+    runRequest(t, 1, 0, "QUICK", {"12.6", "DOWN"}, values);
     EXPECT_EQ(t.text(14, 39, 9), "      13 ");
     for (int c = 39; c <= 47; ++c) {
         EXPECT_EQ(t.fg(14, c), 15);
         EXPECT_EQ(t.bg(14, c), 0);
     }
     EXPECT_TRUE(t.reverse(15, 39, 9));
-    EXPECT_EQ(t.p().code.currentField, 28);
+    EXPECT_EQ(values.currentField, 28);
 }
 
 TEST(CodeModules, FieldMovementWrapsAndIgnoresSideKeys) {
@@ -132,8 +140,9 @@ TEST(CodeModules, FieldMovementWrapsAndIgnoresSideKeys) {
     for (const auto& c : cases) {
         Scenario s;
         s.initialise();
-        runRequest(s, c.request, 0, "QUICK", c.keys);
-        EXPECT_EQ(s.p().code.currentField, c.field);
+        CodeScreenValues values;
+        runRequest(s, c.request, 0, "QUICK", c.keys, values);
+        EXPECT_EQ(values.currentField, c.field);
         int row = static_cast<int>(s.state().fieldTable(c.field).fieldRow);
         int width = static_cast<int>(s.state().fieldTable(c.field).fieldWidth);
         EXPECT_TRUE(s.reverse(row, 39, width + 2));
@@ -174,9 +183,10 @@ TEST(CodeModules, MissingMostProbableRefusesStore) {
         std::vector<std::string> keys = {"UP", "500"};
         if (!typed.empty()) keys.insert(keys.begin(), typed);
         keys.push_back("F2");
-        runRequest(s, 1, 0, "QUICK", keys);
+        CodeScreenValues values;
+        runRequest(s, 1, 0, "QUICK", keys, values);
         EXPECT_EQ(s.p().console.beepCount(), 1) << typed;
-        EXPECT_EQ(s.p().code.currentField, 27) << typed;
+        EXPECT_EQ(values.currentField, 27) << typed;
         EXPECT_TRUE(s.reverse(14, 39, 9)) << typed;
         EXPECT_FALSE(s.reverse(13, 39, 1)) << typed;
         EXPECT_EQ(s.text(13, 40, 7), "    500") << typed;  // entries stay on the screen
@@ -233,8 +243,9 @@ TEST(CodeModules, HelpRedrawsTheEntryScreenKeepingTheField) {
     Scenario s;
     s.initialise();
     // The help page waits for a key; LEFT means nothing on the entry screen.
-    runRequest(s, 1, 0, "QUICK", {"UP", "500", "F1", "LEFT"});
-    EXPECT_EQ(s.p().code.currentField, 26);
+    CodeScreenValues values;
+    runRequest(s, 1, 0, "QUICK", {"UP", "500", "F1", "LEFT"}, values);
+    EXPECT_EQ(values.currentField, 26);
     EXPECT_TRUE(s.reverse(13, 39, 9));
     EXPECT_EQ(s.text(13, 40, 7), "       ");  // entries not stored are lost
     EXPECT_EQ(s.rowTrimmed(11), std::string(19, ' ') + "Module Number =      1");
@@ -286,13 +297,14 @@ TEST(CodeModules, ListEditorShowsRecordForEditing) {
     Scenario t;
     t.initialise();
     t.writeModules({newModule("ALPHA", 100, 200, 300), adaptedModule("BETA", 10000, 20, 30, 40)});
-    runRequest(t, 3, 2, "", {"N", "F3", "RETURN", "1.5", "RETURN"});  // 1.5 rounds to record 2
+    CodeScreenValues values;
+    runRequest(t, 3, 2, "", {"N", "F3", "RETURN", "1.5", "RETURN"}, values);  // 1.5 rounds to record 2
     EXPECT_EQ(t.text(12, 40, 16), padded("BETA"));
     EXPECT_EQ(t.text(13, 14, 33), "Total DSI in module =       10000");
     EXPECT_EQ(t.text(14, 13, 30), "% of Design Modified =      20");
     EXPECT_EQ(t.text(15, 15, 28), "% of Code Modified =      30");
     EXPECT_EQ(t.text(16, 16, 27), "% of Retest Req'd =      40");
-    EXPECT_EQ(t.p().code.currentField, 30);
+    EXPECT_EQ(values.currentField, 30);
     EXPECT_TRUE(t.reverse(13, 39, 9));
 }
 
@@ -322,12 +334,13 @@ TEST(CodeModules, ListEditorEditDeleteAndAdd) {
         Scenario s;  // the form of an added module
         s.initialise();
         s.writeModules(start);
-        runRequest(s, 3, 2, "", {"N", "F8"});
+        CodeScreenValues values;
+        runRequest(s, 3, 2, "", {"N", "F8"}, values);
         EXPECT_EQ(s.row(23).substr(0, 78),
                   " F1 - HELP         F2 - ENTER DATA         F5 - DELETE DATA        ESC - EXIT ");
         EXPECT_EQ(s.rowTrimmed(11), std::string(19, ' ') + "Module Number =      3");
         EXPECT_EQ(s.text(14, 40, 3), "  0");
-        EXPECT_EQ(s.p().code.currentField, 30);
+        EXPECT_EQ(values.currentField, 30);
     }
     struct Case {
         std::vector<std::string> keys;

@@ -177,15 +177,70 @@ TEST(CoefficientEditor, FieldLeftBehindIsRedrawnPlainWithWhatItShows) {
 }
 
 TEST(CoefficientEditor, CoefficientLeftBehindIsPrintedAgainThroughItsPicture) {
-    // -1 does not fit "#.##": the echo overflows, and the field's own cells read 0.
+    // -1 does not fit "#.##" ("%-1.00" would spill past the field): it is
+    // erased like any value too wide for its field.
     CoefficientScreen s;
     s.open({"DOWN", "-1"});
-    EXPECT_EQ(s.text(5, 33, 6), "%-1.00");
+    EXPECT_EQ(s.text(5, 33, 6), "0.00  ");
     CoefficientScreen t;
     t.open({"DOWN", "-1", "RIGHT"});
     EXPECT_EQ(t.field(2), "0.00");  // what a store would read
     EXPECT_EQ(t.fg(5, 33), 15);
     EXPECT_EQ(t.highlighted(), 3);
+
+    // A loaded exponent too wide for its picture shows as "%12.00"; left
+    // behind, its field is printed through the picture from what it reads.
+    CoefficientScreen u;
+    u.state().modeCoefficients(1, 2) = 12;
+    u.open({"DOWN", "RIGHT"});
+    EXPECT_EQ(u.field(2), "0.00");
+    EXPECT_EQ(u.fg(5, 33), 15);
+    EXPECT_EQ(u.highlighted(), 3);
+}
+
+TEST(CoefficientEditor, NegativeEntriesStayInsideTheirFields) {
+    struct Case {
+        int field;
+        std::string typed;
+        std::string shown;  // once the highlight has moved on
+        float stored;       // 0: the store is refused on this field
+    };
+    const std::vector<Case> cases = {
+        {1, "-3", "-3.0000", 3},
+        {1, "-9.9999", "-9.9999", 9.9999f},
+        {1, "-99.999", " 0.9990", 0.999f},  // "-99" is too wide and erased; ".999" starts afresh
+        {1, "-10", " 0.0000", 0},
+        {2, "-.5", "-.50", 0.5f},
+        {2, "-1", "0.00", 0},
+        {2, "-1.5", "0.50", 0.5f},
+        {3, "-4.376", "-4.3760", 4.376f},
+        {4, "-.32", "-.32", 0.32f},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> keys(static_cast<std::size_t>(c.field - 1), "DOWN");
+        keys.insert(keys.end(), {c.typed, "DOWN"});
+        CoefficientScreen s;
+        s.open(keys);
+        // The equation line and the exponents above it keep every other character.
+        std::string shown[5] = {"", " 6.8000", "0.94", " 4.3760", "0.32"};
+        shown[c.field] = c.shown;
+        EXPECT_EQ(s.rowTrimmed(6), "Ada (OOD)    MM = " + shown[1] + " (KDSI)              TDEV = " + shown[3] + " (MM)")
+            << c.typed;
+        EXPECT_EQ(s.rowTrimmed(5), std::string(32, ' ') + shown[2] + std::string(29, ' ') + shown[4]) << c.typed;
+
+        keys.push_back("F2");
+        CoefficientScreen t;
+        const int mode = 1;
+        const int k = c.field;
+        EXPECT_EQ(t.open(keys), c.stored != 0) << c.typed;
+        if (c.stored != 0) {
+            EXPECT_EQ(t.coefficient(mode, k), c.stored) << c.typed;
+        } else {
+            EXPECT_EQ(t.p().console.beepCount(), 1) << c.typed;
+            EXPECT_EQ(t.highlighted(), c.field) << c.typed;
+            EXPECT_EQ(t.coefficient(mode, k), kBuiltIn[mode - 1][k - 1]) << c.typed;
+        }
+    }
 }
 
 TEST(CoefficientEditor, MovementKeysWrapAroundTheSeventeenFields) {

@@ -31,8 +31,9 @@ struct Project : Scenario {
     bool force(const std::vector<std::string>& keys) { return call(keys, forceTotalSchedule); }
     bool phaseTable(int kind, const std::vector<std::string>& keys) {
         state().phaseScreenKind = static_cast<float>(kind);
-        return call(keys, editPhaseTable);
+        return call(keys, [this](Program& p) { editPhaseTable(p, phaseValues); });
     }
+    PhaseScreenValues phaseValues;
     bool anyConstraint() {
         return isSet(state().totalScheduleForced) || isSet(state().phaseScheduleForced) ||
                isSet(state().phaseStaffForced);
@@ -174,11 +175,11 @@ TEST(PhaseTable, StaffScreenShowsTheStaffOfEachPhase) {
     }
     EXPECT_TRUE(s.reverse(14, 39, 8));
     EXPECT_TRUE(isSet(s.state().phaseStaffForced));
-    EXPECT_TRUE(s.p().editor.phaseScreenActive);
+    EXPECT_TRUE(s.phaseValues.phaseScreenActive);
 
     // UP from the first field goes to the last; column keys and F1 do nothing.
     s.phaseTable(1, {"UP", "RIGHT", "F1", "TAB"});
-    EXPECT_EQ(s.p().editor.currentField, 39);
+    EXPECT_EQ(s.phaseValues.currentField, 39);
     EXPECT_TRUE(s.reverse(19, 39, 8));
     EXPECT_EQ(s.fg(14, 41), 15);
 }
@@ -191,7 +192,7 @@ TEST(PhaseTable, EscapeOnTheStaffScreenLeavesNoConstraint) {
     EXPECT_FALSE(s.anyConstraint());
     EXPECT_EQ(s.state().factorRating(19), 3);
     EXPECT_EQ(s.state().factorValue(19), 1.0f);
-    EXPECT_FALSE(s.p().editor.phaseScreenActive);
+    EXPECT_FALSE(s.phaseValues.phaseScreenActive);
     EXPECT_EQ(s.state().actionWord, "off");
     EXPECT_NEAR(s.state().phaseScheduleSum, 20.0f, 0.01f);
 }

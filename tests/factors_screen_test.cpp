@@ -1,8 +1,7 @@
 // The environmental factors screen driven by scripted keys.
 #include <gtest/gtest.h>
 
-#include "scenario.h"
-#include "screens/factors_screen.h"
+#include "factors_fixture.h"
 
 using namespace zanto;
 using zanto::test::concat;
@@ -69,7 +68,7 @@ TEST(FactorsScreen, CyclingRunsThroughAllSevenCodesAndChangesTheTotalAtOnce) {
     FactorsScreen t;
     t.open(keysToField(13, spaces(7)));
     EXPECT_EQ(t.text(4, 70, 2), "NM");
-    EXPECT_EQ(t.p().editor.editRating(13), 3);
+    EXPECT_EQ(t.values.editRating(13), 3);
     t.open(keysToField(13, spaces(4)));
     EXPECT_EQ(t.text(4, 70, 2), "XX");
     t.open(keysToField(13, spaces(5)));
@@ -82,12 +81,12 @@ TEST(FactorsScreen, SecurityFactorHasTwoStates) {
     FactorsScreen s;
     s.open(keysToField(17, spaces(1)));
     EXPECT_EQ(s.text(8, 70, 2), "CL");
-    EXPECT_EQ(s.p().editor.editRating(17), 7);
+    EXPECT_EQ(s.values.editRating(17), 7);
     EXPECT_EQ(s.text(8, 75, 4), "1.10");
     EXPECT_EQ(s.text(12, 40, 7), "  1.100");
     s.open(keysToField(17, spaces(2)));
     EXPECT_EQ(s.text(8, 70, 2), "UN");
-    EXPECT_EQ(s.p().editor.editRating(17), 3);
+    EXPECT_EQ(s.values.editRating(17), 3);
 
     // A rating loaded as 1 (as Restart leaves it) shows UN and cycles to UN at rating 3.
     FactorsScreen t;
@@ -102,7 +101,7 @@ TEST(FactorsScreen, ModeCyclesFromEmbeddedToAdaWithoutTouchingTheTotal) {
     FactorsScreen s;
     s.open(spaces(1));  // total 0.860 on screen
     s.open(concat(spaces(1), keysToField(20, spaces(1))));
-    EXPECT_EQ(s.p().editor.currentField, 20);
+    EXPECT_EQ(s.values.currentField, 20);
     EXPECT_EQ(s.text(11, 70, 3), "Ada");
     EXPECT_EQ(s.text(12, 40, 7), "  0.860");
     s.open(keysToField(20, spaces(2)));
@@ -118,7 +117,7 @@ TEST(FactorsScreen, SpaceDoesNothingOnTheScheduleFactorOrANumericField) {
         const std::string before = s.screen();
         s.open(keysToField(field, spaces(3)));
         EXPECT_EQ(s.screen(), before) << "field " << field;
-        EXPECT_EQ(s.p().editor.editRating(19), 3);
+        EXPECT_EQ(s.values.editRating(19), 3);
     }
 }
 
@@ -134,15 +133,15 @@ TEST(FactorsScreen, ColumnKeysJumpBetweenTheTwoColumns) {
     for (const auto& c : cases) {
         FactorsScreen s;
         s.open(keysToField(c.from, {c.key}));
-        EXPECT_EQ(s.p().editor.currentField, c.to) << c.from << " " << c.key;
+        EXPECT_EQ(s.values.currentField, c.to) << c.from << " " << c.key;
     }
     FactorsScreen s;
     s.open({"END", "HOME"});
-    EXPECT_EQ(s.p().editor.currentField, 1);
+    EXPECT_EQ(s.values.currentField, 1);
     s.open({"PGUP"});
-    EXPECT_EQ(s.p().editor.currentField, 24);
+    EXPECT_EQ(s.values.currentField, 24);
     s.open({"PGDN", "RETURN"});
-    EXPECT_EQ(s.p().editor.currentField, 3);
+    EXPECT_EQ(s.values.currentField, 3);
 }
 
 TEST(FactorsScreen, CommitStoresRatingsAndTheFourParameters) {
@@ -195,7 +194,7 @@ TEST(FactorsScreen, HelpKeepsTheFieldAndTheCycledRatingsButNotTypedNumbers) {
     // "x" is the key that ends the help page; it means nothing on the screen.
     s.open(concat(spaces(1), {"END", "UP", "UP", "UP", "99", "F1", "x"}));
     EXPECT_EQ(s.state().helpTopic, 21);
-    EXPECT_EQ(s.p().editor.currentField, 21);
+    EXPECT_EQ(s.values.currentField, 21);
     EXPECT_TRUE(s.reverse(15, 27, 7));
     EXPECT_EQ(s.text(15, 28, 5), "152.0");
     EXPECT_EQ(s.text(2, 29, 2), "HI");
@@ -212,7 +211,7 @@ TEST(FactorsScreen, CommentsAreStoredAtOnceWithTheEmptyReplyRules) {
     EXPECT_EQ(s.state().commentLine(2), "second");
     for (int i = 3; i <= 5; ++i) EXPECT_EQ(s.state().commentLine(i), " ") << i;
     // Back on the factors screen with the bar on field 1.
-    EXPECT_EQ(s.p().editor.currentField, 1);
+    EXPECT_EQ(s.values.currentField, 1);
     EXPECT_TRUE(s.reverse(2, 28, 4));
     EXPECT_EQ(s.rowTrimmed(12), "                   Total Multiplier =    1.000");
 

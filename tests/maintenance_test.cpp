@@ -6,6 +6,7 @@
 
 #include "reports/MAINT.h"
 #include "scenario.h"
+#include "shell/commands.h"
 
 using zanto::MaintenanceFigures;
 using zanto::Program;
@@ -279,8 +280,9 @@ std::vector<int> highlighted(Scenario& s) {
     return years;
 }
 
+// Misc > Inflation, the editor with the notice that ends it.
 bool editInflation(Scenario& s, const std::vector<std::string>& keys) {
-    return s.call(keys, [](Program& p) { maintenance(p, 1); });
+    return s.call(keys, [](Program& p) { zanto::runCommand(p, 5, 3); });
 }
 
 }  // namespace

@@ -67,21 +67,6 @@ void Scenario::writeModules(const std::vector<CodeModule>& modules) {
     program->state.moduleCount = static_cast<float>(modules.size());
 }
 
-FactorsScreen::FactorsScreen() { initialise(); }
-
-bool FactorsScreen::open(const std::vector<std::string>& keys) { return call(keys, editEnvironmentalFactors); }
-
-std::string FactorsScreen::screen() const {
-    std::string all;
-    for (int r = 1; r <= 25; ++r) all += row(r) + "\n";
-    return all;
-}
-
-std::vector<std::string> keysToField(int field, std::vector<std::string> more) {
-    std::vector<std::string> keys(static_cast<std::size_t>(field - 1), "DOWN");
-    keys.insert(keys.end(), more.begin(), more.end());
-    return keys;
-}
 
 CodeModule newModule(const std::string& name, float low, float mostProbable, float high) {
     return CodeModule{1, name, low, mostProbable, high, (low + 4 * mostProbable + high) / 6};

@@ -59,17 +59,6 @@ struct Scenario {
     void writeModules(const std::vector<CodeModule>& modules);
 };
 
-// The environmental factors screen opened on its own, after start-up.
-struct FactorsScreen : Scenario {
-    FactorsScreen();
-    bool open(const std::vector<std::string>& keys);
-    // All 25 rows, one line each, for failure messages.
-    std::string screen() const;
-};
-
-// Keys that move the factors screen's bar from field 1 down to `field`, then `more`.
-std::vector<std::string> keysToField(int field, std::vector<std::string> more = {});
-
 CodeModule newModule(const std::string& name, float low, float mostProbable, float high);
 CodeModule adaptedModule(const std::string& name, float adsi, float dm, float cm, float im);
 

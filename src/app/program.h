@@ -18,28 +18,6 @@
 
 namespace zanto {
 
-// Working values of the field editor, shared by the screens built on it.
-struct EditorState {
-    float currentField = 1;
-    float previousField = 1;
-    std::string typedText;
-    std::string fieldText;
-    bool phaseScreenActive = false;
-    Table<float, 25> editRating;  // the factors screen's working ratings
-};
-
-// Working values of the code-module screens, kept between calls.
-struct CodeScreenState {
-    float kind = 1;
-    CodeModule module;
-    float currentField = 27;
-    float previousField = 27;
-    std::string typedText;
-    float recordNumber = 0;
-    bool editMode = false;
-    bool addingModule = false;
-};
-
 struct Program {
     Program(Terminal& terminal, Printer& printer, Clock& clock, std::filesystem::path folder);
 
@@ -51,8 +29,6 @@ struct Program {
     std::filesystem::path folder;  // the current folder: work file, printer file, data files
     FaultPlan faults;
     WorkFile workFile;
-    EditorState editor;
-    CodeScreenState code;
     ModelCounters counters;
 
     std::filesystem::path pathOf(std::string_view fileName) const { return folder / fileName; }

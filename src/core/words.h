@@ -36,7 +36,7 @@ inline constexpr char kSubtract[] = "SUBTRACT";  // previous title or item
 inline constexpr char kSelect[] = "SELECT";      // RETURN
 inline constexpr char kSearch[] = "SEARCH";      // a letter: the title or item it starts
 
-// Field editor results
+// Read-back of a form field
 inline constexpr char kValid[] = "VALID";
 inline constexpr char kInvalid[] = "INVALID";  // the field reads as zero
 

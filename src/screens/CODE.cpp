@@ -5,7 +5,6 @@
 #include "core/words.h"
 #include "screens/CODE.h"
 
-#include <cmath>
 #include <exception>
 #include <initializer_list>
 #include <string_view>
@@ -23,13 +22,6 @@ namespace zanto {
 
 namespace {
 
-constexpr float kNewName = 25;
-constexpr float kNewLast = 28;
-constexpr float kMostProbable = 27;
-constexpr float kAdaptedName = 29;
-constexpr float kAdaptedSize = 30;
-constexpr float kAdaptedLast = 33;
-
 constexpr std::string_view kEntryKeyLine =
     " F1 - HELP                   F2 - ENTER DATA                ESC - EXIT SCREEN ";
 constexpr std::string_view kEditKeyLine =
@@ -39,189 +31,31 @@ constexpr std::string_view kAddKeyLine =
 constexpr std::string_view kMenuKeyLine =
     " F3 - EDIT         F7 - ADD NEW          F8 - ADD ADAPTED         ESC - EXIT  ";
 
+// Fields of the program's field table: 25 to 28 the new module, 29 to 33 the
+// adapted module.
+constexpr int kNewName = 25;
+constexpr int kMostProbable = 27;
+constexpr int kAdaptedName = 29;
+constexpr int kAdaptedSize = 30;
+
 // How a module form was left.
 enum class FormExit { Stored, Escape, Help, Delete };
 
-struct Place {
-    int row;
-    int column;
-    int width;
-    float limit;
-};
-
-Place placeOf(const Program& program, float field) {
-    const FieldSpec& f = program.state.fieldTable(field);
-    return {static_cast<int>(f.fieldRow), static_cast<int>(f.fieldColumn), static_cast<int>(f.fieldWidth),
-            f.fieldLimit};
-}
-
-bool isNameField(float field) { return field == kNewName || field == kAdaptedName; }
-
-std::string_view pictureOf(float field) { return field > kAdaptedSize ? "###" : "#######"; }
-
-float firstField(float kind) { return kind == 2 ? kAdaptedName : kNewName; }
-float lastField(float kind) { return kind == 2 ? kAdaptedLast : kNewLast; }
-
-// The field left behind goes back to white on black, bar cells included; the
-// current one is shown black on white with a blank on each side.
-void highlightField(Program& program) {
+// An instruction page, then a wait for any key.
+void showInstructionPage(Program& program, int row, std::initializer_list<std::string_view> lines, int promptRow) {
     Console& con = program.console;
-    CodeScreenState& cs = program.code;
-    Place old = placeOf(program, cs.previousField);
-    std::string oldCells = con.screenText(old.row, old.column - 1, old.width + 2);
     con.setColour(15, 0);
-    printAt(program, old.row, old.column - 1, oldCells);
-    Place now = placeOf(program, cs.currentField);
-    std::string value = con.screenText(now.row, now.column, now.width);
+    con.clearScreen();
+    printLinesAt(program, row, lines);
     con.setColour(0, 15);
-    printAt(program, now.row, now.column - 1, " " + value + " ");
+    printAt(program, promptRow, 1, "Hit any key to continue.");
     con.setColour(15, 0);
-}
-
-// Typing into the current field, begun by the "CHAR" key in keyText. Returns
-// with the key that ended it decoded in actionWord.
-void typeIntoCodeField(Program& program) {
-    Console& con = program.console;
-    CodeScreenState& cs = program.code;
-    Place place = placeOf(program, cs.currentField);
-    cs.typedText.clear();
-    do {
-        cs.typedText += program.state.keyText;
-        if (static_cast<int>(cs.typedText.size()) > place.width) cs.typedText.resize(place.width);
-        // Name fields have a limit of 0: a name may not begin with a positive number.
-        float value = textToNumber(cs.typedText);
-        if (value > place.limit) cs.typedText.clear();
-        // A negative value too wide for the picture ("-1E6") would show as
-        // "%-1000000" past the field and read back as 0: it is dropped as well.
-        if (!isNameField(cs.currentField) &&
-            picturedNumber(pictureOf(cs.currentField), value).size() > static_cast<std::size_t>(place.width))
-            cs.typedText.clear();
-        con.setColour(0, 15);
-        printAt(program, place.row, place.column, std::string(place.width, ' '));
-        con.locate(place.row, place.column);
-        if (isNameField(cs.currentField)) {
-            con.printRaw(cs.typedText);
-        } else {
-            con.printUsing(pictureOf(cs.currentField), textToNumber(cs.typedText));
-        }
-        con.setColour(15, 0);
-    } while (readKey(program, KeyVariant::CodeModule) == words::kChar);
-}
-
-// The working module's value behind a numeric field.
-float storedValue(const CodeModule& m, float field) {
-    if (field == kNewName + 1 || field == kAdaptedSize) return m.value1;
-    if (field == kMostProbable || field == kAdaptedSize + 1) return m.value2;
-    if (field == kNewLast || field == kAdaptedSize + 2) return m.value3;
-    return m.value4;
-}
-
-// Value shown in a numeric field: a field that reads as zero gives 0, any
-// other its absolute value (the picture has already made it whole).
-float fieldValue(Program& program, float field) {
-    Place place = placeOf(program, field);
-    std::string text = program.console.screenText(place.row, place.column, place.width);
-    // A stored value too wide for the picture (12345678 from a loaded session)
-    // shows as "%12345678" and reads as 0. Typing never leaves such a text, so
-    // the field was not changed and the record keeps its value.
-    if (text.starts_with('%')) return std::fabs(storedValue(program.code.module, field));
-    return std::fabs(textToNumber(text));
-}
-
-std::string fieldName(Program& program, float field, float record) {
-    Place place = placeOf(program, field);
-    std::string text = program.console.screenText(place.row, place.column, place.width);
-    if (text.find_first_not_of(' ') == std::string::npos) return "Module " + numberText(record);
-    return text;
-}
-
-// F2: reads the form back and writes the record. False when the new module
-// has no most probable size.
-bool storeModule(Program& program, float& moduleCount) {
-    CodeScreenState& cs = program.code;
-    // A blank name is named after the record it goes to, which in the list
-    // editor is the record being edited, not the last one.
-    const float record = cs.editMode ? cs.recordNumber : moduleCount;
-    CodeModule m;
-    m.kind = cs.kind;
-    if (cs.kind == 1) {
-        m.name = fieldName(program, kNewName, record);
-        float low = fieldValue(program, kNewName + 1);
-        float mostProbable = fieldValue(program, kMostProbable);
-        if (mostProbable == 0) {
-            cs.currentField = kMostProbable;
-            highlightField(program);
-            program.console.beep();
-            return false;
-        }
-        float high = fieldValue(program, kNewLast);
-        if (low == 0 && high == 0) low = mostProbable;
-        if (high == 0) high = mostProbable;
-        m.value1 = low;
-        m.value2 = mostProbable;
-        m.value3 = high;
-        m.value4 = (4.0f * mostProbable + low + high) / 6.0f;
-    } else {
-        m.name = fieldName(program, kAdaptedName, record);
-        m.value1 = fieldValue(program, kAdaptedSize);
-        m.value2 = fieldValue(program, kAdaptedSize + 1);
-        m.value3 = fieldValue(program, kAdaptedSize + 2);
-        m.value4 = fieldValue(program, kAdaptedLast);
-    }
-    cs.module = m;
-    withRecovery(program, [&] { program.workFile.write(static_cast<long long>(record), m); });
-    if (!cs.editMode) moduleCount += 1;
-    return true;
-}
-
-// The key loop of a module form, shared by the entry screens and the list editor.
-FormExit runForm(Program& program, float& moduleCount) {
-    CodeScreenState& cs = program.code;
-    for (;;) {
-        cs.previousField = cs.currentField;
-        std::string key = readKey(program, KeyVariant::CodeModule);
-        if (key == words::kChar) {
-            typeIntoCodeField(program);
-            key = program.state.actionWord;
-        }
-        float first = firstField(cs.kind);
-        float last = lastField(cs.kind);
-        if (key == words::kUp || key == words::kPageUp) {
-            cs.currentField = cs.currentField <= first ? last : cs.currentField - 1;
-        } else if (key == words::kDown || key == words::kPageDown || key == words::kReturn) {
-            cs.currentField = cs.currentField >= last ? first : cs.currentField + 1;
-        } else if (key == words::kHome) {
-            cs.currentField = first;
-        } else if (key == words::kEnd) {
-            cs.currentField = last;
-        } else if (key == words::kF2) {
-            if (storeModule(program, moduleCount)) return FormExit::Stored;
-            continue;
-        } else if (key == words::kEscape) {
-            return FormExit::Escape;
-        } else if (key == words::kF1) {
-            return FormExit::Help;
-        } else if (key == words::kF5 && cs.editMode) {
-            return FormExit::Delete;
-        } else {
-            continue;
-        }
-        highlightField(program);
-    }
-}
-
-void waitAfterInstructions(Program& program, int row) {
-    program.console.setColour(0, 15);
-    printAt(program, row, 1, "Hit any key to continue.");
-    program.console.setColour(15, 0);
     waitForAnyKey(program);
 }
 
 void showNewInstructions(Program& program) {
-    Console& con = program.console;
-    con.setColour(15, 0);
-    con.clearScreen();
-    printLinesAt(program, 5, {
+    showInstructionPage(program, 5,
+                        {
                             "You must input line of code estimates for the new code modules.",
                             "If you can break up the new code to be developed into small",
                             "modules, the model will be more accurate.  When estimating",
@@ -236,15 +70,13 @@ void showNewInstructions(Program& program) {
                             "low estimate, a most probable estimate, and a high estimate for",
                             "that module.  You may enter any number of new code modules.",
                             "",
-                        });
-    waitAfterInstructions(program, 20);
+                        },
+                        20);
 }
 
 void showAdaptedInstructions(Program& program) {
-    Console& con = program.console;
-    con.setColour(15, 0);
-    con.clearScreen();
-    printLinesAt(program, 1, {
+    showInstructionPage(program, 1,
+                        {
                             "For each adapted code module you will be asked to enter a name",
                             "followed by four pieces of information as follows:",
                             "",
@@ -266,60 +98,41 @@ void showAdaptedInstructions(Program& program) {
                             "     for the original software module. (0 - no limit)",
                             "",
                             "",
-                        });
-    waitAfterInstructions(program, 21);
+                        },
+                        21);
 }
 
-void printNewLabels(Program& program) {
-    printAt(program, 13, 21, "Low Estimate =");
-    printAt(program, 14, 20, "Most Probable =");
-    printAt(program, 15, 20, "High Estimate =");
+// The labels of a module form, each ending in column 34. The list editor
+// writes the adapted module's percentages with capitals.
+void printModuleLabels(Program& program, float kind, bool listEditor) {
+    if (kind == 1) {
+        printLabels(program, 11, 34,
+                    {"Module Number =", "Module Name =", "Low Estimate =", "Most Probable =", "High Estimate ="});
+    } else if (!listEditor) {
+        printLabels(program, 11, 34,
+                    {"Module Number =", "Module Name =", "Total DSI in module =", "% of design modified =",
+                     "% of code modified =", "% of retest req'd ="});
+    } else {
+        printLabels(program, 11, 34,
+                    {"Module Number =", "Module Name =", "Total DSI in module =", "% of Design Modified =",
+                     "% of Code Modified =", "% of Retest Req'd ="});
+    }
 }
 
-// An empty entry screen of the current kind for record moduleCount. After help
-// the highlight stays on the field it was on.
-void drawEntryScreen(Program& program, float& moduleCount, bool keepField) {
+void drawEditorMenu(Program& program) {
     Console& con = program.console;
-    CodeScreenState& cs = program.code;
     con.setColour(15, 0);
     con.clearScreen();
-    if (moduleCount <= 0) moduleCount = 1;
-    if (cs.kind == 1) {
-        printLinesAt(program, 1, {
-                                "For each module enter the requested information.  Use the cursor control",
-                                "keys to move between fields to enter the requested data.  Hit the 'F2'",
-                                "key when you are satisfied with the entries.  The data will only be put",
-                                "into the program's data base when the 'F2' key is pressed.  When you are",
-                                "through entering new code modules, hit the 'ESCape' key to continue with",
-                                "the program.  Help is available by hitting the 'F1' key.",
-                            });
-    } else {
-        printLinesAt(program, 1, {
-                                "For each module enter the requested information.  Use the cursor keys to",
-                                "move between fields until the data is correct.  Hit the 'F2' key when you",
-                                "are satisfied with the entries.  The data will only be put into the program's",
-                                "data base when the 'F2' key is pressed.  When you are through entering",
-                                "adapted code modules, hit the 'ESCape' key to continue with the program.",
-                                "Help is available by hitting the 'F1' key.",
-                            });
-    }
-    showKeyLine(program, kEntryKeyLine);
-    printAt(program, 11, 20, "Module Number =");
-    printAt(program, 12, 22, "Module Name =");
-    if (cs.kind == 1) {
-        printNewLabels(program);
-    } else {
-        printAt(program, 13, 14, "Total DSI in module =");
-        printAt(program, 14, 13, "% of design modified =");
-        printAt(program, 15, 15, "% of code modified =");
-        printAt(program, 16, 16, "% of retest req'd =");
-    }
-    con.locate(11, 40);
-    con.printNumber(moduleCount);
-    cs.module = CodeModule{cs.kind, "", 0, 0, 0, 0};
-    if (!keepField) cs.currentField = cs.kind == 1 ? kMostProbable : kAdaptedSize;
-    cs.previousField = cs.currentField;
-    highlightField(program);
+    printLinesAt(program, 1, {
+                            "Choose your desired action with the appropriate function key. The 'F3'",
+                            "will let you edit existing modules, the 'F7'  will allow you to add a new",
+                            "code module, while the 'F8' will add a new adapted code module.  Once in",
+                            "edit mode, the data will only be put into the program's data base when the 'F2'",
+                            "is hit.  To delete a module from the data base, hit the 'F5' key.  Hitting",
+                            "the ESCape key while editing a module's data will not change the existing",
+                            "data, but if you were adding the module it will be deleted.",
+                        });
+    showKeyLine(program, kMenuKeyLine);
 }
 
 void closeWorkFile(Program& program) {
@@ -342,179 +155,260 @@ struct CloseWhenUnwinding {
     }
 };
 
+// The entry screens and the list editor, on the working values of one call.
+class ModuleScreens {
+public:
+    ModuleScreens(Program& program, CodeScreenValues& values) : program_(program), values_(values) {}
+
+    void enterModules(float& moduleCount);
+    void listEditor(float& moduleCount);
+
+private:
+    Form moduleForm();
+    std::string moduleName(const Form& form, float record) const;
+    bool storeModule(Form& form, float& moduleCount);
+    FormExit runForm(float& moduleCount);
+    void drawEntryScreen(float& moduleCount, bool keepField);
+    void drawModuleForm();
+    bool chooseRecord(float moduleCount);
+    void startAdding(float kind, float& moduleCount);
+
+    Program& program_;
+    CodeScreenValues& values_;
+};
+
+// The form of the current kind over the working module. A stored value too
+// wide for its picture (12345678 from a loaded session) shows as "%12345678"
+// and reads as 0; typing never leaves such a text, so the record keeps it.
+Form ModuleScreens::moduleForm() {
+    const SessionState& s = program_.state;
+    CodeModule& m = values_.module;
+    auto size = [&](int field, std::string_view picture, float& value, WhenZero whenZero = WhenZero::StoreZero) {
+        return numberField(s, field, picture, {.target = &value, .whenZero = whenZero, .overflowKeepsTarget = true});
+    };
+    std::vector<Field> fields;
+    if (values_.kind == 1) {
+        // A new module cannot do without its most probable size.
+        fields = {textField(s, kNewName), size(26, "#######", m.value1),
+                  size(kMostProbable, "#######", m.value2, WhenZero::Refuse), size(28, "#######", m.value3)};
+    } else {
+        fields = {textField(s, kAdaptedName), size(kAdaptedSize, "#######", m.value1), size(31, "###", m.value2),
+                  size(32, "###", m.value3), size(33, "###", m.value4)};
+    }
+    return Form(program_, KeyVariant::CodeModule, std::move(fields), values_);
+}
+
+std::string ModuleScreens::moduleName(const Form& form, float record) const {
+    std::string text = form.cells(form.firstField());
+    if (text.find_first_not_of(' ') == std::string::npos) return "Module " + numberText(record);
+    return text;
+}
+
+// F2: reads the form back and writes the record. False when the new module
+// has no most probable size.
+bool ModuleScreens::storeModule(Form& form, float& moduleCount) {
+    // A blank name is named after the record it goes to, which in the list
+    // editor is the record being edited, not the last one.
+    const float record = values_.editMode ? values_.recordNumber : moduleCount;
+    if (!form.commit()) return false;
+    CodeModule& m = values_.module;
+    m.kind = values_.kind;
+    m.name = moduleName(form, record);
+    if (m.kind == 1) {
+        if (m.value1 == 0 && m.value3 == 0) m.value1 = m.value2;
+        if (m.value3 == 0) m.value3 = m.value2;
+        m.value4 = (4.0f * m.value2 + m.value1 + m.value3) / 6.0f;
+    }
+    withRecovery(program_, [&] { program_.workFile.write(static_cast<long long>(record), m); });
+    if (!values_.editMode) moduleCount += 1;
+    return true;
+}
+
+// The key loop of a module form, shared by the entry screens and the list editor.
+FormExit ModuleScreens::runForm(float& moduleCount) {
+    Form form = moduleForm();
+    FormExit exit = FormExit::Stored;
+    form.run([&](const std::string& key) {
+        if (key == words::kF2) {
+            if (!storeModule(form, moduleCount)) return Next::ReadKey;
+            exit = FormExit::Stored;
+        } else if (key == words::kEscape) {
+            exit = FormExit::Escape;
+        } else if (key == words::kF1) {
+            exit = FormExit::Help;
+        } else if (key == words::kF5 && values_.editMode) {
+            exit = FormExit::Delete;
+        } else {
+            return Next::ReadKey;  // the column keys and keys without meaning here
+        }
+        return Next::Leave;
+    });
+    return exit;
+}
+
+// An empty entry screen of the current kind for record moduleCount. After help
+// the highlight stays on the field it was on.
+void ModuleScreens::drawEntryScreen(float& moduleCount, bool keepField) {
+    Console& con = program_.console;
+    con.setColour(15, 0);
+    con.clearScreen();
+    if (moduleCount <= 0) moduleCount = 1;
+    if (values_.kind == 1) {
+        printLinesAt(program_, 1, {
+                                "For each module enter the requested information.  Use the cursor control",
+                                "keys to move between fields to enter the requested data.  Hit the 'F2'",
+                                "key when you are satisfied with the entries.  The data will only be put",
+                                "into the program's data base when the 'F2' key is pressed.  When you are",
+                                "through entering new code modules, hit the 'ESCape' key to continue with",
+                                "the program.  Help is available by hitting the 'F1' key.",
+                            });
+    } else {
+        printLinesAt(program_, 1, {
+                                "For each module enter the requested information.  Use the cursor keys to",
+                                "move between fields until the data is correct.  Hit the 'F2' key when you",
+                                "are satisfied with the entries.  The data will only be put into the program's",
+                                "data base when the 'F2' key is pressed.  When you are through entering",
+                                "adapted code modules, hit the 'ESCape' key to continue with the program.",
+                                "Help is available by hitting the 'F1' key.",
+                            });
+    }
+    showKeyLine(program_, kEntryKeyLine);
+    printModuleLabels(program_, values_.kind, false);
+    con.locate(11, 40);
+    con.printNumber(moduleCount);
+    values_.module = CodeModule{values_.kind, "", 0, 0, 0, 0};
+    moduleForm().startAt(keepField ? values_.currentField : values_.kind == 1 ? kMostProbable : kAdaptedSize);
+}
+
 // Requests 1 and 2: one empty screen after another until ESCAPE.
-void enterModules(Program& program, float& moduleCount) {
-    CodeScreenState& cs = program.code;
+void ModuleScreens::enterModules(float& moduleCount) {
     bool keepField = false;
     for (;;) {
-        drawEntryScreen(program, moduleCount, keepField);
+        drawEntryScreen(moduleCount, keepField);
         keepField = false;
-        switch (runForm(program, moduleCount)) {
+        switch (runForm(moduleCount)) {
             case FormExit::Stored:
             case FormExit::Delete: break;
             case FormExit::Help:
-                showHelp(program, cs.currentField);
+                showHelp(program_, static_cast<float>(values_.currentField));
                 keepField = true;
                 break;
             case FormExit::Escape:
                 // The number on the screen belonged to a module never stored.
                 moduleCount -= 1;
-                closeWorkFile(program);
+                closeWorkFile(program_);
                 return;
         }
     }
 }
 
-void drawEditorMenu(Program& program) {
-    Console& con = program.console;
-    con.setColour(15, 0);
-    con.clearScreen();
-    printLinesAt(program, 1, {
-                            "Choose your desired action with the appropriate function key. The 'F3'",
-                            "will let you edit existing modules, the 'F7'  will allow you to add a new",
-                            "code module, while the 'F8' will add a new adapted code module.  Once in",
-                            "edit mode, the data will only be put into the program's data base when the 'F2'",
-                            "is hit.  To delete a module from the data base, hit the 'F5' key.  Hitting",
-                            "the ESCape key while editing a module's data will not change the existing",
-                            "data, but if you were adding the module it will be deleted.",
-                        });
-    showKeyLine(program, kMenuKeyLine);
-}
-
 // The form of the list editor, filled from the working module.
-void drawModuleForm(Program& program) {
-    Console& con = program.console;
-    CodeScreenState& cs = program.code;
-    const CodeModule& m = cs.module;
-    printAt(program, 11, 20, "Module Number =");
+void ModuleScreens::drawModuleForm() {
+    Console& con = program_.console;
+    const CodeModule& m = values_.module;
+    printModuleLabels(program_, values_.kind, true);
     con.locate(11, 40);
-    con.printNumber(cs.recordNumber);
-    printAt(program, 12, 22, "Module Name =");
-    printAt(program, 12, 40, m.name);
-    if (cs.kind == 1) {
-        printNewLabels(program);
-        printAt(program, 16, 16, std::string(20, ' '));
-        con.locate(13, 40);
-        con.printUsing("#######", m.value1);
-        con.locate(14, 40);
-        con.printUsing("#######", m.value2);
-        con.locate(15, 40);
-        con.printUsing("#######", m.value3);
-        cs.currentField = kMostProbable;
-    } else {
-        printAt(program, 13, 14, "Total DSI in module =");
-        printAt(program, 14, 13, "% of Design Modified =");
-        printAt(program, 15, 15, "% of Code Modified =");
-        printAt(program, 16, 16, "% of Retest Req'd =");
-        con.locate(13, 40);
-        con.printUsing("#######", m.value1);
-        con.locate(14, 40);
-        con.printUsing("###", m.value2);
-        con.locate(15, 40);
-        con.printUsing("###", m.value3);
-        con.locate(16, 40);
-        con.printUsing("###", m.value4);
-        cs.currentField = kAdaptedSize;
-    }
-    cs.previousField = cs.currentField;
-    highlightField(program);
+    con.printNumber(values_.recordNumber);
+    Form form = moduleForm();
+    form.show(form.firstField(), m.name);
+    if (values_.kind == 1) printAt(program_, 16, 16, std::string(20, ' '));
+    for (int field = form.firstField() + 1; field <= form.lastField(); ++field)
+        form.show(field, *form.field(field).commit.target);
+    form.startAt(values_.kind == 1 ? kMostProbable : kAdaptedSize);
 }
 
 // F3: asks for the index number; false when there is no such record.
-bool chooseRecord(Program& program, float moduleCount) {
-    Console& con = program.console;
-    CodeScreenState& cs = program.code;
-    blankRow(program, 23);
+bool ModuleScreens::chooseRecord(float moduleCount) {
+    Console& con = program_.console;
+    blankRow(program_, 23);
     float index = 0;
     for (;;) {
-        printAt(program, 8, 10, std::string(69, ' '));
+        printAt(program_, 8, 10, std::string(69, ' '));
         con.locate(8, 10);
-        std::string line = readLine(program, "Enter Desired Index Number ", false);
+        std::string line = readLine(program_, "Enter Desired Index Number ", false);
         if (line.empty()) continue;
         index = textToNumber(line);
         if (index != 0) break;
         con.beep();
     }
-    showKeyLine(program, kEditKeyLine);
+    showKeyLine(program_, kEditKeyLine);
     float record = roundHalfEven(index);
     bool exists = index <= moduleCount && record >= 1;
     CodeModule m;
     if (exists) {
-        m = withRecovery(program, [&] { return program.workFile.read(static_cast<long long>(record)); });
+        m = withRecovery(program_, [&] { return program_.workFile.read(static_cast<long long>(record)); });
         exists = m.kind != 0;
     }
     if (!exists) {
         con.setColour(0, 15);
-        printAt(program, 9, 10, "That record # does not exist.  Hit any key to continue");
+        printAt(program_, 9, 10, "That record # does not exist.  Hit any key to continue");
         con.setColour(15, 0);
-        waitForAnyKey(program);
+        waitForAnyKey(program_);
         return false;
     }
-    cs.recordNumber = record;
-    cs.module = m;
-    cs.kind = m.kind == 2 ? 2 : 1;
-    drawModuleForm(program);
+    values_.recordNumber = record;
+    values_.module = m;
+    values_.kind = m.kind == 2 ? 2 : 1;
+    drawModuleForm();
     return true;
 }
 
 // F7 and F8: a new record after the last one in use.
-void startAdding(Program& program, float kind, float& moduleCount) {
-    CodeScreenState& cs = program.code;
-    cs.addingModule = true;
+void ModuleScreens::startAdding(float kind, float& moduleCount) {
+    values_.addingModule = true;
     moduleCount += 1;
-    cs.recordNumber = moduleCount;
-    cs.kind = kind;
-    cs.module = CodeModule{kind, "", 0, 0, 0, 0};
-    showKeyLine(program, kAddKeyLine);
-    drawModuleForm(program);
+    values_.recordNumber = moduleCount;
+    values_.kind = kind;
+    values_.module = CodeModule{kind, "", 0, 0, 0, 0};
+    showKeyLine(program_, kAddKeyLine);
+    drawModuleForm();
 }
 
-void listEditor(Program& program, float& moduleCount) {
-    Console& con = program.console;
-    CodeScreenState& cs = program.code;
-    withRecovery(program, [&] { program.workFile.open(); });
+void ModuleScreens::listEditor(float& moduleCount) {
+    Console& con = program_.console;
+    withRecovery(program_, [&] { program_.workFile.open(); });
     con.setColour(15, 0);
     con.clearScreen();
     con.locate(10, 1);
-    askKey(program, "Do you want a print out of the complete list before editing ([Y]/N)");
-    if (program.state.answerKey != "N" && confirmPrinter(program)) printModuleList(program, moduleCount);
+    askKey(program_, "Do you want a print out of the complete list before editing ([Y]/N)");
+    if (program_.state.answerKey != "N" && confirmPrinter(program_)) printModuleList(program_, moduleCount);
     for (;;) {
-        cs.editMode = true;
-        cs.addingModule = false;
-        drawEditorMenu(program);
+        values_.editMode = true;
+        values_.addingModule = false;
+        drawEditorMenu(program_);
         std::string key;
         do {
-            key = readKey(program, KeyVariant::CodeModule);
+            key = readKey(program_, KeyVariant::CodeModule);
         } while (key != words::kF3 && key != words::kF7 && key != words::kF8 && key != words::kEscape);
         if (key == words::kEscape) {
-            closeWorkFile(program);
+            closeWorkFile(program_);
             return;
         }
         if (key == words::kF3) {
-            if (!chooseRecord(program, moduleCount)) continue;
+            if (!chooseRecord(moduleCount)) continue;
         } else {
-            startAdding(program, key == words::kF7 ? 1 : 2, moduleCount);
+            startAdding(key == words::kF7 ? 1 : 2, moduleCount);
         }
-        switch (runForm(program, moduleCount)) {
+        switch (runForm(moduleCount)) {
             case FormExit::Stored: break;
             case FormExit::Help:
-                showHelp(program, cs.currentField);
-                if (cs.addingModule) moduleCount -= 1;
+                showHelp(program_, static_cast<float>(values_.currentField));
+                if (values_.addingModule) moduleCount -= 1;
                 break;
             case FormExit::Delete:
-                if (cs.addingModule) {
+                if (values_.addingModule) {
                     moduleCount -= 1;
                 } else {
                     // The record keeps its place, so later record numbers stay valid.
-                    CodeModule deleted = cs.module;
+                    CodeModule deleted = values_.module;
                     deleted.kind = 0;
-                    auto record = static_cast<long long>(cs.recordNumber);
-                    withRecovery(program, [&] { program.workFile.write(record, deleted); });
+                    auto record = static_cast<long long>(values_.recordNumber);
+                    withRecovery(program_, [&] { program_.workFile.write(record, deleted); });
                 }
                 break;
             case FormExit::Escape:
-                if (cs.addingModule) moduleCount -= 1;
-                closeWorkFile(program);
+                if (values_.addingModule) moduleCount -= 1;
+                closeWorkFile(program_);
                 return;
         }
     }
@@ -564,29 +458,35 @@ void printModuleList(Program& program, float moduleCount) {
     });
 }
 
-void enterCodeModules(Program& program, float requestCode, float& moduleCount, const std::string& actionWord) {
-    CodeScreenState& cs = program.code;
+void enterCodeModules(Program& program, float requestCode, float& moduleCount, const std::string& actionWord,
+                      CodeScreenValues& values) {
     // actionWord may be the session's own, which every key read overwrites.
     bool quick = actionWord == words::kQuick;
     CloseWhenUnwinding guard{program};
+    ModuleScreens screens(program, values);
     if (requestCode == 1) {
-        cs.editMode = false;
-        cs.addingModule = false;
+        values.editMode = false;
+        values.addingModule = false;
         if (!quick) showNewInstructions(program);
         withRecovery(program, [&] { program.workFile.recreate(); });
-        cs.kind = 1;
-        enterModules(program, moduleCount);
+        values.kind = 1;
+        screens.enterModules(moduleCount);
     } else if (requestCode == 2) {
-        cs.editMode = false;
-        cs.addingModule = false;
+        values.editMode = false;
+        values.addingModule = false;
         if (!quick) showAdaptedInstructions(program);
         if (moduleCount <= 0) moduleCount = 1;
-        cs.kind = 2;
+        values.kind = 2;
         withRecovery(program, [&] { program.workFile.open(); });
-        enterModules(program, moduleCount);
+        screens.enterModules(moduleCount);
     } else if (requestCode == 3) {
-        listEditor(program, moduleCount);
+        screens.listEditor(moduleCount);
     }
+}
+
+void enterCodeModules(Program& program, float requestCode, float& moduleCount, const std::string& actionWord) {
+    CodeScreenValues values;
+    enterCodeModules(program, requestCode, moduleCount, actionWord, values);
 }
 
 }  // namespace zanto

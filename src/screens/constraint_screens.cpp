@@ -5,13 +5,13 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "console/keys.h"
 #include "core/numbers.h"
 #include "app/estimating.h"
 #include "model/constraints.h"
 #include "reports/phase_display.h"
-#include "screens/field_editor.h"
 #include "app/dialogue.h"
 #include "app/program.h"
 
@@ -72,95 +72,37 @@ void printExplanation(Program& program, int kind) {
     }
 }
 
-void printValueAt(Program& program, int row, const char* picture, float value) {
-    program.console.locate(row, 40);
-    program.console.printUsing(picture, value);
-}
-
-void drawPhaseTable(Program& program, int kind) {
+void drawPhaseTable(Program& program, int kind, Form& form) {
     SessionState& s = program.state;
 
     showKeyLine(program, " F2 - ENTER DATA                     ESC - CANCEL (return to nominal values) ");
 
     if (kind <= 2) {
-        printAt(program, 14, 15, "SYSTEM ENGINEERING =");
-        printAt(program, 15, 15, "PRELIMINARY DESIGN =");
-        printAt(program, 16, 18, "CRITICAL DESIGN =");
-        printAt(program, 17, 17, "CODE & UNIT TEST =");
-        printAt(program, 18, 15, "INTEGRATION & TEST =");
-        printAt(program, 19, 18, "DEV TEST & EVAL =");
-        for (int k = 1; k <= 6; ++k) {
-            const PhaseFigures& phase = s.phases(k);
-            printValueAt(program, 13 + k, "####.#", kind == 1 ? phase.staff : phase.schedule);
-        }
+        printLabels(program, 14, 34,
+                    {"SYSTEM ENGINEERING =", "PRELIMINARY DESIGN =", "CRITICAL DESIGN =", "CODE & UNIT TEST =",
+                     "INTEGRATION & TEST =", "DEV TEST & EVAL ="});
+        for (int field = 34; field <= 39; ++field) form.show(field, *form.field(field).commit.target);
     } else {
-        printAt(program, 14, 10, "Percentage of manpower =");
-        printAt(program, 15, 8, "Extra months of schedule =");
+        printLabels(program, 14, 33, {"Percentage of manpower =", "Extra months of schedule ="});
         if (kind == 3) {
-            printValueAt(program, 14, "###.#", isSet(s.sysEngForced) ? s.sysEngPercent : s.phasePercent(1, 1));
-            printValueAt(program, 15, "###.#", s.phases(1).schedule);
+            form.show(40, isSet(s.sysEngForced) ? s.sysEngPercent : s.phasePercent(1, 1));
+            form.show(41, s.phases(1).schedule);
         } else {
-            printValueAt(program, 14, "###.#", isSet(s.dteForced) ? s.dtePercent : s.dteNominalPercent);
-            printValueAt(program, 15, "###.#", s.phases(6).schedule);
+            form.show(40, isSet(s.dteForced) ? s.dtePercent : s.dteNominalPercent);
+            form.show(41, s.phases(6).schedule);
         }
     }
 }
 
-// Value typed into a field of the phase screens; a field that reads as zero
-// gives 0.
-float fieldValue(Program& program, int field) {
-    program.editor.currentField = static_cast<float>(field);
-    readFieldText(program);
-    if (program.state.actionWord != words::kValid) return 0;
-    return std::fabs(textToNumber(program.editor.fieldText));
-}
-
-enum class PhaseKeys { Accept, Cancel };
-
-// The key loop of the phase screens; returns on F2 or ESCAPE.
-PhaseKeys runPhaseKeys(Program& program, int kind) {
-    SessionState& s = program.state;
-    EditorState& ed = program.editor;
-    const bool perPhase = kind <= 2;
-    const int first = perPhase ? 34 : 40;
-    const int last = perPhase ? 39 : 41;
-
-    ed.currentField = static_cast<float>(first);
-    ed.previousField = static_cast<float>(first);
-    moveHighlight(program);
-
-    // Typing ends with a key that this loop must handle before it reads another.
-    bool keyHandedOver = false;
-    for (;;) {
-        ed.previousField = ed.currentField;
-        if (!keyHandedOver) readKey(program, KeyVariant::Main);
-        keyHandedOver = false;
-        const std::string key = s.actionWord;
-        int field = static_cast<int>(std::lround(ed.currentField));
-
-        if (key == words::kChar) {
-            ed.typedText.clear();
-            typeIntoField(program);
-            keyHandedOver = true;
-            continue;
-        }
-        if (key == words::kUp || key == words::kPageUp) {
-            ed.currentField = static_cast<float>(field == first ? last : field - 1);
-        } else if (key == words::kDown || key == words::kPageDown || key == words::kReturn) {
-            ed.currentField = static_cast<float>(field == last ? first : field + 1);
-        } else if (key == words::kHome) {
-            ed.currentField = static_cast<float>(first);
-        } else if (key == words::kEnd) {
-            ed.currentField = static_cast<float>(last);
-        } else if (key == words::kF2) {
-            return PhaseKeys::Accept;
-        } else if (key == words::kEscape) {
-            return PhaseKeys::Cancel;
-        } else {
-            continue;  // column keys, F1 and keys without meaning
-        }
-        moveHighlight(program);
-    }
+// The phase screen's keys besides typing and moving; true for F2, false for ESCAPE.
+bool runPhaseKeys(Form& form) {
+    bool accepted = false;
+    form.run([&](const std::string& key) {
+        if (key != words::kF2 && key != words::kEscape) return Next::ReadKey;  // column keys, F1, keys without meaning
+        accepted = key == words::kF2;
+        return Next::Leave;
+    });
+    return accepted;
 }
 
 void finishPhaseTable(Program& program) {
@@ -172,13 +114,13 @@ void finishPhaseTable(Program& program) {
     showPhaseDisplay(program);
 }
 
-void cancelPhaseTable(Program& program, int kind) {
+void cancelPhaseTable(Program& program, int kind, PhaseScreenValues& values) {
     SessionState& s = program.state;
     if (kind <= 2) {
         nominalScheduleFactor(s);
         s.actionWord = words::kConstraintsOff;
         clearConstraintFlags(s);
-        program.editor.phaseScreenActive = false;
+        values.phaseScreenActive = false;
     } else if (kind == 3) {
         s.sysEngForced = kFalse;
     } else {
@@ -292,38 +234,47 @@ void forceTotalSchedule(Program& program) {
     }
 }
 
-void editPhaseTable(Program& program) {
+Form phaseTableForm(Program& program, int kind, PhaseScreenValues& values) {
     SessionState& s = program.state;
-    EditorState& ed = program.editor;
+    std::vector<Field> fields;
+    if (kind <= 2) {
+        // A field that reads as zero leaves its phase as it was.
+        for (int field = 34; field <= 39; ++field) {
+            PhaseFigures& phase = s.phases(field - 33);
+            float& figure = kind == 1 ? phase.staff : phase.schedule;
+            fields.push_back(numberField(s, field, "####.#", {.target = &figure, .whenZero = WhenZero::Keep}));
+        }
+    } else {
+        fields.push_back(numberField(s, 40, "###.#"));
+        fields.push_back(numberField(s, 41, "###.#"));
+    }
+    return Form(program, KeyVariant::Main, std::move(fields), values,
+                {.foreground = values.phaseScreenActive ? 15 : 7});
+}
+
+void editPhaseTable(Program& program, PhaseScreenValues& values) {
+    SessionState& s = program.state;
     const int kind = static_cast<int>(std::lround(s.phaseScreenKind));
 
     for (;;) {
         s.actionWord = words::kForce;
         clearConstraintFlags(s);
-        ed.phaseScreenActive = true;
+        values.phaseScreenActive = true;
         program.console.clearScreen();
 
         printExplanation(program, kind);
         if (kind == 1) s.phaseStaffForced = kTrue;
         if (kind == 2) s.phaseScheduleForced = kTrue;
-        drawPhaseTable(program, kind);
-
-        if (runPhaseKeys(program, kind) == PhaseKeys::Cancel) {
-            cancelPhaseTable(program, kind);
+        Form form = phaseTableForm(program, kind, values);
+        drawPhaseTable(program, kind, form);
+        form.startAt(form.firstField());
+        if (!runPhaseKeys(form)) {
+            cancelPhaseTable(program, kind, values);
             return;
         }
 
         if (kind <= 2) {
-            for (int field = 34; field <= 39; ++field) {
-                float value = fieldValue(program, field);
-                if (value == 0) continue;  // the phase keeps its figure
-                PhaseFigures& phase = s.phases(field - 33);
-                if (kind == 1) {
-                    phase.staff = value;
-                } else {
-                    phase.schedule = value;
-                }
-            }
+            form.commit();  // the staff (kind 1) or schedule (kind 2) of each phase
             runEstimate(program);
             // totalSchedule still holds the calculated schedule while a flag is set.
             if (s.totalSchedule * 0.75f > s.phaseScheduleSum) {
@@ -331,8 +282,8 @@ void editPhaseTable(Program& program) {
                 continue;
             }
         } else {
-            const float percent = fieldValue(program, 40);
-            const float months = fieldValue(program, 41);
+            const float percent = form.readValue(40);
+            const float months = form.readValue(41);
             if (kind == 3) {
                 if (percent == 0) {
                     s.sysEngPercent = 0;
@@ -359,6 +310,11 @@ void editPhaseTable(Program& program) {
         finishPhaseTable(program);
         return;
     }
+}
+
+void editPhaseTable(Program& program) {
+    PhaseScreenValues values;
+    editPhaseTable(program, values);
 }
 
 }  // namespace zanto

@@ -1,16 +1,13 @@
 #include "core/words.h"
 #include "screens/factors_screen.h"
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "console/keys.h"
-#include "core/numbers.h"
 #include "help/HELP.h"
 #include "model/FILLARRA.h"
 #include "model/estimate.h"
-#include "screens/field_editor.h"
 #include "app/dialogue.h"
 #include "app/program.h"
 
@@ -19,147 +16,169 @@ namespace zanto {
 namespace {
 
 constexpr int kFirstField = 1;
-constexpr int kLastField = 24;
 constexpr int kSecurityFactor = 17;
 constexpr int kScheduleFactor = 19;
 constexpr int kModeFactor = 20;
 
-int fieldNumber(float field) { return static_cast<int>(std::lround(field)); }
-
-int rowOf(const SessionState& s, int factor) { return static_cast<int>(s.fieldTable(factor).fieldRow); }
-int codeColumnOf(const SessionState& s, int factor) { return static_cast<int>(s.fieldTable(factor).fieldColumn); }
-int valueColumnOf(const SessionState& s, int factor) { return codeColumnOf(s, factor) + 5; }
-
 std::string securityText(float rating) { return rating >= 4 ? "CL" : "UN"; }
 
-std::string ratingText(const Program& program, int factor) {
-    const SessionState& s = program.state;
-    float rating = program.editor.editRating(factor);
+// The column rule: each key jumps to the other column on the same row.
+int otherColumn(int field) {
+    if (field <= 10) return field + 10;
+    if (field <= 20) return field - 10;
+    if (field <= 22) return field + 2;
+    return field - 2;
+}
+
+class FactorsScreen {
+public:
+    FactorsScreen(Program& program, FactorsScreenValues& values)
+        : program_(program), values_(values), form_(factorsForm(program, values)) {}
+
+    void run();
+
+private:
+    int rowOf(int factor) const { return form_.field(factor).row; }
+    int codeColumnOf(int factor) const { return form_.field(factor).column; }
+    int valueColumnOf(int factor) const { return codeColumnOf(factor) + 5; }
+
+    std::string ratingText(int factor) const;
+    void printTotalMultiplier();
+    void printChangedValue(int factor);
+    void printCodeUnderBar(int factor, const std::string& code);
+    void printParameter(int row, int labelColumn, std::string_view label, int valueColumn, std::string_view picture,
+                        float value);
+    void drawScreen(bool keepField);
+    void cycleField();
+    void enterComments();
+    void discardEdits();
+    void commitEdits();
+    Next handleKey(const std::string& key);
+
+    Program& program_;
+    FactorsScreenValues& values_;
+    Form form_;
+};
+
+std::string FactorsScreen::ratingText(int factor) const {
+    const SessionState& s = program_.state;
+    float rating = values_.editRating(factor);
     if (factor == kSecurityFactor) return securityText(rating);
     if (factor == kModeFactor) return modeCode(static_cast<int>(std::lround(rating)));
     return s.ratingCode(rating);
 }
 
-void printTotalMultiplier(Program& program) {
-    Console& con = program.console;
-    computeEaf(program.state);
+void FactorsScreen::printTotalMultiplier() {
+    Console& con = program_.console;
+    computeEaf(program_.state);
     con.setColour(15, 0);
     con.locate(12, 40);
-    con.printUsing("###.###", program.state.eaf);
+    con.printUsing("###.###", program_.state.eaf);
 }
 
 // The factor's multiplier beside its code, in the colours of a changed value.
-void printChangedValue(Program& program, int factor) {
-    SessionState& s = program.state;
-    Console& con = program.console;
+void FactorsScreen::printChangedValue(int factor) {
+    Console& con = program_.console;
     con.setColour(15, 0);
-    con.locate(rowOf(s, factor), valueColumnOf(s, factor));
-    con.printUsing("#.##", s.factorValue(factor));
+    con.locate(rowOf(factor), valueColumnOf(factor));
+    con.printUsing("#.##", program_.state.factorValue(factor));
 }
 
-void printCodeUnderBar(Program& program, int factor, const std::string& code) {
-    Console& con = program.console;
+void FactorsScreen::printCodeUnderBar(int factor, const std::string& code) {
+    Console& con = program_.console;
     con.setColour(0, 15);
-    con.locate(rowOf(program.state, factor), codeColumnOf(program.state, factor));
+    con.locate(rowOf(factor), codeColumnOf(factor));
     con.printRaw(code);
 }
 
 // A numeric parameter: its label in white, its stored value in grey.
-void printParameter(Program& program, int row, int labelColumn, std::string_view label, int valueColumn,
-                    std::string_view picture, float value) {
-    Console& con = program.console;
+void FactorsScreen::printParameter(int row, int labelColumn, std::string_view label, int valueColumn,
+                                   std::string_view picture, float value) {
+    Console& con = program_.console;
     con.setColour(15, 0);
-    printAt(program, row, labelColumn, label);
+    printAt(program_, row, labelColumn, label);
     con.setColour(7, 0);
     con.locate(row, valueColumn);
     con.printUsing(picture, value);
 }
 
-void drawScreen(Program& program, bool keepField) {
-    SessionState& s = program.state;
-    EditorState& ed = program.editor;
-    Console& con = program.console;
+void FactorsScreen::drawScreen(bool keepField) {
+    SessionState& s = program_.state;
+    Console& con = program_.console;
 
     con.clearScreen();
     con.setColour(15, 0);
-    printAt(program, 1, 1, "Environmental Factor");
-    printAt(program, 1, 25, "Rating");
-    printAt(program, 1, 33, "Value");
-    printAt(program, 1, 40, "Environmental Factor");
-    printAt(program, 1, 66, "Rating");
-    printAt(program, 1, 74, "Value");
+    printAt(program_, 1, 1, "Environmental Factor");
+    printAt(program_, 1, 25, "Rating");
+    printAt(program_, 1, 33, "Value");
+    printAt(program_, 1, 40, "Environmental Factor");
+    printAt(program_, 1, 66, "Rating");
+    printAt(program_, 1, 74, "Value");
 
     for (int i = 1; i <= 20; ++i) {
-        int row = rowOf(s, i);
+        int row = rowOf(i);
         con.setColour(15, 0);
-        printAt(program, row, i <= 10 ? 1 : 40, s.factorName(i));
+        printAt(program_, row, i <= 10 ? 1 : 40, s.factorName(i));
         con.setColour(7, 0);
-        printAt(program, row, codeColumnOf(s, i), ratingText(program, i));
-        con.locate(row, valueColumnOf(s, i));
-        con.printUsing("#.##", s.developmentMultiplier(i, ed.editRating(i)));
+        printAt(program_, row, codeColumnOf(i), ratingText(i));
+        con.locate(row, valueColumnOf(i));
+        con.printUsing("#.##", s.developmentMultiplier(i, values_.editRating(i)));
     }
-    s.securityCode = securityText(ed.editRating(kSecurityFactor));
+    s.securityCode = securityText(values_.editRating(kSecurityFactor));
 
     con.setColour(15, 0);
-    printAt(program, 12, 20, "Total Multiplier = ");
-    printTotalMultiplier(program);
+    printAt(program_, 12, 20, "Total Multiplier = ");
+    printTotalMultiplier();
 
-    printParameter(program, 15, 1, "HOURS / MANMONTH = ", 28, "###.#", s.hoursPerManMonth);
-    printParameter(program, 15, 40, "DEFAULT DT&E PERCENTAGE = ", 69, "##.#", s.dteNominalPercent);
-    printParameter(program, 16, 1, "DOLLARS PER MANHOUR = ", 28, "###.##", s.dollarsPerManHour);
-    printParameter(program, 16, 40, "ANNUAL CHANGE TRAFFIC =", 69, "##.#", s.annualChangeTraffic);
+    printParameter(15, 1, "HOURS / MANMONTH = ", 28, "###.#", s.hoursPerManMonth);
+    printParameter(15, 40, "DEFAULT DT&E PERCENTAGE = ", 69, "##.#", s.dteNominalPercent);
+    printParameter(16, 1, "DOLLARS PER MANHOUR = ", 28, "###.##", s.dollarsPerManHour);
+    printParameter(16, 40, "ANNUAL CHANGE TRAFFIC =", 69, "##.#", s.annualChangeTraffic);
 
     con.setColour(15, 0);
-    printLinesAt(program, 18,
+    printLinesAt(program_, 18,
                  {"Use the cursor and tab keys to move between fields.  The factor fields will",
                   "be incremented when the space bar is hit.  Change the other fields manually",
                   "as desired.  Hit the 'F2' key to enter the data.  Hit the 'ESC' key to exit",
                   "without changing the current program values.  Use 'F6' to input comments."});
-    showKeyLine(program, " F1 - HELP       F2 - ENTER DATA      F6 - ADD COMMENTS      ESC - EXIT SCREEN ");
+    showKeyLine(program_, " F1 - HELP       F2 - ENTER DATA      F6 - ADD COMMENTS      ESC - EXIT SCREEN ");
 
-    if (!keepField) {
-        ed.currentField = kFirstField;
-        ed.previousField = kFirstField;
-    }
-    moveHighlight(program);
+    form_.startAt(keepField ? form_.current() : kFirstField);
 }
 
-void cycleField(Program& program) {
-    SessionState& s = program.state;
-    EditorState& ed = program.editor;
-    int field = fieldNumber(ed.currentField);
+void FactorsScreen::cycleField() {
+    SessionState& s = program_.state;
+    int field = form_.current();
 
     if (field == kScheduleFactor || field > kModeFactor) return;  // not changeable here
 
+    float& rating = values_.editRating(field);
     if (field == kSecurityFactor) {
-        float rating = ed.editRating(field) == 3 ? 7.0f : 3.0f;
-        ed.editRating(field) = rating;
+        rating = rating == 3 ? 7.0f : 3.0f;
         s.factorValue(field) = s.developmentMultiplier(field, rating);
         s.securityCode = securityText(rating);
-        printCodeUnderBar(program, field, s.securityCode);
-        printChangedValue(program, field);
-        printTotalMultiplier(program);
+        printCodeUnderBar(field, s.securityCode);
+        printChangedValue(field);
+        printTotalMultiplier();
     } else if (field == kModeFactor) {
-        float mode = ed.editRating(field) >= 4 ? 1.0f : ed.editRating(field) + 1;
-        ed.editRating(field) = mode;
-        s.factorValue(field) = s.developmentMultiplier(field, mode);
-        printCodeUnderBar(program, field, modeCode(static_cast<int>(mode)));
-        // The modes' multipliers are all 1.00: the total stays as shown.
-        printChangedValue(program, field);
-    } else {
-        float rating = ed.editRating(field) < 7 ? ed.editRating(field) + 1 : 1.0f;
-        ed.editRating(field) = rating;
+        rating = rating >= 4 ? 1.0f : rating + 1;
         s.factorValue(field) = s.developmentMultiplier(field, rating);
-        printCodeUnderBar(program, field, s.ratingCode(rating));
-        printChangedValue(program, field);
-        printTotalMultiplier(program);
+        printCodeUnderBar(field, modeCode(static_cast<int>(rating)));
+        // The modes' multipliers are all 1.00: the total stays as shown.
+        printChangedValue(field);
+    } else {
+        rating = rating < 7 ? rating + 1 : 1.0f;
+        s.factorValue(field) = s.developmentMultiplier(field, rating);
+        printCodeUnderBar(field, s.ratingCode(rating));
+        printChangedValue(field);
+        printTotalMultiplier();
     }
-    program.console.setColour(15, 0);
+    program_.console.setColour(15, 0);
 }
 
-void enterComments(Program& program) {
-    SessionState& s = program.state;
-    Console& con = program.console;
+void FactorsScreen::enterComments() {
+    SessionState& s = program_.state;
+    Console& con = program_.console;
     con.clearScreen();
     con.printLine("You may enter up to 5 strings of comments to identify the environmental");
     con.printLine("factors (or anything else you want to explain) in the printed reports.  A");
@@ -174,7 +193,7 @@ void enterComments(Program& program) {
     con.printLine("NEW COMMENTS - Hit RETURN to accept previous comments without change.");
 
     for (int i = 1; i <= 5; ++i) {
-        std::string reply = readLine(program, " ");
+        std::string reply = readLine(program_, " ");
         if (reply.empty()) {
             // An empty first reply keeps the old comments; a later one ends the list.
             if (i > 1)
@@ -185,128 +204,101 @@ void enterComments(Program& program) {
     }
 }
 
-void discardEdits(Program& program) {
-    SessionState& s = program.state;
+void FactorsScreen::discardEdits() {
+    SessionState& s = program_.state;
     for (int i = 1; i <= 20; ++i) s.factorValue(i) = s.developmentMultiplier(i, s.factorRating(i));
     computeEaf(s);
-    program.console.clearScreen();
+    program_.console.clearScreen();
 }
 
-float storedValue(const SessionState& s, int field) {
-    switch (field) {
-        case 21: return s.hoursPerManMonth;
-        case 22: return s.dollarsPerManHour;
-        case 23: return s.dteNominalPercent;
-        default: return s.annualChangeTraffic;
-    }
-}
-
-void commitEdits(Program& program) {
-    SessionState& s = program.state;
-    EditorState& ed = program.editor;
-
-    for (int field = 21; field <= 24; ++field) {
-        ed.currentField = static_cast<float>(field);
-        readFieldText(program);
-        bool valid = s.actionWord == words::kValid;
-        float value = std::fabs(textToNumber(ed.fieldText));
-        // A stored value too wide for its field (a DT&E percentage of 100 from
-        // a file) shows as "%100.0" and reads as zero. Typing never leaves such
-        // a text, so the field was not changed: the stored value stays.
-        if (ed.fieldText.starts_with('%')) {
-            valid = true;
-            value = std::fabs(storedValue(s, field));
-        }
-        switch (field) {
-            case 21: s.hoursPerManMonth = valid ? std::min(value, 248.0f) : s.referenceHoursPerManMonth; break;
-            case 22: s.dollarsPerManHour = valid ? value : s.referenceDollarsPerManHour; break;
-            case 23: s.dteNominalPercent = valid ? std::min(value, 100.0f) : s.phasePercent(1, 6); break;
-            case 24:
-                s.annualChangeTraffic = valid ? std::min(value, 100.0f) : s.referenceAnnualChangeTraffic;
-                break;
-        }
-    }
+void FactorsScreen::commitEdits() {
+    SessionState& s = program_.state;
+    form_.commit();  // the four parameters; a field reading zero takes its reference value
 
     for (int i = 1; i <= 20; ++i) {
-        s.factorRating(i) = ed.editRating(i);
+        s.factorRating(i) = values_.editRating(i);
         s.factorValue(i) = s.developmentMultiplier(i, s.factorRating(i));
     }
     s.securityCode = securityText(s.factorRating(kSecurityFactor));
     computeEaf(s);
-    program.console.clearScreen();
+    program_.console.clearScreen();
 }
 
-// The column rule: each key jumps to the other column on the same row.
-float otherColumn(int field) {
-    if (field <= 10) return static_cast<float>(field + 10);
-    if (field <= 20) return static_cast<float>(field - 10);
-    if (field <= 22) return static_cast<float>(field + 2);
-    return static_cast<float>(field - 2);
+Next FactorsScreen::handleKey(const std::string& key) {
+    SessionState& s = program_.state;
+    if (key == words::kRight || key == words::kTab || key == words::kLeft || key == words::kShiftTab) {
+        form_.goTo(otherColumn(form_.current()));
+    } else if (key == words::kSpaceBar) {
+        cycleField();
+    } else if (key == words::kF1) {
+        s.helpTopic = static_cast<float>(form_.current());
+        showHelp(program_, s.helpTopic);
+        // The help page may read keys of its own; the redraw keeps the field.
+        s.actionWord = words::kF1;
+        drawScreen(true);
+    } else if (key == words::kF6) {
+        enterComments();
+        drawScreen(false);
+    } else if (key == words::kEscape) {
+        discardEdits();
+        return Next::Leave;
+    } else if (key == words::kF2) {
+        commitEdits();
+        return Next::Leave;
+    }
+    return Next::ReadKey;  // "OFF" and keys without meaning here
+}
+
+void FactorsScreen::run() {
+    SessionState& s = program_.state;
+    s.recalcNeeded = kTrue;
+    for (int i = 1; i <= 20; ++i) values_.editRating(i) = s.factorRating(i);
+    drawScreen(false);
+    form_.run([this](const std::string& key) { return handleKey(key); });
 }
 
 }  // namespace
 
-void editEnvironmentalFactors(Program& program) {
+Form factorsForm(Program& program, FormValues& values) {
     SessionState& s = program.state;
-    EditorState& ed = program.editor;
+    std::vector<Field> fields;
+    for (int factor = 1; factor <= 20; ++factor) fields.push_back(codedField(s, factor));
 
-    s.recalcNeeded = kTrue;
-    ed.phaseScreenActive = false;
-    for (int i = 1; i <= 20; ++i) ed.editRating(i) = s.factorRating(i);
-    drawScreen(program, false);
-
-    // Typing ends with a key that this loop must handle before it reads another.
-    bool keyHandedOver = false;
-    for (;;) {
-        ed.previousField = ed.currentField;
-        if (!keyHandedOver) readKey(program, KeyVariant::Main);
-        keyHandedOver = false;
-        const std::string key = s.actionWord;
-        int field = fieldNumber(ed.currentField);
-
-        if (key == words::kChar) {
-            if (field >= 21) {
-                ed.typedText.clear();
-                typeIntoField(program);
-                keyHandedOver = true;
-            }
-            continue;
-        }
-        if (key == words::kUp || key == words::kPageUp) {
-            ed.currentField = field == kFirstField ? kLastField : field - 1;
-        } else if (key == words::kDown || key == words::kPageDown || key == words::kReturn) {
-            ed.currentField = field == kLastField ? kFirstField : field + 1;
-        } else if (key == words::kHome) {
-            ed.currentField = kFirstField;
-        } else if (key == words::kEnd) {
-            ed.currentField = kLastField;
-        } else if (key == words::kRight || key == words::kTab || key == words::kLeft || key == words::kShiftTab) {
-            ed.currentField = otherColumn(field);
-        } else if (key == words::kSpaceBar) {
-            cycleField(program);
-            continue;
-        } else if (key == words::kF1) {
-            s.helpTopic = ed.currentField;
-            showHelp(program, s.helpTopic);
-            // The help page may read keys of its own; the redraw keeps the field.
-            s.actionWord = words::kF1;
-            drawScreen(program, true);
-            continue;
-        } else if (key == words::kF6) {
-            enterComments(program);
-            drawScreen(program, false);
-            continue;
-        } else if (key == words::kEscape) {
-            discardEdits(program);
-            return;
-        } else if (key == words::kF2) {
-            commitEdits(program);
-            return;
-        } else {
-            continue;  // "OFF" and keys without meaning here
-        }
-        moveHighlight(program);
+    // Each parameter shows bright while it differs from its reference value,
+    // which also replaces a field that reads as zero on commit.
+    struct Parameter {
+        std::string_view picture;
+        float& stored;
+        float most;
+        float reference;
+    };
+    const Parameter parameters[] = {
+        {"###.#", s.hoursPerManMonth, 248, s.referenceHoursPerManMonth},
+        {"###.##", s.dollarsPerManHour, kNoLimit, s.referenceDollarsPerManHour},
+        {"##.#", s.dteNominalPercent, 100, s.phasePercent(1, 6)},
+        {"##.#", s.annualChangeTraffic, 100, s.referenceAnnualChangeTraffic},
+    };
+    int number = 21;
+    for (const Parameter& p : parameters) {
+        Field f = numberField(s, number++, p.picture,
+                              {.target = &p.stored,
+                               .whenZero = WhenZero::Fallback,
+                               .fallback = p.reference,
+                               .most = p.most,
+                               .overflowKeepsTarget = true});
+        f.reference = p.reference;
+        fields.push_back(f);
     }
+    return Form(program, KeyVariant::Main, std::move(fields), values, {.foreground = 7});
+}
+
+void editEnvironmentalFactors(Program& program, FactorsScreenValues& values) {
+    FactorsScreen(program, values).run();
+}
+
+void editEnvironmentalFactors(Program& program) {
+    FactorsScreenValues values;
+    editEnvironmentalFactors(program, values);
 }
 
 }  // namespace zanto

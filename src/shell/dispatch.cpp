@@ -18,6 +18,7 @@
 #include "screens/COEFF.h"
 #include "screens/constraint_screens.h"
 #include "screens/factors_screen.h"
+#include "screens/inflation_editor.h"
 #include "shell/FACTFILE.h"
 #include "shell/ZANTO.h"
 #include "shell/begin.h"
@@ -60,6 +61,13 @@ void equationsSaved(Program& program) {
 void maintenanceRequest(Program& program, float request) {
     program.state.requestCode = request;
     maintenance(program, request);
+}
+
+// Request 1 of the maintenance module: its editor of the inflation percentages.
+void inflationRequest(Program& program) {
+    program.state.requestCode = 1;
+    editInflation(program);
+    showChooseNextAction(program);
 }
 
 void printedReport(Program& program, void (*print)(Program&)) {
@@ -121,7 +129,7 @@ const Command kCommands[] = {
 
     {5, 1, "Sys Eng,", [](Program& p) { phaseScreen(p, 3); }},
     {5, 2, "DT&E,", [](Program& p) { phaseScreen(p, 4); }},
-    {5, 3, "Inflation,", [](Program& p) { maintenanceRequest(p, 1); }},
+    {5, 3, "Inflation,", inflationRequest},
     {5, 4, "Change Equations,", changeEquations},
     {5, 5, "Equations Saved", equationsSaved},
 

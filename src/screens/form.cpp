@@ -1,0 +1,227 @@
+#include "core/words.h"
+#include "screens/form.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <utility>
+
+#include "core/numbers.h"
+#include "app/dialogue.h"
+#include "app/program.h"
+
+namespace zanto {
+
+namespace {
+
+Field tableField(const SessionState& s, int number, Typing typing) {
+    const FieldSpec& f = s.fieldTable(static_cast<float>(number));
+    return Field{.number = number,
+                 .row = static_cast<int>(f.fieldRow),
+                 .column = static_cast<int>(f.fieldColumn),
+                 .width = static_cast<int>(f.fieldWidth),
+                 .typing = typing,
+                 .limit = f.fieldLimit};
+}
+
+}  // namespace
+
+Field numberField(const SessionState& state, int number, std::string_view picture, Commit commit) {
+    Field f = tableField(state, number, Typing::Number);
+    f.picture = picture;
+    f.commit = commit;
+    return f;
+}
+
+Field textField(const SessionState& state, int number) { return tableField(state, number, Typing::Text); }
+
+Field codedField(const SessionState& state, int number) { return tableField(state, number, Typing::None); }
+
+void printLabels(Program& program, int row, int lastColumn, std::initializer_list<std::string_view> labels) {
+    for (std::string_view label : labels) {
+        printAt(program, row++, lastColumn + 1 - static_cast<int>(label.size()), label);
+    }
+}
+
+Form::Form(Program& program, KeyVariant keys, std::vector<Field> fields, FormValues& values, LeftBehind leftBehind)
+    : program_(program), keys_(keys), fields_(std::move(fields)), values_(values), leftBehind_(leftBehind) {
+    // Fields are numbered one after another; field() relies on it.
+    for (std::size_t i = 1; i < fields_.size(); ++i)
+        if (fields_[i].number != fields_[i - 1].number + 1) throw std::invalid_argument("form fields out of order");
+}
+
+const Field& Form::field(int number) const {
+    return fields_.at(static_cast<std::size_t>(number - firstField()));
+}
+
+void Form::startAt(int number) {
+    values_.currentField = number;
+    values_.previousField = number;
+    moveHighlight();
+}
+
+void Form::goTo(int number) {
+    values_.currentField = number;
+    moveHighlight();
+}
+
+void Form::goToPrevious() { goTo(current() == firstField() ? lastField() : current() - 1); }
+
+void Form::goToNext() { goTo(current() == lastField() ? firstField() : current() + 1); }
+
+void Form::moveHighlight() {
+    Console& con = program_.console;
+
+    // The field left behind gets back the bar's cells, blanks on both sides included.
+    const Field& prev = field(values_.previousField);
+    std::string shown = con.screenText(prev.row, prev.column - 1, prev.width + 2);
+    if (leftBehind_.throughPicture && prev.typing == Typing::Number)
+        shown = " " + picturedNumber(prev.picture, textToNumber(cells(prev.number))) + " ";
+    int fg = leftBehind_.foreground;
+    if (prev.reference) fg = textToNumber(shown) != *prev.reference ? 15 : 7;
+    con.setColour(fg, 0);
+    con.locate(prev.row, prev.column - 1);
+    con.printRaw(shown);
+
+    // The bar is rebuilt from the value's own cells only.
+    const Field& cur = field(values_.currentField);
+    std::string value = cells(cur.number);
+    con.setColour(0, 15);
+    con.locate(cur.row, cur.column - 1);
+    con.printRaw(" " + value + " ");
+    con.setColour(15, 0);
+}
+
+void Form::show(int number, float value) {
+    const Field& f = field(number);
+    program_.console.locate(f.row, f.column);
+    program_.console.printUsing(f.picture, value);
+}
+
+void Form::show(int number, std::string_view text) {
+    const Field& f = field(number);
+    printAt(program_, f.row, f.column, text);
+}
+
+std::string Form::cells(int number) const {
+    const Field& f = field(number);
+    return program_.console.screenText(f.row, f.column, f.width);
+}
+
+void Form::readFieldText(int number) {
+    values_.fieldText = cells(number);
+    program_.state.actionWord = textToNumber(values_.fieldText) == 0 ? words::kInvalid : words::kValid;
+}
+
+float Form::readValue(int number) {
+    readFieldText(number);
+    if (program_.state.actionWord != words::kValid) return 0;
+    return std::fabs(textToNumber(values_.fieldText));
+}
+
+bool Form::commit() {
+    // Nothing is stored until every field has been read: a refused field
+    // leaves all targets as they were.
+    std::vector<std::pair<float*, float>> stores;
+    for (const Field& f : fields_) {
+        const Commit& rule = f.commit;
+        if (!rule.target) continue;
+        float value = readValue(f.number);
+        bool given = value != 0;
+        if (rule.overflowKeepsTarget && values_.fieldText.starts_with('%')) {
+            value = std::fabs(*rule.target);
+            given = true;
+        }
+        if (given) {
+            value = std::min(value, rule.most);
+        } else if (rule.whenZero == WhenZero::Keep) {
+            continue;
+        } else if (rule.whenZero == WhenZero::Fallback) {
+            value = rule.fallback;
+        } else if (rule.whenZero == WhenZero::Refuse) {
+            goTo(f.number);
+            program_.console.beep();
+            return false;
+        }
+        stores.emplace_back(rule.target, value);
+    }
+    for (auto [target, value] : stores) *target = value;
+    return true;
+}
+
+void Form::run(const std::function<Next(const std::string& key)>& handleKey) {
+    // The key that ends typing is handed over to this loop, which handles it
+    // before it reads another.
+    bool keyHandedOver = false;
+    for (;;) {
+        values_.previousField = values_.currentField;
+        if (!keyHandedOver) readKey(program_, keys_);
+        keyHandedOver = false;
+        const std::string key = program_.state.actionWord;
+
+        if (key == words::kChar) {
+            if (field(current()).typing != Typing::None) {
+                typeIntoField();
+                keyHandedOver = true;
+            }
+            continue;
+        }
+        if (moveByKey(key)) continue;
+        if (handleKey(key) == Next::Leave) return;
+    }
+}
+
+bool Form::moveByKey(const std::string& key) {
+    if (key == words::kUp || key == words::kPageUp) {
+        goToPrevious();
+    } else if (key == words::kDown || key == words::kPageDown || key == words::kReturn) {
+        goToNext();
+    } else if (key == words::kHome) {
+        goTo(firstField());
+    } else if (key == words::kEnd) {
+        goTo(lastField());
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// Typing replaces the field's value: the first character starts a new text.
+// Runs while the keys are "CHAR"; the key that ends it stays in actionWord.
+void Form::typeIntoField() {
+    const Field& f = field(current());
+    const auto width = static_cast<std::size_t>(f.width);
+    std::string& typed = values_.typedText;
+    typed.clear();
+    do {
+        typed += program_.state.keyText;
+        if (typed.size() > width) typed.resize(width);
+        // A value over the limit is dropped; the next character starts afresh.
+        // So is a value too wide for the picture ("-248" in "###.#"): shown as
+        // "%-248.0" it would spill past the field and read back as 0.
+        float value = textToNumber(typed);
+        if (f.limit && value > *f.limit) typed.clear();
+        if (f.typing == Typing::Number && picturedNumber(f.picture, value).size() > width) typed.clear();
+        echoTypedText(f);
+    } while (readKey(program_, keys_) == words::kChar);
+
+    echoTypedText(f);
+    program_.console.setColour(15, 0);
+}
+
+// Blanks over the field, then the typed text or its value through the
+// picture, in the colours of the value being typed.
+void Form::echoTypedText(const Field& f) {
+    Console& con = program_.console;
+    con.setColour(0, 15);
+    con.locate(f.row, f.column);
+    con.printRaw(std::string(static_cast<std::size_t>(f.width), ' '));
+    con.locate(f.row, f.column);
+    if (f.typing == Typing::Text) {
+        con.printRaw(values_.typedText);
+    } else {
+        con.printUsing(f.picture, textToNumber(values_.typedText));
+    }
+}
+
+}  // namespace zanto
