@@ -1,5 +1,6 @@
 // The CSV history of zanto calibrate: a header line naming the columns, then
-// one row per completed project.
+// one row per completed project. Blank lines and lines that begin with "#"
+// are left out.
 #include "cli/history.h"
 
 #include <cctype>
@@ -332,7 +333,8 @@ std::vector<HistoryProject> readHistory(const std::string& path, const SessionSt
             std::size_t end = rest.find('\n');
             std::string_view text = rest.substr(0, end);
             rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-            if (trimmed(text).empty()) continue;
+            // Blank lines, and comments such as a note of where the figures come from.
+            if (trimmed(text).empty() || trimmed(text).front() == '#') continue;
             std::vector<std::string> cells = cellsOf(text);
             if (!columns) {
                 columns = columnsOf(cells);
