@@ -1,6 +1,7 @@
 // zanto calibrate HISTORY.csv: the coefficients of each development mode
 // fitted to completed projects, the accuracy before and after, and on
 // request a coefficient file (.RCF) with the fitted set.
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -274,6 +275,17 @@ Json accuracyFiguresJson(const AccuracyFigures& a) {
                 {"leaveOneOut", accuracyJson(a.leaveOneOut)}};
 }
 
+// The shortest text that reads back as the same double.
+void appendNumber(std::string& out, double value) {
+    if (!std::isfinite(value)) {
+        out += "null";
+        return;
+    }
+    char text[32];
+    auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+    out.append(text, ec == std::errc() ? end : text);
+}
+
 std::string dumped(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 void writeJson(std::ostream& out, const Options& o, const std::string& baseTitle, const std::string& title,
@@ -301,21 +313,36 @@ void writeJson(std::ostream& out, const Options& o, const std::string& baseTitle
     }
     out << "\n  ],\n";
     out << "  \"total\": " << dumped(accuracyFiguresJson(c.total)) << ",\n";
+    // One line per project, written straight out: a history may hold many.
     out << "  \"projects\": [";
+    std::string line;
     for (std::size_t i = 0; i < history.size(); ++i) {
         const HistoryProject& h = history[i];
+        const CompletedProject& p = h.project;
         const ProjectEstimates& e = c.projects[i];
-        Json j{{"project", h.label},
-               {"line", h.line},
-               {"mode", kModeWords[h.project.mode - 1]},
-               {"kdsi", h.project.kdsi},
-               {"eaf", h.project.eaf},
-               {"actual", h.project.effort},
-               {"months", h.project.months > 0 ? Json(h.project.months) : Json(nullptr)},
-               {"before", e.before},
-               {"after", e.after},
-               {"leaveOneOut", e.leaveOneOut}};
-        out << (i == 0 ? "\n    " : ",\n    ") << dumped(j);
+        line = i == 0 ? "\n    {\"project\":" : ",\n    {\"project\":";
+        line += dumped(h.label);
+        line += ",\"line\":" + std::to_string(h.line);
+        line += ",\"mode\":\"";
+        line += kModeWords[p.mode - 1];
+        line += '"';
+        auto number = [&](const char* name, double value) {
+            line += name;
+            appendNumber(line, value);
+        };
+        number(",\"kdsi\":", p.kdsi);
+        number(",\"eaf\":", p.eaf);
+        number(",\"actual\":", p.effort);
+        if (p.months > 0) {
+            number(",\"months\":", p.months);
+        } else {
+            line += ",\"months\":null";
+        }
+        number(",\"before\":", e.before);
+        number(",\"after\":", e.after);
+        number(",\"leaveOneOut\":", e.leaveOneOut);
+        line += '}';
+        out << line;
     }
     out << "\n  ]\n}\n";
 }

@@ -4,6 +4,7 @@
 #include "cli/history.h"
 
 #include <cctype>
+#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -107,8 +108,10 @@ std::optional<double> numberOf(std::string_view text) {
         if (exponent == 0) return std::nullopt;
     }
     if (i != text.size()) return std::nullopt;
-    double value = std::strtod(std::string(text).c_str(), nullptr);
-    if (!std::isfinite(value)) return std::nullopt;
+    if (text.front() == '+') text.remove_prefix(1);
+    double value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
     return value;
 }
 
@@ -148,13 +151,13 @@ int ratingOf(const std::string& cell) {
 // The multiplier of a factor cell: a rating code, a number, or empty for
 // the rating a new session starts with.
 double multiplierOf(const SessionState& defaults, int factor, const std::string& cell) {
-    const std::string column = kFactorColumns[factor - 1];
+    const char* const column = kFactorColumns[factor - 1];
     if (cell.empty()) return defaults.developmentMultiplier(factor, defaults.factorRating(factor));
     if (int rating = ratingOf(cell)) return defaults.developmentMultiplier(factor, rating);
     const char first = cell.front();
     if (std::isdigit(static_cast<unsigned char>(first)) || first == '.' || first == '+' || first == '-')
         return positiveNumber(column, cell);
-    throw LineError{column + ": unknown rating code " + quotedText(cell) + " (vl, l, n, h, vh, xh, xx)"};
+    throw LineError{std::string(column) + ": unknown rating code " + quotedText(cell) + " (vl, l, n, h, vh, xh, xx)"};
 }
 
 std::string wholeFile(const std::filesystem::path& path, std::string& failure) {
@@ -264,10 +267,11 @@ HistoryProject projectOf(const std::vector<std::string>& cells, const Columns& c
     if (cells.size() > c.names.size())
         throw LineError{std::to_string(cells.size()) + " cells, but the header names " +
                         std::to_string(c.names.size()) + " columns"};
-    auto cell = [&](int column) -> std::string {
-        return column >= 0 && column < static_cast<int>(cells.size()) ? cells[column] : std::string();
+    static const std::string none;
+    auto cell = [&](int column) -> const std::string& {
+        return column >= 0 && column < static_cast<int>(cells.size()) ? cells[column] : none;
     };
-    auto name = [&](int column) { return c.names[column]; };
+    auto name = [&](int column) -> const std::string& { return c.names[column]; };
 
     HistoryProject h;
     h.line = line;
@@ -275,7 +279,7 @@ HistoryProject projectOf(const std::vector<std::string>& cells, const Columns& c
     if (h.label.empty()) h.label = "line " + std::to_string(line);
     CompletedProject& p = h.project;
 
-    const std::string session = cell(c.session);
+    const std::string& session = cell(c.session);
     if (!session.empty()) {
         std::filesystem::path file(session);
         if (file.is_relative()) file = folder / file;
@@ -283,13 +287,13 @@ HistoryProject projectOf(const std::vector<std::string>& cells, const Columns& c
     } else {
         if (c.mode < 0) throw LineError{"no session file, and the header has no mode column"};
         if (c.size < 0) throw LineError{"no session file, and the header has no size column"};
-        const std::string mode = cell(c.mode);
+        const std::string& mode = cell(c.mode);
         if (mode.empty()) throw LineError{"no mode"};
         p.mode = modeOf(mode);
-        const std::string size = cell(c.size);
+        const std::string& size = cell(c.size);
         if (size.empty()) throw LineError{"no size (" + name(c.size) + ")"};
         p.kdsi = positiveNumber(name(c.size), size) / c.sizeScale;
-        const std::string eaf = cell(c.eaf);
+        const std::string& eaf = cell(c.eaf);
         if (!eaf.empty()) {
             p.eaf = positiveNumber(name(c.eaf), eaf);
         } else {
@@ -300,10 +304,10 @@ HistoryProject projectOf(const std::vector<std::string>& cells, const Columns& c
         }
     }
 
-    const std::string effort = cell(c.effort);
+    const std::string& effort = cell(c.effort);
     if (effort.empty()) throw LineError{"no effort (" + name(c.effort) + ")"};
     p.effort = positiveNumber(name(c.effort), effort);
-    const std::string months = cell(c.months);
+    const std::string& months = cell(c.months);
     if (!months.empty()) p.months = positiveNumber(name(c.months), months);
     return h;
 }
