@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 namespace zanto {
 
@@ -122,7 +123,11 @@ Calibration calibrate(const std::vector<CompletedProject>& projects, const ModeC
     result.projects.resize(projects.size());
 
     std::vector<std::vector<std::size_t>> ofMode(5);
-    for (std::size_t i = 0; i < projects.size(); ++i) ofMode[projects[i].mode].push_back(i);
+    for (std::size_t i = 0; i < projects.size(); ++i) {
+        const int mode = projects[i].mode;
+        if (mode < 1 || mode > 4) throw std::invalid_argument("a project without a development mode");
+        ofMode[mode].push_back(i);
+    }
 
     for (int mode = 1; mode <= 4; ++mode) {
         const std::vector<std::size_t>& members = ofMode[mode];
