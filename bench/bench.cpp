@@ -4,22 +4,27 @@
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <random>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
+#include <tuple>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 #include "bench_session.h"
+#include "cli/subcommands.h"
 #include "console/clock.h"
 #include "console/printer.h"
 #include "console/virtual_terminal.h"
+#include "model/calibration.h"
 #include "model/estimate.h"
 #include "pty_session.h"
 #include "shell/ZANTO.h"
@@ -199,6 +204,88 @@ void benchScheduleSearch(const fs::path& root) {
     addTimeRow("total-schedule search, 1,000,000 modules", median(searchMs), "one computeEstimate", median(oneMs));
 }
 
+// A history of n completed projects of the three non-Ada modes: sizes from 2
+// to 500 KDSI, ratings of four factors, efforts and schedules scattered
+// around the built-in equations.
+std::vector<CompletedProject> syntheticProjects(long long n, const fs::path& csv) {
+    std::mt19937 random(20261222);
+    std::uniform_real_distribution<double> lnSize(std::log(2.0), std::log(500.0));
+    std::normal_distribution<double> scatter(0.0, 0.35);
+    std::uniform_int_distribution<int> rating(1, 5);
+    const char* const codes[] = {"vl", "l", "n", "h", "vh"};
+    const double acap[] = {1.46, 1.19, 1.00, 0.86, 0.71};
+    const double cplx[] = {0.70, 0.85, 1.00, 1.15, 1.30};
+    const double a[] = {3.4644, 3.97, 3.312};
+    const double b[] = {1.05, 1.12, 1.2};
+    const char* const modes[] = {"organic", "semidetached", "embedded"};
+    std::ofstream out(csv);
+    out << "project,mode,kdsi,acap,cplx,effort,months\n";
+    std::vector<CompletedProject> projects;
+    projects.reserve(static_cast<std::size_t>(n));
+    for (long long i = 0; i < n; ++i) {
+        CompletedProject p;
+        const int m = static_cast<int>(i % 3);
+        const int ra = rating(random), rc = rating(random);
+        p.mode = m + 2;
+        p.kdsi = std::exp(lnSize(random));
+        p.eaf = acap[ra - 1] * cplx[rc - 1];
+        p.effort = 0.85 * a[m] * std::pow(p.kdsi, b[m]) * p.eaf * std::exp(scatter(random));
+        p.months = 3.5 * std::pow(p.effort, 0.36) * std::exp(scatter(random) / 3);
+        out << "P" << i << "," << modes[m] << "," << p.kdsi << "," << codes[ra - 1] << "," << codes[rc - 1] << ","
+            << p.effort << "," << p.months << "\n";
+        projects.push_back(p);
+    }
+    return projects;
+}
+
+void benchCalibrate(const fs::path& root) {
+    fs::path dir = root / "calibrate";
+    fs::create_directories(dir);
+    ModeCoefficientTable base;
+    base(1) = {6.8, 0.941, 4.376, 0.32};
+    base(2) = {3.4644, 1.05, 3.65, 0.38};
+    base(3) = {3.97, 1.12, 3.8, 0.35};
+    base(4) = {3.312, 1.2, 4.376, 0.32};
+    struct Run {
+        double commandMs = 0;
+        double fitMs = 0;
+        double awkMs = 0;
+    };
+    std::vector<Run> runs;
+    for (long long n : {50000LL, 100000LL}) {
+        const fs::path csv = dir / ("HISTORY" + std::to_string(n) + ".csv");
+        const std::vector<CompletedProject> projects = syntheticProjects(n, csv);
+        FixedClock clock{2026, 12, 22, 14, 5, 9};
+        std::ofstream null("/dev/null");
+        std::ostringstream err;
+        const std::vector<std::string> args = {"calibrate", csv.string(), "--fit", "ab", "--format", "json",
+                                               "-o", (dir / "LOCAL.RCF").string()};
+        std::string awk = "awk -F, '{ s += $6 } END { print s }' " + quoted(csv) + " > /dev/null";
+        Run r;
+        std::tie(r.commandMs, r.awkMs) = sideBySide(
+            7, [&] { runSubcommand(args, null, err, clock); }, [&] { shell(awk); });
+        std::vector<double> fit;
+        for (int i = 0; i < 7; ++i)
+            fit.push_back(timeMs([&] { calibrate(projects, base, FitKind::ConstantAndExponent); }));
+        r.fitMs = median(fit);
+        if (!err.str().empty()) std::cerr << err.str();
+        runs.push_back(r);
+    }
+    addTimeRow("calibrate --fit ab, 100,000 projects (CSV, fit, leave-one-out, JSON, .RCF)", runs[1].commandMs,
+               "awk sum over the CSV", runs[1].awkMs);
+    // Leave-one-out from running sums: twice the projects, twice the time; a
+    // refit for each project would make it four times.
+    auto linear = [](const std::string& figure, double at100k, double at50k) {
+        Row row{figure, fixed(at100k, 2) + " ms", "same, 50,000 projects", fixed(at50k, 2) + " ms",
+                at50k > 0 ? fixed(at100k / at50k, 2) + "x" : "-"};
+        row.goal = "linear (<= 2.5x)";
+        row.verdict = verdictOf(at50k > 0 && at100k / at50k <= 2.5);
+        rows.push_back(row);
+    };
+    linear("calibrate --fit ab, 100,000 projects", runs[1].commandMs, runs[0].commandMs);
+    linear("fit and leave-one-out alone, 100,000 projects", runs[1].fitMs, runs[0].fitMs);
+}
+
 long childPeakKiB(const std::function<void()>& work) {
     pid_t pid = fork();
     if (pid == 0) {
@@ -327,7 +414,7 @@ int main(int argc, char** argv) {
     fs::path root = fs::temp_directory_path() / ("zanto-bench-" + std::to_string(getpid()));
     fs::create_directories(root);
     // An optional second argument picks one group: compute, files, search,
-    // memory or terminal.
+    // memory, terminal or calibrate.
     std::string only = argc > 2 ? argv[2] : "";
     auto wanted = [&](const char* group) { return only.empty() || only == group; };
     try {
@@ -336,6 +423,7 @@ int main(int argc, char** argv) {
         if (wanted("search")) benchScheduleSearch(root);
         if (wanted("memory")) benchMemory(root);
         if (wanted("terminal")) benchTerminal(binary, root);
+        if (wanted("calibrate")) benchCalibrate(root);
     } catch (const std::exception& e) {
         std::cerr << "benchmark failed: " << e.what() << "\n";
     } catch (const RuntimeFailure& f) {

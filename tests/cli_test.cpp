@@ -641,7 +641,9 @@ TEST(CliErrors, UsageErrorsExitWith64AndTheUsageText) {
         "usage: zanto report full|phase|risk|activity|maintenance|cdrl SESSION.RDF\n"
         "       zanto export SESSION.RDF [--format json|csv]\n"
         "       zanto import-sloc COUNTS [--adapted] [-o SESSION.RDF]\n"
-        "       zanto compare A.RDF B.RDF\n";
+        "       zanto compare A.RDF B.RDF\n"
+        "       zanto calibrate HISTORY.csv [--fit a|ab] [--base FILE.RCF] [-o LOCAL.RCF]\n"
+        "                       [--title TEXT] [--format text|json]\n";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         Outcome o = run(c.args);
@@ -683,14 +685,17 @@ TEST(CliErrors, OtherArgumentsAreLeftToTheConsoleProgram) {
     EXPECT_EQ(runSubcommand(static_cast<int>(argv.size()), argv.data(), out, err), -1);
     EXPECT_EQ(out.str() + err.str(), "");
 
-    // One line of help for each subcommand.
-    std::vector<std::string> help = lines(subcommandHelp());
-    ASSERT_EQ(help.size(), 4u);
-    const char* const names[] = {"zanto report ", "zanto export ", "zanto import-sloc ", "zanto compare "};
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_NE(help[i].find(names[i]), std::string::npos) << help[i];
-        EXPECT_LE(help[i].size(), 80u);
+    // One entry of help for each subcommand; a long one goes on over an
+    // indented line. No line is wider than the terminal.
+    std::vector<std::string> entries;
+    for (const std::string& line : lines(subcommandHelp())) {
+        EXPECT_LE(line.size(), 80u) << line;
+        if (line.find("zanto ") == 7) entries.push_back(line);
     }
+    const char* const names[] = {"zanto report ", "zanto export ", "zanto import-sloc ", "zanto compare ",
+                                 "zanto calibrate "};
+    ASSERT_EQ(entries.size(), std::size(names));
+    for (std::size_t i = 0; i < entries.size(); ++i) EXPECT_NE(entries[i].find(names[i]), std::string::npos) << entries[i];
 }
 
 }  // namespace

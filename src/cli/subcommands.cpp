@@ -17,13 +17,17 @@ const char* const kHelpLines =
     "       zanto report full|phase|risk|activity|maintenance|cdrl SESSION.RDF\n"
     "       zanto export SESSION.RDF [--format json|csv]\n"
     "       zanto import-sloc COUNTS [--adapted] [-o SESSION.RDF]\n"
-    "       zanto compare A.RDF B.RDF\n";
+    "       zanto compare A.RDF B.RDF\n"
+    "       zanto calibrate HISTORY.csv [--fit a|ab] [--base FILE.RCF] [-o LOCAL.RCF]\n"
+    "                       [--title TEXT] [--format text|json]\n";
 
 const char* const kUsage =
     "usage: zanto report full|phase|risk|activity|maintenance|cdrl SESSION.RDF\n"
     "       zanto export SESSION.RDF [--format json|csv]\n"
     "       zanto import-sloc COUNTS [--adapted] [-o SESSION.RDF]\n"
-    "       zanto compare A.RDF B.RDF\n";
+    "       zanto compare A.RDF B.RDF\n"
+    "       zanto calibrate HISTORY.csv [--fit a|ab] [--base FILE.RCF] [-o LOCAL.RCF]\n"
+    "                       [--title TEXT] [--format text|json]\n";
 
 using Command = int (*)(const cli::Arguments&, std::ostream&, std::ostream&, Clock&);
 
@@ -37,6 +41,7 @@ const Subcommand kSubcommands[] = {
     {"export", cli::exportCommand},
     {"import-sloc", cli::importSlocCommand},
     {"compare", cli::compareCommand},
+    {"calibrate", cli::calibrateCommand},
 };
 
 const Subcommand* findSubcommand(std::string_view name) {
