@@ -1,6 +1,5 @@
-#include "core/words.h"
 #include "console/keys.h"
-
+#include "core/words.h"
 
 namespace zanto {
 

@@ -3,10 +3,10 @@
 // counts, indices and flags included; flags are -1 (true) and 0 (false).
 #pragma once
 
-#include "core/words.h"
 #include <string>
 
 #include "core/table.h"
+#include "core/words.h"
 
 namespace zanto {
 

@@ -5,6 +5,7 @@
 
 #include "core/session_state.h"
 #include "core/words.h"
+#include "model/figures.h"
 
 namespace zanto {
 
@@ -184,7 +185,7 @@ void initialiseSessionState(SessionState& s) {
     s.sysEngForced = kFalse;
     s.dteForced = kFalse;
 
-    s.securityCode = "UN";
+    s.securityCode = securityCodeText(s.factorRating(17));
     for (int i = 1; i <= 5; ++i) s.commentLine(i) = "";
 
     // Restart keeps the tables and the reference values.

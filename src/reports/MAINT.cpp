@@ -1,18 +1,18 @@
-// Maintenance costs over fifteen years, their display and printed report.
-#include "core/words.h"
+// MAINT: maintenance costs over fifteen years, their display and printed report.
 #include "reports/MAINT.h"
 
 #include <cmath>
 #include <string>
 
-#include "console/keys.h"
-#include "model/maintenance.h"
-#include "help/HELP.h"
-#include "reports/printer_prompts.h"
-#include "sections/sections.h"
 #include "app/dialogue.h"
 #include "app/program.h"
 #include "app/recovery.h"
+#include "console/keys.h"
+#include "core/words.h"
+#include "help/HELP.h"
+#include "model/maintenance.h"
+#include "reports/printer_prompts.h"
+#include "sections/sections.h"
 
 namespace zanto {
 

@@ -5,6 +5,7 @@
 #include "app/dialogue.h"
 #include "app/estimating.h"
 #include "app/program.h"
+#include "core/numbers.h"
 #include "reports/printer_prompts.h"
 #include "sections/sections.h"
 
@@ -40,7 +41,8 @@ void printEnvironmentalFactorsSection(Program& program) {
 
 void printCodeModuleListing(Program& program) {
     WorkFileModules modules(program);
-    writeCodeModuleListing(consoleSectionOutput(program), program.state, modules);
+    writeCodeModuleListing(consoleSectionOutput(program), static_cast<long long>(roundHalfEven(program.state.moduleCount)),
+                           modules);
 }
 
 }  // namespace zanto

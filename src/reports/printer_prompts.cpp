@@ -1,12 +1,12 @@
-#include "core/words.h"
 #include "reports/printer_prompts.h"
 
 #include <string>
 
-#include "console/keys.h"
 #include "app/dialogue.h"
 #include "app/program.h"
 #include "app/recovery.h"
+#include "console/keys.h"
+#include "core/words.h"
 
 namespace zanto {
 

@@ -1,8 +1,7 @@
-// Code-module sizing: the new and adapted entry screens and the list editor.
+// CODE: code-module sizing, the new and adapted entry screens and the list editor.
 // As on every entry screen, typed values live only in the console cells until
 // F2 reads them back; the module list lives only in the work file, read and
 // written one record at a time.
-#include "core/words.h"
 #include "screens/CODE.h"
 
 #include <exception>
@@ -10,13 +9,16 @@
 #include <string_view>
 #include <utility>
 
-#include "console/keys.h"
-#include "core/numbers.h"
-#include "help/HELP.h"
-#include "reports/printer_prompts.h"
 #include "app/dialogue.h"
+#include "app/estimating.h"
 #include "app/program.h"
 #include "app/recovery.h"
+#include "console/keys.h"
+#include "core/numbers.h"
+#include "core/words.h"
+#include "help/HELP.h"
+#include "reports/printer_prompts.h"
+#include "sections/sections.h"
 
 namespace zanto {
 
@@ -417,45 +419,12 @@ void ModuleScreens::listEditor(float& moduleCount) {
 }  // namespace
 
 void printModuleList(Program& program, float moduleCount) {
-    Printer& printer = program.printer;
-    auto count = static_cast<long long>(moduleCount);
-    auto header = [&](std::initializer_list<std::pair<int, std::string_view>> items) {
-        withRecovery(program, [&] {
-            printer.printItem("INDEX #");
-            for (const auto& [column, text] : items) {
-                printer.tab(column);
-                printer.printItem(text);
-            }
-            printer.endLine();
-        });
-    };
-    auto rows = [&](float kind, int firstColumn) {
-        for (long long n = 1; n <= count; ++n) {
-            withRecovery(program, [&] {
-                CodeModule m = program.workFile.read(n);
-                if (m.kind != kind) return;
-                printer.printNumber(static_cast<float>(n));
-                printer.tab(10);
-                printer.printItem(m.name);
-                float values[] = {m.value1, m.value2, m.value3, m.value4};
-                int shown = kind == 1 ? 3 : 4;
-                for (int i = 0; i < shown; ++i) {
-                    printer.tab(firstColumn + 10 * i);
-                    printer.printNumber(values[i]);
-                }
-                printer.endLine();
-            });
-        }
-    };
-    header({{10, "NAME"}, {32, "LE"}, {42, "MP"}, {52, "HE"}});
-    rows(1, 30);
-    withRecovery(program, [&] { printer.endLine(); });
-    header({{10, "NAME"}, {31, "ADSI"}, {41, "DM"}, {51, "CM"}, {61, "IM"}});
-    rows(2, 30);
-    withRecovery(program, [&] {
-        printer.formFeed();
-        printer.finish();
-    });
+    // The listing of the Full report, without its leading blank line, as a
+    // report of its own.
+    WorkFileModules modules(program);
+    const SectionOutput out = consoleSectionOutput(program);
+    writeCodeModuleListing(out, static_cast<long long>(moduleCount), modules, false);
+    endWithFormFeed(out);
 }
 
 void enterCodeModules(Program& program, float requestCode, float& moduleCount, const std::string& actionWord,

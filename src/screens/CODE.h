@@ -1,4 +1,4 @@
-// Code-module sizing: the entry screens, the list editor, the work file records.
+// CODE: code-module sizing: the entry screens, the list editor, the work file records.
 #pragma once
 
 #include <string>

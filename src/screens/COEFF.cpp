@@ -1,14 +1,16 @@
-#include "core/words.h"
+// COEFF: the equation coefficient editor, a form of the four equations of each
+// development mode and the title of the set.
 #include "screens/COEFF.h"
 
 #include <array>
 #include <vector>
 
-#include "console/keys.h"
-#include "screens/form.h"
-#include "model/FILLARRA.h"
 #include "app/dialogue.h"
 #include "app/program.h"
+#include "console/keys.h"
+#include "core/words.h"
+#include "model/FILLARRA.h"
+#include "screens/form.h"
 
 namespace zanto {
 

@@ -1,4 +1,4 @@
-// The equation coefficient editor.
+// COEFF: the equation coefficient editor.
 #pragma once
 
 #include <string>

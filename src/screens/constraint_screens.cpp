@@ -1,19 +1,19 @@
 // The constraint screens: Remove, the total-schedule prompt, and the phase
 // tables for staff, schedule, System Engineering and DT&E.
-#include "core/words.h"
 #include "screens/constraint_screens.h"
 
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "app/dialogue.h"
+#include "app/estimating.h"
+#include "app/program.h"
 #include "console/keys.h"
 #include "core/numbers.h"
-#include "app/estimating.h"
+#include "core/words.h"
 #include "model/constraints.h"
 #include "reports/phase_display.h"
-#include "app/dialogue.h"
-#include "app/program.h"
 
 namespace zanto {
 

@@ -1,15 +1,16 @@
-#include "core/words.h"
 #include "screens/factors_screen.h"
 
 #include <cmath>
 #include <string>
 
+#include "app/dialogue.h"
+#include "app/program.h"
 #include "console/keys.h"
+#include "core/words.h"
 #include "help/HELP.h"
 #include "model/FILLARRA.h"
 #include "model/estimate.h"
-#include "app/dialogue.h"
-#include "app/program.h"
+#include "model/figures.h"
 
 namespace zanto {
 
@@ -20,7 +21,6 @@ constexpr int kSecurityFactor = 17;
 constexpr int kScheduleFactor = 19;
 constexpr int kModeFactor = 20;
 
-std::string securityText(float rating) { return rating >= 4 ? "CL" : "UN"; }
 
 // The column rule: each key jumps to the other column on the same row.
 int otherColumn(int field) {
@@ -63,7 +63,7 @@ private:
 std::string FactorsScreen::ratingText(int factor) const {
     const SessionState& s = program_.state;
     float rating = values_.editRating(factor);
-    if (factor == kSecurityFactor) return securityText(rating);
+    if (factor == kSecurityFactor) return securityCodeText(rating);
     if (factor == kModeFactor) return modeCode(static_cast<int>(std::lround(rating)));
     return s.ratingCode(rating);
 }
@@ -124,7 +124,7 @@ void FactorsScreen::drawScreen(bool keepField) {
         con.locate(row, valueColumnOf(i));
         con.printUsing("#.##", s.developmentMultiplier(i, values_.editRating(i)));
     }
-    s.securityCode = securityText(values_.editRating(kSecurityFactor));
+    s.securityCode = securityCodeText(values_.editRating(kSecurityFactor));
 
     con.setColour(15, 0);
     printAt(program_, 12, 20, "Total Multiplier = ");
@@ -156,7 +156,7 @@ void FactorsScreen::cycleField() {
     if (field == kSecurityFactor) {
         rating = rating == 3 ? 7.0f : 3.0f;
         s.factorValue(field) = s.developmentMultiplier(field, rating);
-        s.securityCode = securityText(rating);
+        s.securityCode = securityCodeText(rating);
         printCodeUnderBar(field, s.securityCode);
         printChangedValue(field);
         printTotalMultiplier();
@@ -219,7 +219,7 @@ void FactorsScreen::commitEdits() {
         s.factorRating(i) = values_.editRating(i);
         s.factorValue(i) = s.developmentMultiplier(i, s.factorRating(i));
     }
-    s.securityCode = securityText(s.factorRating(kSecurityFactor));
+    s.securityCode = securityCodeText(s.factorRating(kSecurityFactor));
     computeEaf(s);
     program_.console.clearScreen();
 }

@@ -1,4 +1,3 @@
-#include "core/words.h"
 #include "screens/form.h"
 
 #include <algorithm>
@@ -6,9 +5,10 @@
 #include <stdexcept>
 #include <utility>
 
-#include "core/numbers.h"
 #include "app/dialogue.h"
 #include "app/program.h"
+#include "core/numbers.h"
+#include "core/words.h"
 
 namespace zanto {
 

@@ -1,16 +1,16 @@
 // The inflation factors editor: fifteen yearly percentages in three columns.
 // Like every entry screen it keeps the values on the screen while it runs and
 // reads them back when it ends.
-#include "core/words.h"
 #include "screens/inflation_editor.h"
 
 #include <vector>
 
-#include "console/keys.h"
-#include "core/numbers.h"
-#include "screens/form.h"
 #include "app/dialogue.h"
 #include "app/program.h"
+#include "console/keys.h"
+#include "core/numbers.h"
+#include "core/words.h"
+#include "screens/form.h"
 
 namespace zanto {
 

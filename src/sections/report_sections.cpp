@@ -37,7 +37,7 @@ void writeFullReport(const SectionOutput& output, SessionState& s, ModuleSource&
     output.note("PRINTING ENVIRONMENTAL DISPLAY  ");
     writeEnvironmentalFactorsSection(output, s);
     output.note("PRINTING LINE OF CODE MODULES   ");
-    writeCodeModuleListing(output, s, modules);
+    writeCodeModuleListing(output, static_cast<long long>(roundHalfEven(s.moduleCount)), modules);
     endWithFormFeed(output);
 }
 
@@ -97,18 +97,16 @@ void writeEnvironmentalFactorsSection(const SectionOutput& output, const Session
     });
 }
 
-// The new modules with their three sizes, then the adapted ones with their
-// size and rework percentages, each under its heading.
-void writeCodeModuleListing(const SectionOutput& output, const SessionState& s, ModuleSource& modules) {
+void writeCodeModuleListing(const SectionOutput& output, long long count, ModuleSource& modules,
+                            bool blankLineFirst) {
     Printer& out = output.out;
-    const long long count = static_cast<long long>(roundHalfEven(s.moduleCount));
     struct Column {
         int column;
         const char* heading;
     };
-    auto listKind = [&](float kind, std::initializer_list<Column> headings, int values) {
+    auto listKind = [&](float kind, std::initializer_list<Column> headings, int values, bool blankLine) {
         output.block([&] {
-            out.endLine();
+            if (blankLine) out.endLine();
             out.printItem("INDEX #");
             for (const Column& h : headings) {
                 out.tab(h.column);
@@ -131,8 +129,8 @@ void writeCodeModuleListing(const SectionOutput& output, const SessionState& s, 
             });
         });
     };
-    listKind(1, {{10, "NAME"}, {32, "LE"}, {42, "MP"}, {52, "HE"}}, 3);
-    listKind(2, {{10, "NAME"}, {31, "ADSI"}, {41, "DM"}, {51, "CM"}, {61, "IM"}}, 4);
+    listKind(1, {{10, "NAME"}, {32, "LE"}, {42, "MP"}, {52, "HE"}}, 3, blankLineFirst);
+    listKind(2, {{10, "NAME"}, {31, "ADSI"}, {41, "DM"}, {51, "CM"}, {61, "IM"}}, 4, true);
 }
 
 }  // namespace zanto

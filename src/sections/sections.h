@@ -77,7 +77,12 @@ void writeResultsSection(const SectionOutput& out, const SessionState& state);
 // Brings the activity distribution up to date.
 void writeActivitySection(const SectionOutput& out, SessionState& state);
 void writeEnvironmentalFactorsSection(const SectionOutput& out, const SessionState& state);
-void writeCodeModuleListing(const SectionOutput& out, const SessionState& state, ModuleSource& modules);
+// The new modules of records 1 to `count` with their three sizes, then the
+// adapted ones with their size and rework percentages, each under its
+// heading; a blank line before the second heading, and before the first
+// when asked.
+void writeCodeModuleListing(const SectionOutput& out, long long count, ModuleSource& modules,
+                            bool blankLineFirst = true);
 
 // ---- Whole reports, each ending with a form feed and handed on
 

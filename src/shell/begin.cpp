@@ -1,18 +1,18 @@
 // The guided first run: load a saved session, or rate the factors, enter the
 // new and the adapted code modules, and show the estimate.
-#include "core/words.h"
 #include "shell/begin.h"
 
 #include <string>
 
-#include "shell/session_file.h"
+#include "app/dialogue.h"
 #include "app/estimating.h"
+#include "app/program.h"
+#include "core/errors.h"
+#include "core/words.h"
 #include "reports/phase_display.h"
 #include "screens/CODE.h"
 #include "screens/factors_screen.h"
-#include "app/dialogue.h"
-#include "core/errors.h"
-#include "app/program.h"
+#include "shell/session_file.h"
 
 namespace zanto {
 

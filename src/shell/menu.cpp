@@ -1,13 +1,13 @@
 // The two-line menu bar on rows 23 and 24 and its key loop.
-#include "core/words.h"
-#include "console/keys.h"
-#include "core/numbers.h"
-#include "help/HELP.h"
-#include "shell/ZANTO.h"
-#include "shell/commands.h"
 #include "app/dialogue.h"
 #include "app/program.h"
 #include "app/recovery.h"
+#include "console/keys.h"
+#include "core/numbers.h"
+#include "core/words.h"
+#include "help/HELP.h"
+#include "shell/ZANTO.h"
+#include "shell/commands.h"
 
 namespace zanto {
 
