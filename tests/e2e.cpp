@@ -614,7 +614,12 @@ testing::AssertionResult looksLike(TmuxSession& s, const PaneImage& expected, co
                                        << expected.dump();
 }
 
-bool titleShown(const PaneImage& p) { return p.text(9, 32, 19) == kTitle && p.highlighted(9, 32, 19); }
+// The whole title screen: the frame's title, and the menu bar, which is drawn
+// after the frame (a capture can fall between the two).
+bool titleShown(const PaneImage& p) {
+    return p.text(9, 32, 19) == kTitle && p.highlighted(9, 32, 19) &&
+           p.row(23).find("Files Reports Environment") != std::string::npos;
+}
 
 testing::AssertionResult showsTitle(TmuxSession& s) { return until(s, titleShown, "the title screen"); }
 
