@@ -18,6 +18,8 @@ namespace {
 using namespace zanto::e2e;
 
 using EndToEnd = BinaryTest;
+using zanto::test::readFile;
+using zanto::test::TempFolder;
 
 std::string signalName(const testing::TestParamInfo<int>& info) {
     switch (info.param) {
@@ -30,6 +32,9 @@ std::string signalName(const testing::TestParamInfo<int>& info) {
         case SIGFPE: return "SIGFPE";
         case SIGILL: return "SIGILL";
         case SIGABRT: return "SIGABRT";
+        case SIGUSR1: return "SIGUSR1";
+        case SIGUSR2: return "SIGUSR2";
+        case SIGALRM: return "SIGALRM";
         default: return "signal" + std::to_string(info.param);
     }
 }
@@ -106,6 +111,64 @@ TEST_F(EndToEnd, HangUpSavesTheSessionForTheNextRun) {
     for (int r = 1; r <= 20; ++r) EXPECT_EQ(second.last().row(r), shown[r - 1]) << "row " << r;
 }
 
+// Two consoles in one folder would share the work file: the second one says
+// the first is running (with its process number) and leaves, touching
+// nothing; the first goes on.
+TEST_F(EndToEnd, ASecondConsoleInTheSameFolderIsTurnedAway) {
+    TmuxSession first;
+    ASSERT_TRUE(showsTitle(first));
+    std::optional<int> pid = first.programPid();
+    ASSERT_TRUE(pid.has_value());
+    const std::string before = readFile(first.folder() / "WORKLOC.CDE");
+
+    Launch again;
+    again.before = "cd '" + first.folder().string() + "'";
+    TmuxSession second(again);
+    ASSERT_TRUE(exitsWith(second, 1));
+    EXPECT_EQ(second.terminalProblems(), "");
+    const std::string said = "ZANTO is already running in this folder (process " + std::to_string(*pid) + ")";
+    EXPECT_TRUE(second.waitFor([&](const PaneImage& p) { return p.contains(said); })) << second.last().dump();
+    EXPECT_EQ(readFile(first.folder() / "WORKLOC.CDE"), before);
+
+    EXPECT_FALSE(first.waitForExit(0ms).has_value());
+    first.type("Q");
+    first.keys({"Enter"});
+    ASSERT_TRUE(exitsWith(first, 0));
+}
+
+// A symbolic link under the work file's name is never followed: refused at
+// start, the file it names left as it was (a dangling one is not created).
+TEST_F(EndToEnd, AWorkFileThatIsALinkIsRefusedAtStart) {
+    for (bool dangling : {false, true}) {
+        SCOPED_TRACE(dangling ? "dangling link" : "link to a file");
+        Launch launch;
+        launch.before = dangling ? "ln -s victim WORKLOC.CDE" : "printf precious > victim && ln -s victim WORKLOC.CDE";
+        TmuxSession s(launch);
+        ASSERT_TRUE(exitsWith(s, 1));
+        EXPECT_TRUE(s.waitFor([](const PaneImage& p) { return p.contains("is a symbolic link, not a work file"); }))
+            << s.last().dump();
+        if (dangling) {
+            EXPECT_FALSE(std::filesystem::exists(s.folder() / "victim"));
+        } else {
+            EXPECT_EQ(readFile(s.folder() / "victim"), "precious");
+        }
+    }
+}
+
+// Under a file-size limit a write beyond it fails with an error, like a full
+// disk, instead of the signal ending the program on the spot.
+TEST_F(EndToEnd, AFileSizeLimitIsAWriteErrorNotAnEnd) {
+    TempFolder folder;
+    folder.write("counts.json", "{\"src/a.c\":{\"blank\":0,\"comment\":0,\"code\":120,\"language\":\"C\"}}");
+    const std::string script = "cd '" + folder.path().string() + "' && ulimit -f 0 && exec '" + binaryPath() +
+                               "' import-sloc counts.json -o OUT.RDF";
+    CommandResult r = runCommand({"/bin/sh", "-c", script});
+    // Without the signal ignored the process would die of it (128 + 25).
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("Disk full"), std::string::npos) << r.err;
+    EXPECT_FALSE(folder.exists("OUT.RDF"));
+}
+
 TEST_F(EndToEnd, HelpVersionAndNoTerminal) {
     std::string binary = binaryPath();
     ASSERT_FALSE(binary.empty()) << "ZANTO_BINARY is not set: run the tests through ctest";
@@ -175,12 +238,10 @@ TEST_P(FatalSignal, GivesTheTerminalBackToTheShell) {
     EXPECT_FALSE(s.last().contains("Z   A   N   T   O"));
 }
 
-INSTANTIATE_TEST_SUITE_P(EndToEnd, FatalSignal, testing::Values(SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT),
+INSTANTIATE_TEST_SUITE_P(EndToEnd, FatalSignal,
+                         testing::Values(SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGUSR1, SIGUSR2, SIGALRM),
                          signalName);
 
-// An error the recovery cannot mend (the work file cannot be made where a
-// folder has its name): the message over the menu rows, and after a key
-// status 1 with the error's name under the restored terminal.
 // Something else than a work file under the work file's name (here a folder)
 // is refused before the title screen: a line that says what is there, and
 // status 1, with the folder left as it is.

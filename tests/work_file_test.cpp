@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <sys/stat.h>
+
+#include <functional>
+
 #include <cmath>
 #include <csignal>
 #include <fstream>
@@ -7,6 +13,7 @@
 
 #include "scenario.h"
 #include "core/errors.h"
+#include "store/session_lock.h"
 #include "store/work_file.h"
 
 using namespace zanto;
@@ -150,4 +157,78 @@ TEST(WorkFileRecords, FailedCloseKeepsPendingRecordsForTheRetry) {
     EXPECT_EQ(file.read(2).name, "TWO             ");
     EXPECT_EQ(file.read(2).value4, 40);
     file.close();
+}
+
+// The work file's name is never followed as a link: opening through one
+// fails (a dangling one creates nothing), Restart's delete takes the name
+// only and leaves what it named.
+TEST(WorkFileLinks, ALinkIsNeverFollowed) {
+    zanto::test::TempFolder folder;
+    folder.write("victim", "precious");
+    const std::filesystem::path work = folder.path() / "WORKLOC.CDE";
+    std::filesystem::create_symlink("victim", work);
+    zanto::WorkFile file(work);
+    EXPECT_THROW(file.open(), zanto::RuntimeFailure);
+    EXPECT_EQ(folder.read("victim"), "precious");
+    file.removeFile();
+    EXPECT_FALSE(std::filesystem::is_symlink(work));
+    EXPECT_EQ(folder.read("victim"), "precious");
+
+    // Making the file anew replaces the name, never what it named.
+    std::filesystem::create_symlink("victim", work);
+    file.recreate();
+    file.write(1, zanto::CodeModule{1, "NEW", 1, 2, 3, 2});
+    file.close();
+    EXPECT_FALSE(std::filesystem::is_symlink(work));
+    EXPECT_EQ(std::filesystem::file_size(work), 64u);
+    EXPECT_EQ(folder.read("victim"), "precious");
+
+    std::filesystem::remove(work);
+    std::filesystem::create_symlink("nowhere", work);
+    zanto::WorkFile dangling(work);
+    EXPECT_THROW(dangling.open(), zanto::RuntimeFailure);
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "nowhere"));
+}
+
+TEST(SessionLock, OneHolderAtATimeAndOnlyARegularFile) {
+    using Outcome = zanto::SessionLock::Outcome;
+    zanto::test::TempFolder folder;
+    const std::filesystem::path work = folder.path() / "WORKLOC.CDE";
+    zanto::SessionLock first = zanto::SessionLock::claim(work);
+    ASSERT_EQ(first.outcome(), Outcome::Held);
+    EXPECT_TRUE(std::filesystem::is_regular_file(work));
+    // A second claim (its own open file) finds the lock taken, and who has it.
+    zanto::SessionLock second = zanto::SessionLock::claim(work);
+    EXPECT_EQ(second.outcome(), Outcome::TakenByOther);
+    EXPECT_EQ(second.otherProcess(), static_cast<int>(::getpid()));
+    EXPECT_EQ(second.refusal(work), "ZANTO is already running in this folder (process " +
+                                        std::to_string(::getpid()) + "): " + folder.path().string());
+    // The lock follows the work file when it is made anew.
+    zanto::WorkFile file(work);
+    file.keepLocked(first);
+    file.recreate();
+    file.close();
+    EXPECT_EQ(zanto::SessionLock::claim(work).outcome(), Outcome::TakenByOther);
+
+    zanto::test::TempFolder other;
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> make;
+    };
+    const Case cases[] = {
+        {"a symbolic link", [](const std::filesystem::path& p) { std::filesystem::create_symlink("elsewhere", p); }},
+        {"a folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }},
+        {"a FIFO", [](const std::filesystem::path& p) { ::mkfifo(p.c_str(), 0600); }},
+    };
+    for (const Case& c : cases) {
+        const std::filesystem::path p = other.path() / (std::string("W-") + c.what);
+        c.make(p);
+        zanto::SessionLock lock = zanto::SessionLock::claim(p);
+        EXPECT_EQ(lock.outcome(), Outcome::NotAFile) << c.what;
+        EXPECT_NE(lock.refusal(p).find(std::string("is ") + c.what + ", not a work file"), std::string::npos)
+            << lock.refusal(p);
+    }
+    zanto::SessionLock missing = zanto::SessionLock::claim(other.path() / "no-such-folder" / "WORKLOC.CDE");
+    EXPECT_EQ(missing.outcome(), Outcome::CannotOpen);
+    EXPECT_NE(missing.refusal(other.path() / "no-such-folder" / "WORKLOC.CDE").find("no-such-folder"), std::string::npos);
 }
