@@ -85,8 +85,13 @@ TEST_F(EndToEnd, HangUpSavesTheSessionForTheNextRun) {
         << first.last().dump();
     first.type("a");
     first.keys({"Escape"});
-    ASSERT_TRUE(first.waitFor([](const PaneImage& p) { return p.contains("ZANTO MODEL PHASE DISTRIBUTION"); }))
-        << first.last().dump();
+    // The whole display, down to its last line and the menu bar.
+    auto phaseDisplay = [](const PaneImage& p) {
+        return p.contains("ZANTO MODEL PHASE DISTRIBUTION") &&
+               p.contains("*  -  Items are included in Total Productivity calculation") &&
+               p.row(23).find("Files Reports Environment") != std::string::npos;
+    };
+    ASSERT_TRUE(first.waitFor(phaseDisplay)) << first.last().dump();
     std::vector<std::string> shown;
     for (int r = 1; r <= 20; ++r) shown.push_back(first.last().row(r));
 
@@ -106,8 +111,7 @@ TEST_F(EndToEnd, HangUpSavesTheSessionForTheNextRun) {
     second.type("FL");
     ASSERT_TRUE(second.waitFor([](const PaneImage& p) { return p.contains("ZANTOSAV RDF"); })) << second.last().dump();
     second.keys({"Enter"});
-    ASSERT_TRUE(second.waitFor([](const PaneImage& p) { return p.contains("ZANTO MODEL PHASE DISTRIBUTION"); }))
-        << second.last().dump();
+    ASSERT_TRUE(second.waitFor(phaseDisplay)) << second.last().dump();
     for (int r = 1; r <= 20; ++r) EXPECT_EQ(second.last().row(r), shown[r - 1]) << "row " << r;
 }
 
