@@ -17,6 +17,9 @@ if [ "${1:-}" = "--tests" ]; then
   have_cmd tmux || need+=(tmux)
   have_cmd cloc || need+=(cloc)
   have_cmd clang++ || need+=(clang)
+  # libFuzzer and the sanitizers' runtimes for clang
+  have_pkg libclang-rt-14-dev || ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 ||
+    need+=(libclang-rt-14-dev)
 fi
 
 if [ ${#need[@]} -eq 0 ]; then
