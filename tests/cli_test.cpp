@@ -616,7 +616,9 @@ TEST(CliErrors, UsageErrorsExitWith64AndTheUsageText) {
         "usage: zanto report full|phase|risk|activity|maintenance|cdrl SESSION.RDF\n"
         "       zanto export SESSION.RDF [--format json|csv]\n"
         "       zanto import-sloc COUNTS [--adapted] [-o SESSION.RDF]\n"
-        "       zanto compare A.RDF B.RDF\n";
+        "       zanto compare A.RDF B.RDF\n"
+        "       zanto simulate SESSION.RDF [--runs N] [--seed S] [--rating-spread P]\n"
+        "                [--target-months M] [--target-cost C] [--format text|json|csv]\n";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         Outcome o = run(c.args);
@@ -660,9 +662,10 @@ TEST(CliErrors, OtherArgumentsAreLeftToTheConsoleProgram) {
 
     // One line of help for each subcommand.
     std::vector<std::string> help = lines(subcommandHelp());
-    ASSERT_EQ(help.size(), 4u);
-    const char* const names[] = {"zanto report ", "zanto export ", "zanto import-sloc ", "zanto compare "};
-    for (int i = 0; i < 4; ++i) {
+    ASSERT_EQ(help.size(), 5u);
+    const char* const names[] = {"zanto report ", "zanto export ", "zanto import-sloc ", "zanto compare ",
+                                 "zanto simulate "};
+    for (int i = 0; i < 5; ++i) {
         EXPECT_NE(help[i].find(names[i]), std::string::npos) << help[i];
         EXPECT_LE(help[i].size(), 80u);
     }

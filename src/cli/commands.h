@@ -19,6 +19,7 @@ int reportCommand(const Arguments& args, std::ostream& out, std::ostream& err, C
 int exportCommand(const Arguments& args, std::ostream& out, std::ostream& err, Clock& clock);
 int importSlocCommand(const Arguments& args, std::ostream& out, std::ostream& err, Clock& clock);
 int compareCommand(const Arguments& args, std::ostream& out, std::ostream& err, Clock& clock);
+int simulateCommand(const Arguments& args, std::ostream& out, std::ostream& err, Clock& clock);
 
 // True for an argument that looks like an option ("-o", "--format"), not "-".
 bool isOption(const std::string& arg);

@@ -17,13 +17,16 @@ const char* const kHelpLines =
     "       zanto report full|phase|risk|activity|maintenance|cdrl SESSION.RDF\n"
     "       zanto export SESSION.RDF [--format json|csv]\n"
     "       zanto import-sloc COUNTS [--adapted] [-o SESSION.RDF]\n"
-    "       zanto compare A.RDF B.RDF\n";
+    "       zanto compare A.RDF B.RDF\n"
+    "       zanto simulate SESSION.RDF [--runs N] [--seed S] [--format text|json|csv]\n";
 
 const char* const kUsage =
     "usage: zanto report full|phase|risk|activity|maintenance|cdrl SESSION.RDF\n"
     "       zanto export SESSION.RDF [--format json|csv]\n"
     "       zanto import-sloc COUNTS [--adapted] [-o SESSION.RDF]\n"
-    "       zanto compare A.RDF B.RDF\n";
+    "       zanto compare A.RDF B.RDF\n"
+    "       zanto simulate SESSION.RDF [--runs N] [--seed S] [--rating-spread P]\n"
+    "                [--target-months M] [--target-cost C] [--format text|json|csv]\n";
 
 using Command = int (*)(const cli::Arguments&, std::ostream&, std::ostream&, Clock&);
 
@@ -37,6 +40,7 @@ const Subcommand kSubcommands[] = {
     {"export", cli::exportCommand},
     {"import-sloc", cli::importSlocCommand},
     {"compare", cli::compareCommand},
+    {"simulate", cli::simulateCommand},
 };
 
 const Subcommand* findSubcommand(std::string_view name) {
