@@ -16,6 +16,9 @@ if [ "${1:-}" = "--tests" ]; then
   have_pkg libgtest-dev || need+=(libgtest-dev)
   have_cmd tmux || need+=(tmux)
   have_cmd cloc || need+=(cloc)
+  have_pkg zlib1g-dev || need+=(zlib1g-dev)
+  # The HTML page is rendered in a real browser by one of the tests.
+  have_cmd chromium || need+=(chromium)
 fi
 
 if [ ${#need[@]} -eq 0 ]; then

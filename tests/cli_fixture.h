@@ -66,4 +66,30 @@ struct ConsoleSession : Scenario {
     }
 };
 
+// The session of the page tests and of the README's picture: seven modules of
+// both kinds, factors off nominal, a total schedule forced to 90 % of the
+// calculated one.
+inline std::string reportSession() {
+    ConsoleSession s({newModule("FLIGHT DYNAMICS", 8000, 11000, 16000), newModule("COMMAND UPLINK", 5000, 6500, 9000),
+                      newModule("TELEMETRY", 7000, 9000, 14000), newModule("SCHEDULER", 3000, 4000, 7000),
+                      newModule("OPERATOR UI", 4000, 5500, 9500), adaptedModule("LEGACY ARCHIVE", 30000, 15, 25, 40),
+                      adaptedModule("MATH LIBRARY", 12000, 5, 10, 30)});
+    SessionState& st = s.state();
+    st.sessionName = "ORBIT PLANNER";
+    st.commentLine(1) = "Ground station flight software";
+    rateFactor(st, 1, 4);   // Analyst Capability HI
+    rateFactor(st, 2, 4);   // Programmer Capability HI
+    rateFactor(st, 5, 2);   // Prog. Language Experience LO
+    rateFactor(st, 6, 5);   // Execution Time Constraint VH
+    rateFactor(st, 7, 4);   // Main Storage Constraint HI
+    rateFactor(st, 11, 4);  // Product Reliability HI
+    rateFactor(st, 13, 5);  // Product Complexity VH
+    rateFactor(st, 15, 4);  // Modern Programming Practices HI
+    rateFactor(st, 16, 2);  // Use Of S/W Tools LO
+    st.dollarsPerManHour = 95;
+    s.estimate();
+    if (!s.forceShare(0.9)) return {};
+    return s.file();
+}
+
 }  // namespace zanto::test

@@ -614,6 +614,7 @@ TEST(CliErrors, UsageErrorsExitWith64AndTheUsageText) {
     };
     const std::string usage =
         "usage: zanto report full|phase|risk|activity|maintenance|cdrl SESSION.RDF\n"
+        "       zanto report html SESSION.RDF [-o FILE.html] [--simulate N]\n"
         "       zanto export SESSION.RDF [--format json|csv]\n"
         "       zanto import-sloc COUNTS [--adapted] [-o SESSION.RDF]\n"
         "       zanto compare A.RDF B.RDF\n"

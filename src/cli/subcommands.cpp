@@ -14,7 +14,7 @@ namespace zanto {
 namespace {
 
 const char* const kHelpLines =
-    "       zanto report full|phase|risk|activity|maintenance|cdrl SESSION.RDF\n"
+    "       zanto report full|phase|risk|activity|maintenance|cdrl|html SESSION.RDF\n"
     "       zanto export SESSION.RDF [--format json|csv]\n"
     "       zanto import-sloc COUNTS [--adapted] [-o SESSION.RDF]\n"
     "       zanto compare A.RDF B.RDF\n"
@@ -22,6 +22,7 @@ const char* const kHelpLines =
 
 const char* const kUsage =
     "usage: zanto report full|phase|risk|activity|maintenance|cdrl SESSION.RDF\n"
+    "       zanto report html SESSION.RDF [-o FILE.html] [--simulate N]\n"
     "       zanto export SESSION.RDF [--format json|csv]\n"
     "       zanto import-sloc COUNTS [--adapted] [-o SESSION.RDF]\n"
     "       zanto compare A.RDF B.RDF\n"
