@@ -57,10 +57,11 @@ header.top { padding-top: 24px; }
 .kicker { margin: 0; color: var(--muted); font-size: 13px; letter-spacing: .08em; text-transform: uppercase; }
 h1 { margin: 2px 0 4px; font-size: 28px; line-height: 1.2; overflow-wrap: anywhere; }
 .meta { margin: 0 0 16px; color: var(--muted); }
-.headline { display: grid; grid-template-columns: repeat(auto-fit, minmax(150px, 1fr)); gap: 10px; margin: 0; }
-.headline div { background: var(--card); border-radius: 8px; padding: 10px 14px; }
+.headline { display: grid; grid-template-columns: repeat(3, minmax(0, 1fr)); gap: 10px; margin: 0; max-width: 860px; }
+.headline div { background: var(--card); border-radius: 8px; padding: 10px 12px; min-width: 0; }
 .headline dt { color: var(--muted); font-size: 13px; }
-.headline dd { margin: 0; font-size: 22px; font-weight: 600; font-variant-numeric: tabular-nums; }
+.headline dd { margin: 0; font-size: 21px; font-weight: 600; font-variant-numeric: tabular-nums;
+  overflow-wrap: anywhere; }
 .headline dd span { display: block; font-size: 13px; font-weight: 400; color: var(--muted); }
 section { margin: 28px 0; padding-top: 8px; border-top: 1px solid var(--line); }
 h2 { font-size: 20px; margin: 10px 0 6px; }
@@ -139,9 +140,14 @@ footer { color: var(--muted); font-size: 13px; padding-bottom: 32px; }
   * { -webkit-print-color-adjust: exact; print-color-adjust: exact; }
   body { font-size: 10pt; }
   main, header.top, footer { max-width: none; padding: 0; }
-  section { break-inside: avoid-page; margin: 14px 0; }
-  .pair, .pair.wide, .trio { grid-template-columns: minmax(0, 1fr) minmax(0, 1fr); gap: 12px; }
-  svg { max-width: 100%; }
+  section { margin: 14px 0; }
+  h2, h3 { break-after: avoid-page; }
+  figure, .table-wrap, .trio > div { break-inside: avoid-page; }
+  .pair, .pair.wide { grid-template-columns: minmax(0, 1fr); gap: 8px; }
+  .trio { grid-template-columns: repeat(3, minmax(0, 1fr)); gap: 12px; }
+  svg { max-width: 125mm; }
+  .trio svg { max-width: 100%; }
+  .table-wrap { overflow: visible; }
   table { font-size: 9pt; }
   details summary { display: none; }
 }
