@@ -16,6 +16,7 @@
 #include <sys/resource.h>
 #include <tuple>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -24,8 +25,10 @@
 #include "console/clock.h"
 #include "console/printer.h"
 #include "console/virtual_terminal.h"
+#include "app/estimating.h"
 #include "model/calibration.h"
 #include "model/estimate.h"
+#include "model/simulation.h"
 #include "pty_session.h"
 #include "shell/ZANTO.h"
 #include "core/errors.h"
@@ -326,6 +329,78 @@ void benchMemory(const fs::path& root) {
     rows.push_back(row);
 }
 
+// Simulation runs of a session: `runs` over its modules with `threads`
+// threads (0: every core).
+double simulateMs(bench::HeadlessProgram& hp, long long runs, unsigned threads) {
+    WorkFileModules modules(hp.program());
+    SessionSimulation simulation(hp.program().state, modules);
+    SimulationSettings settings;
+    settings.runs = runs;
+    settings.threads = threads;
+    return timeMs([&] { simulation.run(settings); });
+}
+
+void benchSimulate(const std::string& binary, const fs::path& root) {
+    fs::path dir = root / "simulate";
+    fs::create_directories(dir);
+    bench::HeadlessProgram hp(dir);
+    hp.writeModules(1000);
+    hp.compute();
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+
+    std::vector<double> all, one;
+    for (int run = 0; run < 5; ++run) {
+        all.push_back(simulateMs(hp, 10000, 0));
+        one.push_back(simulateMs(hp, 10000, 1));
+    }
+    Row row{"simulate 10,000 runs, 1,000 modules, " + std::to_string(cores) + " threads",
+            fixed(median(all), 1) + " ms", "the same on one thread", fixed(median(one), 1) + " ms",
+            fixed(median(one) / median(all), 2) + "x faster"};
+    row.goal = "<= 1000 ms";
+    row.verdict = verdictOf(median(all) <= 1000);
+    rows.push_back(row);
+
+    // The whole command: load of the session file, the runs, the text.
+    fs::path file = dir / "SIM.RDF";
+    hp.save(file);
+    std::vector<double> command;
+    for (int run = 0; run < 5; ++run)
+        command.push_back(timeMs([&] { shell(quoted(fs::path(binary)) + " simulate " + quoted(file) + " > /dev/null"); }));
+    Row whole{"zanto simulate SIM.RDF (10,000 runs, 1,000 modules)", fixed(median(command), 1) + " ms", "-", "-",
+              "-"};
+    whole.goal = "<= 1000 ms";
+    whole.verdict = verdictOf(median(command) <= 1000);
+    rows.push_back(whole);
+
+    // A run costs in proportion to the modules: per run and module at ten
+    // times the modules, against 1,000 modules, one thread each.
+    fs::create_directories(dir / "large");
+    bench::HeadlessProgram large(dir / "large");
+    large.writeModules(10000);
+    large.compute();
+    std::vector<double> small, big;
+    for (int run = 0; run < 5; ++run) {
+        small.push_back(simulateMs(hp, 2000, 1) * 1e6 / (2000.0 * 1000));
+        big.push_back(simulateMs(large, 2000, 1) * 1e6 / (2000.0 * 10000));
+    }
+    Row linear{"simulate per run and module, 10,000 modules", fixed(median(big), 1) + " ns", "at 1,000 modules",
+               fixed(median(small), 1) + " ns", fixed(median(big) / median(small), 2) + "x"};
+    linear.goal = "linear (<= 1.2x)";
+    linear.verdict = verdictOf(median(big) / median(small) <= 1.2);
+    rows.push_back(linear);
+
+    // Memory: one single value a run for each of the five figures.
+    const long runsFew = 10000, runsMany = 1000000;
+    long peakFew = childPeakKiB([&] { simulateMs(hp, runsFew, 0); });
+    long peakMany = childPeakKiB([&] { simulateMs(hp, runsMany, 0); });
+    const double perRun = (peakMany - peakFew) * 1024.0 / (runsMany - runsFew);
+    Row memory{"simulate peak memory, 1,000,000 runs", std::to_string(peakMany) + " KiB", "10,000 runs",
+               std::to_string(peakFew) + " KiB", fixed(perRun, 1) + " B a run"};
+    memory.goal = "<= 24 B a run";
+    memory.verdict = verdictOf(perRun <= 24);
+    rows.push_back(memory);
+}
+
 void benchTerminal(const std::string& binary, const fs::path& root) {
     fs::path dir = root / "terminal";
     fs::create_directories(dir);
@@ -414,7 +489,7 @@ int main(int argc, char** argv) {
     fs::path root = fs::temp_directory_path() / ("zanto-bench-" + std::to_string(getpid()));
     fs::create_directories(root);
     // An optional second argument picks one group: compute, files, search,
-    // memory, terminal or calibrate.
+    // memory, simulate, terminal or calibrate.
     std::string only = argc > 2 ? argv[2] : "";
     auto wanted = [&](const char* group) { return only.empty() || only == group; };
     try {
@@ -422,6 +497,7 @@ int main(int argc, char** argv) {
         if (wanted("files")) benchSessionFiles(root);
         if (wanted("search")) benchScheduleSearch(root);
         if (wanted("memory")) benchMemory(root);
+        if (wanted("simulate")) benchSimulate(binary, root);
         if (wanted("terminal")) benchTerminal(binary, root);
         if (wanted("calibrate")) benchCalibrate(root);
     } catch (const std::exception& e) {

@@ -20,6 +20,9 @@ if [ "${1:-}" = "--tests" ]; then
   # libFuzzer and the sanitizers' runtimes for clang
   have_pkg libclang-rt-14-dev || ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 ||
     need+=(libclang-rt-14-dev)
+  have_pkg zlib1g-dev || need+=(zlib1g-dev)
+  # The HTML page is rendered in a real browser by one of the tests.
+  have_cmd chromium || need+=(chromium)
 fi
 
 if [ ${#need[@]} -eq 0 ]; then

@@ -639,11 +639,14 @@ TEST(CliErrors, UsageErrorsExitWith64AndTheUsageText) {
     };
     const std::string usage =
         "usage: zanto report full|phase|risk|activity|maintenance|cdrl SESSION.RDF\n"
+        "       zanto report html SESSION.RDF [-o FILE.html] [--simulate N]\n"
         "       zanto export SESSION.RDF [--format json|csv]\n"
         "       zanto import-sloc COUNTS [--adapted] [-o SESSION.RDF]\n"
         "       zanto compare A.RDF B.RDF\n"
         "       zanto calibrate HISTORY.csv [--fit a|ab] [--base FILE.RCF] [-o LOCAL.RCF]\n"
-        "                       [--title TEXT] [--format text|json]\n";
+        "                       [--title TEXT] [--format text|json]\n"
+        "       zanto simulate SESSION.RDF [--runs N] [--seed S] [--rating-spread P]\n"
+        "                [--target-months M] [--target-cost C] [--format text|json|csv]\n";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         Outcome o = run(c.args);
@@ -692,8 +695,8 @@ TEST(CliErrors, OtherArgumentsAreLeftToTheConsoleProgram) {
         EXPECT_LE(line.size(), 80u) << line;
         if (line.find("zanto ") == 7) entries.push_back(line);
     }
-    const char* const names[] = {"zanto report ", "zanto export ", "zanto import-sloc ", "zanto compare ",
-                                 "zanto calibrate "};
+    const char* const names[] = {"zanto report ",  "zanto export ",    "zanto import-sloc ",
+                                 "zanto compare ", "zanto calibrate ", "zanto simulate "};
     ASSERT_EQ(entries.size(), std::size(names));
     for (std::size_t i = 0; i < entries.size(); ++i) EXPECT_NE(entries[i].find(names[i]), std::string::npos) << entries[i];
 }

@@ -20,6 +20,7 @@ int exportCommand(const Arguments& args, std::ostream& out, std::ostream& err, C
 int importSlocCommand(const Arguments& args, std::ostream& out, std::ostream& err, Clock& clock);
 int compareCommand(const Arguments& args, std::ostream& out, std::ostream& err, Clock& clock);
 int calibrateCommand(const Arguments& args, std::ostream& out, std::ostream& err, Clock& clock);
+int simulateCommand(const Arguments& args, std::ostream& out, std::ostream& err, Clock& clock);
 
 // True for an argument that looks like an option ("-o", "--format"), not "-".
 bool isOption(const std::string& arg);

@@ -4,6 +4,7 @@
 
 #include "cli/cli_session.h"
 #include "cli/commands.h"
+#include "cli/html_report.h"
 #include "console/printer.h"
 #include "core/errors.h"
 #include "sections/sections.h"
@@ -43,6 +44,7 @@ const ReportKind kKinds[] = {
 }  // namespace
 
 int reportCommand(const Arguments& args, std::ostream& out, std::ostream& err, Clock& clock) {
+    if (!args.empty() && args[0] == "html") return htmlReportCommand({args.begin() + 1, args.end()}, out, err, clock);
     for (const std::string& a : args)
         if (isOption(a)) throw UsageError{"unknown option '" + a + "'"};
     if (args.size() != 2) throw UsageError{"expects a report kind and a session file"};

@@ -14,20 +14,24 @@ namespace zanto {
 namespace {
 
 const char* const kHelpLines =
-    "       zanto report full|phase|risk|activity|maintenance|cdrl SESSION.RDF\n"
+    "       zanto report full|phase|risk|activity|maintenance|cdrl|html SESSION.RDF\n"
     "       zanto export SESSION.RDF [--format json|csv]\n"
     "       zanto import-sloc COUNTS [--adapted] [-o SESSION.RDF]\n"
     "       zanto compare A.RDF B.RDF\n"
     "       zanto calibrate HISTORY.csv [--fit a|ab] [--base FILE.RCF] [-o LOCAL.RCF]\n"
-    "                       [--title TEXT] [--format text|json]\n";
+    "                       [--title TEXT] [--format text|json]\n"
+    "       zanto simulate SESSION.RDF [--runs N] [--seed S] [--format text|json|csv]\n";
 
 const char* const kUsage =
     "usage: zanto report full|phase|risk|activity|maintenance|cdrl SESSION.RDF\n"
+    "       zanto report html SESSION.RDF [-o FILE.html] [--simulate N]\n"
     "       zanto export SESSION.RDF [--format json|csv]\n"
     "       zanto import-sloc COUNTS [--adapted] [-o SESSION.RDF]\n"
     "       zanto compare A.RDF B.RDF\n"
     "       zanto calibrate HISTORY.csv [--fit a|ab] [--base FILE.RCF] [-o LOCAL.RCF]\n"
-    "                       [--title TEXT] [--format text|json]\n";
+    "                       [--title TEXT] [--format text|json]\n"
+    "       zanto simulate SESSION.RDF [--runs N] [--seed S] [--rating-spread P]\n"
+    "                [--target-months M] [--target-cost C] [--format text|json|csv]\n";
 
 using Command = int (*)(const cli::Arguments&, std::ostream&, std::ostream&, Clock&);
 
@@ -42,6 +46,7 @@ const Subcommand kSubcommands[] = {
     {"import-sloc", cli::importSlocCommand},
     {"compare", cli::compareCommand},
     {"calibrate", cli::calibrateCommand},
+    {"simulate", cli::simulateCommand},
 };
 
 const Subcommand* findSubcommand(std::string_view name) {

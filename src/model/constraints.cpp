@@ -45,7 +45,13 @@ void rateScheduleConstraint(SessionState& s) {
 
 bool searchTotalSchedule(SessionState& s, ModuleSource& modules, ModelCounters* counters) {
     // Phases 1 and 6 come on top of the development schedule.
-    float w = s.requestedSchedule - s.phases(1).schedule - s.phases(6).schedule;
+    return searchTotalScheduleFrom(s, modules, s.requestedSchedule - s.phases(1).schedule - s.phases(6).schedule,
+                                   counters);
+}
+
+bool searchTotalScheduleFrom(SessionState& s, ModuleSource& modules, float developmentSchedule,
+                             ModelCounters* counters) {
+    float w = developmentSchedule;
     s.tdev = w;
     rateScheduleConstraint(s);
     // Nothing has changed the modules since the nominal estimate: the whole

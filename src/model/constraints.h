@@ -22,5 +22,10 @@ void rateScheduleConstraint(SessionState& state);
 // remaining difference (a bounded number of steps). Returns false when the
 // phases overflow the number range, so the request cannot be met.
 bool searchTotalSchedule(SessionState& state, ModuleSource& modules, ModelCounters* counters = nullptr);
+// The same search from a given development schedule: the request less the
+// System Engineering and DT&E schedules is where the console starts; a
+// schedule that already met the request for the same inputs ends it at once.
+bool searchTotalScheduleFrom(SessionState& state, ModuleSource& modules, float developmentSchedule,
+                             ModelCounters* counters = nullptr);
 
 }  // namespace zanto

@@ -1,0 +1,95 @@
+// Session files and subcommand runs for the tests of simulate and the HTML
+// page: a session built on a console program and saved as the Files menu
+// saves it, and a run of a subcommand with the scenarios' clock.
+#pragma once
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/estimating.h"
+#include "cli/subcommands.h"
+#include "console/clock.h"
+#include "core/numbers.h"
+#include "scenario.h"
+#include "screens/constraint_screens.h"
+#include "store/file_layouts.h"
+
+namespace zanto::test {
+
+struct CliOutcome {
+    int status = 0;
+    std::string out;
+    std::string err;
+};
+
+inline CliOutcome runCli(const std::vector<std::string>& args) {
+    std::ostringstream out;
+    std::ostringstream err;
+    FixedClock clock{2026, 12, 22, 14, 5, 9};
+    CliOutcome o;
+    o.status = runSubcommand(args, out, err, clock);
+    o.out = out.str();
+    o.err = err.str();
+    return o;
+}
+
+inline void rateFactor(SessionState& st, int factor, int rating) {
+    st.factorRating(factor) = static_cast<float>(rating);
+    st.factorValue(factor) = st.developmentMultiplier(factor, rating);
+}
+
+// A console session with these modules, estimated; the file it saves.
+struct ConsoleSession : Scenario {
+    std::vector<CodeModule> modules;
+
+    explicit ConsoleSession(std::vector<CodeModule> list) : modules(std::move(list)) {
+        initialise();
+        writeModules(modules);
+    }
+    void estimate() {
+        state().actionWord = "";
+        runEstimate(p());
+    }
+    // The total-schedule command with this share of the calculated schedule
+    // typed in; false when the console did not accept it.
+    bool forceShare(double share) {
+        const float months = static_cast<float>(std::round(state().totalSchedule * share * 10) / 10);
+        return call({shortestDecimal(months), "RETURN"}, forceTotalSchedule) && isSet(state().totalScheduleForced);
+    }
+    std::string file() {
+        std::string bytes;
+        writeSessionHead(state(), [&](const std::string& line) { bytes += line; });
+        for (const CodeModule& m : modules) bytes += moduleLine(m);
+        return bytes;
+    }
+};
+
+// The session of the page tests and of the README's picture: seven modules of
+// both kinds, factors off nominal, a total schedule forced to 90 % of the
+// calculated one.
+inline std::string reportSession() {
+    ConsoleSession s({newModule("FLIGHT DYNAMICS", 8000, 11000, 16000), newModule("COMMAND UPLINK", 5000, 6500, 9000),
+                      newModule("TELEMETRY", 7000, 9000, 14000), newModule("SCHEDULER", 3000, 4000, 7000),
+                      newModule("OPERATOR UI", 4000, 5500, 9500), adaptedModule("LEGACY ARCHIVE", 30000, 15, 25, 40),
+                      adaptedModule("MATH LIBRARY", 12000, 5, 10, 30)});
+    SessionState& st = s.state();
+    st.sessionName = "ORBIT PLANNER";
+    st.commentLine(1) = "Ground station flight software";
+    rateFactor(st, 1, 4);   // Analyst Capability HI
+    rateFactor(st, 2, 4);   // Programmer Capability HI
+    rateFactor(st, 5, 2);   // Prog. Language Experience LO
+    rateFactor(st, 6, 5);   // Execution Time Constraint VH
+    rateFactor(st, 7, 4);   // Main Storage Constraint HI
+    rateFactor(st, 11, 4);  // Product Reliability HI
+    rateFactor(st, 13, 5);  // Product Complexity VH
+    rateFactor(st, 15, 4);  // Modern Programming Practices HI
+    rateFactor(st, 16, 2);  // Use Of S/W Tools LO
+    st.dollarsPerManHour = 95;
+    s.estimate();
+    if (!s.forceShare(0.9)) return {};
+    return s.file();
+}
+
+}  // namespace zanto::test

@@ -1,0 +1,201 @@
+// zanto report html without a browser: a page that fetches nothing, texts
+// escaped, the options and refusals, the module list's limit, and the SVG
+// writer and charts it is built from.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "cli/html_charts.h"
+#include "cli/html_report.h"
+#include "cli/svg.h"
+#include "cli_fixture.h"
+
+using namespace zanto;
+using namespace zanto::cli;
+using zanto::test::adaptedModule;
+using zanto::test::ConsoleSession;
+using zanto::test::newModule;
+using zanto::test::runCli;
+using zanto::test::TempFolder;
+
+namespace {
+
+std::size_t count(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+    return n;
+}
+
+std::string put(const TempFolder& folder, const std::string& name, const std::string& bytes) {
+    folder.write(name, bytes);
+    return (folder.path() / name).string();
+}
+
+}  // namespace
+
+TEST(HtmlReport, PageFetchesNothingAndRunsNoScript) {
+    TempFolder folder;
+    const std::string path = put(folder, "ORBIT.RDF", test::reportSession());
+    test::CliOutcome o = runCli({"report", "html", path, "--simulate", "200"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    EXPECT_TRUE(o.out.starts_with("<!DOCTYPE html>\n"));
+    EXPECT_TRUE(o.out.ends_with("</html>\n"));
+    for (const char* outside : {"<script", "<link", "<img", "<iframe", "<object", "src=", "href=", "url(", "@import",
+                                "http:", "https:", "//"})
+        EXPECT_EQ(o.out.find(outside), std::string::npos) << outside;
+    // Colours for a dark screen and for paper, and the width of a phone.
+    for (const char* style : {"@media (prefers-color-scheme: dark)", "@media print", "@media (max-width: 480px)",
+                              "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"})
+        EXPECT_NE(o.out.find(style), std::string::npos) << style;
+}
+
+TEST(HtmlReport, TextsOfTheSessionAreEscaped) {
+    ConsoleSession s({newModule("R&D <CORE>", 1000, 2000, 3000), adaptedModule("OLD \x82TAT", 5000, 10, 10, 10)});
+    s.state().sessionName = "A<B> & C";
+    s.estimate();
+    TempFolder folder;
+    test::CliOutcome o = runCli({"report", "html", put(folder, "ESC.RDF", s.file())});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(o.out.find("<title>ZANTO estimate: A&lt;B&gt; &amp; C</title>"), std::string::npos);
+    EXPECT_NE(o.out.find("<h1>A&lt;B&gt; &amp; C</h1>"), std::string::npos);
+    EXPECT_NE(o.out.find("R&amp;D &lt;CORE&gt;"), std::string::npos);
+    EXPECT_EQ(o.out.find("<CORE>"), std::string::npos);
+    EXPECT_NE(o.out.find("OLD \u00e9TAT"), std::string::npos);  // code page 437 as UTF-8
+}
+
+TEST(HtmlReport, OptionsAndRefusals) {
+    TempFolder folder;
+    const std::string good = put(folder, "GOOD.RDF", test::reportSession());
+    ConsoleSession empty({});
+    const std::string noSize = put(folder, "EMPTY.RDF", empty.file());
+    const std::string missing = (folder.path() / "MISSING.RDF").string();
+    const std::string usage = runCli({"report", "--help"}).out;
+    ASSERT_NE(usage.find("zanto report html SESSION.RDF [-o FILE.html] [--simulate N]"), std::string::npos);
+
+    struct Usage {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    for (const Usage& c : {Usage{{"report", "html"}, "expects a report kind and a session file"},
+                           Usage{{"report", "html", good, good}, "expects a report kind and a session file"},
+                           Usage{{"report", "html", good, "--simulate", "0"},
+                                 "'--simulate' needs a whole number of runs from 1 to 10000000, not '0'"},
+                           Usage{{"report", "html", good, "--simulate=-3"},
+                                 "'--simulate' needs a whole number of runs from 1 to 10000000, not '-3'"},
+                           Usage{{"report", "html", good, "--simulate"}, "'--simulate' needs a number of runs"},
+                           Usage{{"report", "html", good, "-o"}, "'-o' needs a file name"},
+                           Usage{{"report", "html", good, "--wide"}, "unknown option '--wide'"}}) {
+        SCOPED_TRACE(c.message);
+        test::CliOutcome o = runCli(c.args);
+        EXPECT_EQ(o.status, 64);
+        EXPECT_EQ(o.err, "zanto report: " + c.message + "\n" + usage);
+        EXPECT_EQ(o.out, "");
+    }
+    for (auto [args, file, reason] :
+         {std::tuple{std::vector<std::string>{"report", "html", missing}, missing,
+                     std::string("cannot open: No such file or directory")},
+          std::tuple{std::vector<std::string>{"report", "html", noSize, "--simulate", "10"}, noSize,
+                     std::string("the code modules add up to no size: nothing to simulate")}}) {
+        test::CliOutcome o = runCli(args);
+        EXPECT_EQ(o.status, 2);
+        EXPECT_EQ(o.err, "zanto: " + file + ": " + reason + "\n");
+        EXPECT_EQ(o.out, "");
+    }
+    // Without a simulation a session of no size still has a page, with the
+    // note the other reports give.
+    test::CliOutcome plain = runCli({"report", "html", noSize});
+    EXPECT_EQ(plain.status, 0);
+    EXPECT_NE(plain.err.find("add up to no size"), std::string::npos);
+    EXPECT_EQ(plain.out.find("data-chart=\"histogram-"), std::string::npos);
+
+    // -o writes the same page to the file, and nothing to standard output.
+    const std::string page = (folder.path() / "page.html").string();
+    test::CliOutcome written = runCli({"report", "html", good, "-o", page, "--simulate", "300"});
+    EXPECT_EQ(written.status, 0) << written.err;
+    EXPECT_EQ(written.out, "");
+    EXPECT_EQ(folder.read("page.html"), runCli({"report", "html", good, "--simulate", "300"}).out);
+    EXPECT_EQ(count(folder.read("page.html"), "data-chart=\"histogram-"), 3u);
+    test::CliOutcome nowhere = runCli({"report", "html", good, "-o", (folder.path() / "no/such/page.html").string()});
+    EXPECT_EQ(nowhere.status, 1);
+    EXPECT_NE(nowhere.err.find("cannot create"), std::string::npos) << nowhere.err;
+}
+
+TEST(HtmlReport, ModuleListStopsAtItsLimitAndSaysHowManyMore) {
+    std::vector<CodeModule> modules;
+    for (int i = 1; i <= kHtmlModuleRows + 3; ++i)
+        modules.push_back(i % 2 ? newModule("M" + std::to_string(i), 100, 200, 300)
+                                : adaptedModule("A" + std::to_string(i), 1000, 10, 10, 10));
+    ConsoleSession s(modules);
+    s.estimate();
+    TempFolder folder;
+    test::CliOutcome o = runCli({"report", "html", put(folder, "BIG.RDF", s.file())});
+    ASSERT_EQ(o.status, 0) << o.err;
+    const std::size_t from = o.out.find("<section id=\"modules\"");
+    const std::string listing = o.out.substr(from, o.out.find("</section>", from) - from);
+    // Two header rows, then one row a module up to the limit.
+    EXPECT_EQ(count(listing, "<tr>"), static_cast<std::size_t>(kHtmlModuleRows) + 2);
+    EXPECT_NE(listing.find("502 new-code and 501 adapted modules. The first 1,000 are listed; 3 more are in"),
+              std::string::npos);
+}
+
+TEST(SvgWriter, NumbersTextsAndShapes) {
+    struct Case {
+        double value;
+        const char* text;
+    };
+    for (const Case& c : {Case{0, "0"}, Case{-0.001, "0"}, Case{12.5, "12.5"}, Case{1.0 / 3, "0.33"},
+                          Case{-2.675, "-2.68"}, Case{1e6, "1000000"}, Case{std::nan(""), "0"}})
+        EXPECT_EQ(svgNumber(c.value), c.text) << c.value;
+    EXPECT_EQ(escapeMarkup("a<b & \"c\" 'd'>"), "a&lt;b &amp; &quot;c&quot; &#39;d&#39;&gt;");
+
+    Svg svg(100, 50, "A & B");
+    svg.rect(10, 20, -4, -6, "bar", "tip <1>");
+    svg.text(5, 5, "x<y", "label", Svg::Anchor::End);
+    const std::string markup = svg.markup();
+    EXPECT_NE(markup.find("viewBox=\"0 0 100 50\" role=\"img\" aria-label=\"A &amp; B\""), std::string::npos);
+    // A negative extent is turned round, so the rectangle is drawn.
+    EXPECT_NE(markup.find("<rect x=\"6\" y=\"14\" width=\"4\" height=\"6\" class=\"bar\"><title>tip &lt;1&gt;</title>"),
+              std::string::npos);
+    EXPECT_NE(markup.find("text-anchor=\"end\">x&lt;y</text>"), std::string::npos);
+}
+
+TEST(HtmlCharts, StepsBarsAndTicks) {
+    struct Step {
+        double range;
+        int count;
+        double step;
+    };
+    for (const Step& c : {Step{10, 5, 2}, Step{46.9, 6, 10}, Step{0.9, 4, 0.25}, Step{3, 4, 1}, Step{120, 4, 50},
+                          Step{0, 4, 1}})
+        EXPECT_EQ(niceStep(c.range, c.count), c.step) << c.range;
+    EXPECT_EQ(plainTicks()(2.5, 2.5), "2.5");
+    EXPECT_EQ(plainTicks()(0.75, 0.25), "0.75");
+    EXPECT_EQ(plainTicks(true)(1500000, 500000), "$1,500,000");
+
+    // A phase without months has no step; every review that ends a step is named.
+    const std::string staffing = staffingChart({{"A", "SSR", 0, 3, 2},
+                                                {"B", "PDR", 3, 0, 0},
+                                                {"C", "CDR", 3, 4, 5},
+                                                {"D", "TRR", 7, 2, 3}},
+                                               "staff");
+    EXPECT_EQ(count(staffing, "class=\"staff-a\"") + count(staffing, "class=\"staff-b\""), 3u);
+    EXPECT_EQ(count(staffing, ">PDR<"), 0u);
+    for (const char* review : {">SSR<", ">CDR<", ">TRR<"}) EXPECT_EQ(count(staffing, review), 1u) << review;
+
+    // Below 1 to the left, above to the right, 1.00 without a bar.
+    const std::string tornado = tornadoChart({{"low", 0.8, "0.80"}, {"high", 1.2, "1.20"}, {"even", 1, "1.00"}}, "t");
+    EXPECT_EQ(count(tornado, "class=\"below\""), 1u);
+    EXPECT_EQ(count(tornado, "class=\"above\""), 1u);
+    EXPECT_NE(tornado.find("<rect x=\"212\" y=\"27\" width=\"88\""), std::string::npos);  // 0.8: the full half
+    EXPECT_NE(tornado.find("<rect x=\"300\" y=\"45\" width=\"88\""), std::string::npos);  // 1.2: the full half
+
+    // All runs alike: one column, the markers at one place share one label.
+    Histogram flat;
+    flat.min = 46.9;
+    flat.bins = {HistogramBin{46.9, 46.9, 100}};
+    const std::string one = histogramChart(flat, {{"P10", 46.9}, {"P90", 46.9}}, plainTicks(), "h");
+    EXPECT_EQ(count(one, "class=\"hist\""), 1u);
+    EXPECT_EQ(count(one, "class=\"marker\""), 1u);
+    EXPECT_NE(one.find(">P10 P90<"), std::string::npos);
+}
