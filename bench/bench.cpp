@@ -1,16 +1,20 @@
 // ZANTO benchmarks: each figure measured side by side with a baseline in the
-// same run (alternating, several runs, medians). Prints one table.
+// same run (alternating, several runs, medians). Prints one table. A figure
+// measured in this process has a baseline measured in this process; a whole
+// process has a whole process beside it, both started without a shell.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <cmath>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
-#include <random>
+#include <memory>
+#include <spawn.h>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
@@ -23,6 +27,7 @@
 #include "bench_session.h"
 #include "cli/subcommands.h"
 #include "console/clock.h"
+#include "console/curses_terminal.h"
 #include "console/printer.h"
 #include "console/virtual_terminal.h"
 #include "app/estimating.h"
@@ -91,14 +96,66 @@ void addTimeRow(const std::string& figure, double ms, const std::string& baselin
     Row row{figure, fixed(ms, 2) + " ms", baseline, fixed(baseMs, 2) + " ms",
             baseMs > 0 ? fixed(ms / baseMs, 2) + "x" : "-"};
     if (limit > 0) {
-        row.goal = "<= " + fixed(limit, 0) + "x";
+        std::string text = fixed(limit, 2);
+        while (text.back() == '0') text.pop_back();
+        if (text.back() == '.') text.pop_back();
+        row.goal = "<= " + text + "x";
         row.verdict = verdictOf(baseMs > 0 && ms / baseMs <= limit);
     }
     rows.push_back(row);
 }
 
-void shell(const std::string& command) {
-    if (std::system(command.c_str()) != 0) std::cerr << "command failed: " << command << "\n";
+extern "C" char** environ;
+
+struct ProcessRun {
+    double ms = 0;
+    long peakKiB = 0;
+    int status = -1;
+};
+
+// Runs a program (searched in PATH) as its own process, without a shell:
+// standard input from /dev/null, standard output into `out`, standard error
+// discarded. The time runs from the start to the end of the process.
+ProcessRun runProcess(const std::vector<std::string>& args, const fs::path& out = "/dev/null") {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    ProcessRun run;
+    auto start = std::chrono::steady_clock::now();
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        struct rusage usage{};
+        wait4(pid, &status, 0, &usage);
+        run.ms = millisecondsSince(start);
+        run.peakKiB = usage.ru_maxrss;
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    if (run.status != 0) std::cerr << "command failed: " << args[0] << (args.size() > 1 ? " " + args[1] : "") << "\n";
+    return run;
+}
+
+double processMs(const std::vector<std::string>& args, const fs::path& out = "/dev/null") {
+    return runProcess(args, out).ms;
+}
+
+// The least an in-process walk over a file can cost: its bytes read into an
+// aligned buffer in large blocks, nothing done with them.
+void readWholeFile(const fs::path& file) {
+    constexpr std::size_t kBlock = 1 << 20;
+    static std::unique_ptr<char, decltype(&std::free)> buffer(static_cast<char*>(std::aligned_alloc(4096, kBlock)),
+                                                           &std::free);
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    while (::read(fd, buffer.get(), kBlock) > 0) {
+    }
+    ::close(fd);
 }
 
 // 1000000 as "1,000,000".
@@ -112,13 +169,6 @@ std::string count(long long n) {
     return out;
 }
 
-std::string quoted(const fs::path& p) {
-    std::string q(1, '\'');
-    q += p.string();
-    q += '\'';
-    return q;
-}
-
 void benchComputeEstimate(const fs::path& root) {
     std::vector<double> perModule;
     for (long long n : {1000LL, 100000LL, 1000000LL}) {
@@ -126,10 +176,10 @@ void benchComputeEstimate(const fs::path& root) {
         fs::create_directories(dir);
         bench::HeadlessProgram hp(dir);
         hp.writeModules(n);
-        std::string work = quoted(dir / "WORKLOC.CDE");
-        auto [ms, catMs] = sideBySide(
-            9, [&] { hp.compute(); }, [&] { shell("cat " + work + " > /dev/null"); });
-        addTimeRow("computeEstimate, " + count(n) + " modules", ms, "cat work file", catMs, n >= 1000000 ? 2 : 0);
+        const fs::path work = dir / "WORKLOC.CDE";
+        auto [ms, readMs] = sideBySide(n >= 1000000 ? 21 : 41, [&] { hp.compute(); }, [&] { readWholeFile(work); });
+        addTimeRow("computeEstimate, " + count(n) + " modules", ms, "read() of the work file", readMs,
+                   n >= 1000000 ? 1.5 : 0);
         perModule.push_back(ms * 1e6 / static_cast<double>(n));
     }
     // Flat: a module costs no more at 1,000,000 than at 100,000 (a fifth for
@@ -168,12 +218,13 @@ void benchSessionFiles(const fs::path& root) {
         hp.compute();
         fs::path file = dir / "BENCH.RDF";
         hp.save(file);
-        std::string awk = "awk -F, '{ s += $3 } END { print s }' " + quoted(file) + " > /dev/null";
-        int runs = n >= 1000000 ? 5 : 9;
-        auto [saveMs, awkMs] = sideBySide(runs, [&] { hp.save(file); }, [&] { shell(awk); });
-        addTimeRow("save .RDF, " + count(n) + " modules", saveMs, "awk sum over the file", awkMs, 1);
-        auto [loadMs, awkMs2] = sideBySide(runs, [&] { hp.load(file); }, [&] { shell(awk); });
-        addTimeRow("load .RDF, " + count(n) + " modules", loadMs, "awk sum over the file", awkMs2, 1);
+        const std::vector<std::string> awk = {"awk", "-F,", "{ s += $3 } END { print s }", file.string()};
+        const bool large = n >= 1000000;
+        int runs = large ? 7 : 11;
+        auto [saveMs, awkMs] = sideBySide(runs, [&] { hp.save(file); }, [&] { processMs(awk); });
+        addTimeRow("save .RDF, " + count(n) + " modules", saveMs, "awk sum over the file", awkMs, large ? 0.5 : 0);
+        auto [loadMs, awkMs2] = sideBySide(runs, [&] { hp.load(file); }, [&] { processMs(awk); });
+        addTimeRow("load .RDF, " + count(n) + " modules", loadMs, "awk sum over the file", awkMs2, large ? 0.4 : 0);
         // The part of the save that is the disk's: the bound below which no
         // save of this size can go while it flushes its file.
         const std::size_t bytes = static_cast<std::size_t>(fs::file_size(file));
@@ -181,6 +232,62 @@ void benchSessionFiles(const fs::path& root) {
         auto [floorMs, saveMs2] = sideBySide(runs, [&] { replaceWithSync(dir, bytes); }, [&] { hp.save(file); });
         addTimeRow("disk floor: write, fsync, replace " + fixed(bytes / 1048576.0, 1) + " MiB", floorMs,
                    "save", saveMs2);
+    }
+}
+
+// The subcommands as whole processes on a session of 1,000,000 modules. The
+// listing of the full report and the export's module rows are held against
+// what they add to the phase report: `cat` writing an output of their size.
+void benchSubcommands(const std::string& binary, const fs::path& root) {
+    fs::path dir = root / "subcommands";
+    fs::create_directories(dir);
+    std::vector<long> fullPeaks, exportPeaks;
+    fs::path file;
+    for (long long n : {1000LL, 1000000LL}) {
+        file = dir / ("S" + std::to_string(n) + ".RDF");
+        {
+            bench::HeadlessProgram hp(dir);
+            hp.writeModules(n);
+            hp.compute();
+            hp.save(file);
+        }
+        fullPeaks.push_back(runProcess({binary, "report", "full", file.string()}, dir / "full.out").peakKiB);
+        exportPeaks.push_back(runProcess({binary, "export", file.string()}, dir / "export.out").peakKiB);
+    }
+    const int runs = 7;
+    const std::vector<std::string> phase = {binary, "report", "phase", file.string()};
+    auto [phaseMs, catMs] = sideBySide(runs, [&] { processMs(phase); }, [&] { processMs({"cat", file.string()}); });
+    addTimeRow("zanto report phase, 1,000,000 modules", phaseMs, "cat of the session file", catMs);
+
+    struct Output {
+        const char* figure;
+        std::vector<std::string> args;
+        const char* name;
+    };
+    const Output outputs[] = {
+        {"zanto report full, 1,000,000 modules", {binary, "report", "full", file.string()}, "full.out"},
+        {"zanto export --format json, 1,000,000 modules", {binary, "export", file.string(), "--format", "json"},
+         "export.out"},
+    };
+    for (const Output& o : outputs) {
+        const fs::path out = dir / o.name;
+        processMs(o.args, out);
+        const std::string mib = fixed(static_cast<double>(fs::file_size(out)) / 1048576.0, 1);
+        std::vector<double> figure, base;
+        for (int run = 0; run < runs; ++run) {
+            figure.push_back(processMs(o.args, out));
+            base.push_back(processMs(phase) + processMs({"cat", out.string()}, dir / "cat.out"));
+        }
+        addTimeRow(o.figure, median(figure), "report phase + cat of " + mib + " MiB", median(base), 1);
+    }
+    for (auto [figure, peaks] : {std::pair{"peak memory, zanto report full, 1,000,000 modules", fullPeaks},
+                                 std::pair{"peak memory, zanto export json, 1,000,000 modules", exportPeaks}}) {
+        Row row{figure, std::to_string(peaks[1]) + " KiB", "same with 1,000 modules", std::to_string(peaks[0]) + " KiB",
+                fixed(static_cast<double>(peaks[1]) / peaks[0], 2) + "x (" + std::to_string(peaks[1] - peaks[0]) +
+                    " KiB more)"};
+        row.goal = "<= 1024 KiB more";
+        row.verdict = verdictOf(peaks[1] - peaks[0] <= 1024);
+        rows.push_back(row);
     }
 }
 
@@ -263,10 +370,10 @@ void benchCalibrate(const fs::path& root) {
         std::ostringstream err;
         const std::vector<std::string> args = {"calibrate", csv.string(), "--fit", "ab", "--format", "json",
                                                "-o", (dir / "LOCAL.RCF").string()};
-        std::string awk = "awk -F, '{ s += $6 } END { print s }' " + quoted(csv) + " > /dev/null";
+        const std::vector<std::string> awk = {"awk", "-F,", "{ s += $6 } END { print s }", csv.string()};
         Run r;
         std::tie(r.commandMs, r.awkMs) = sideBySide(
-            7, [&] { runSubcommand(args, null, err, clock); }, [&] { shell(awk); });
+            7, [&] { runSubcommand(args, null, err, clock); }, [&] { processMs(awk); });
         std::vector<double> fit;
         for (int i = 0; i < 7; ++i)
             fit.push_back(timeMs([&] { calibrate(projects, base, FitKind::ConstantAndExponent); }));
@@ -365,7 +472,7 @@ void benchSimulate(const std::string& binary, const fs::path& root) {
     hp.save(file);
     std::vector<double> command;
     for (int run = 0; run < 5; ++run)
-        command.push_back(timeMs([&] { shell(quoted(fs::path(binary)) + " simulate " + quoted(file) + " > /dev/null"); }));
+        command.push_back(processMs({binary, "simulate", file.string()}));
     Row whole{"zanto simulate SIM.RDF (10,000 runs, 1,000 modules)", fixed(median(command), 1) + " ms", "-", "-",
               "-"};
     whole.goal = "<= 1000 ms";
@@ -454,6 +561,71 @@ void benchTerminal(const std::string& binary, const fs::path& root) {
     }
 }
 
+// What a user waits for after a key, in a pty, from the key to the last byte
+// of the answer: Escape closing a menu, and on the factors screen of a
+// session of 100,000 modules a highlight move and F2 (which computes the
+// estimate and shows the phase display).
+void benchKeyLatency(const std::string& binary, const fs::path& root) {
+    fs::path dir = root / "keys";
+    fs::create_directories(dir);
+    {
+        bench::HeadlessProgram hp(dir);
+        hp.writeModules(100000);
+        hp.compute();
+        hp.save(dir / "BENCH.RDF");
+    }
+    PtySession s(binary, dir.string());
+    s.readUntil("Hit Return Key To Start");
+    s.readUntilQuiet();
+    // Files > Load data file, the one file in the picker; the load ends in
+    // the phase display with the Files menu open.
+    s.send("f");
+    s.readUntilQuiet(100);
+    s.send("l");
+    s.readUntil("BENCH");
+    s.readUntilQuiet(100);
+    s.send("\r");
+    s.readUntil("PHASE DISTRIBUTION");
+    s.readUntilQuiet(100);
+    s.send("\x1b");
+    s.readUntilQuiet(100);
+
+    std::vector<double> escapeMs, moveMs, f2Ms;
+    for (int run = 0; run < 15; ++run) {
+        // RETURN opens the highlighted menu, Escape closes it.
+        s.send("\r");
+        s.readUntilQuiet(100);
+        escapeMs.push_back(s.answerMs("\x1b", 100));
+    }
+    for (int run = 0; run < 7; ++run) {
+        // Environment > Edit factors; F2 leaves it with its menu open.
+        s.send("e");
+        s.readUntilQuiet(100);
+        s.send("e");
+        s.readUntil("ESC - EXIT SCREEN");
+        s.readUntilQuiet(100);
+        for (int move = 0; move < 3; ++move) moveMs.push_back(s.answerMs("\x1bOB", 100));
+        f2Ms.push_back(s.answerMs("\x1bOQ", 100));
+        s.send("\x1b");
+        s.readUntilQuiet(100);
+    }
+    s.send("q");
+    s.readUntilQuiet(100);
+    s.send("\r");
+    s.wait();
+
+    const double delay = kEscapeDelayMs;
+    Row escape{"Escape to screen, closing a menu", fixed(median(escapeMs), 2) + " ms", "escape delay",
+               fixed(delay, 2) + " ms", fixed(median(escapeMs) / delay, 2) + "x"};
+    escape.goal = "<= " + fixed(delay + 1, 0) + " ms";
+    escape.verdict = verdictOf(median(escapeMs) <= delay + 1);
+    rows.push_back(escape);
+    rows.push_back({"key to screen: highlight move, factors screen, 100,000 modules",
+                    fixed(median(moveMs), 2) + " ms", "-", "-", "-"});
+    rows.push_back(
+        {"key to screen: F2 on the factors screen, 100,000 modules", fixed(median(f2Ms), 2) + " ms", "-", "-", "-"});
+}
+
 void printTable() {
     const std::vector<std::string> heading = {"figure", "value", "baseline", "value", "ratio", "goal", ""};
     auto fields = [](const Row& r) {
@@ -489,7 +661,7 @@ int main(int argc, char** argv) {
     fs::path root = fs::temp_directory_path() / ("zanto-bench-" + std::to_string(getpid()));
     fs::create_directories(root);
     // An optional second argument picks one group: compute, files, search,
-    // memory, simulate, terminal or calibrate.
+    // memory, simulate, subcommands, terminal, keys or calibrate.
     std::string only = argc > 2 ? argv[2] : "";
     auto wanted = [&](const char* group) { return only.empty() || only == group; };
     try {
@@ -498,7 +670,9 @@ int main(int argc, char** argv) {
         if (wanted("search")) benchScheduleSearch(root);
         if (wanted("memory")) benchMemory(root);
         if (wanted("simulate")) benchSimulate(binary, root);
+        if (wanted("subcommands")) benchSubcommands(binary, root);
         if (wanted("terminal")) benchTerminal(binary, root);
+        if (wanted("keys")) benchKeyLatency(binary, root);
         if (wanted("calibrate")) benchCalibrate(root);
     } catch (const std::exception& e) {
         std::cerr << "benchmark failed: " << e.what() << "\n";

@@ -20,29 +20,46 @@ HeadlessProgram::HeadlessProgram(const std::filesystem::path& folder)
     initialiseSession(program_);
 }
 
+CodeModule ModuleMix::next(long long record) {
+    CodeModule m;
+    // Names of one to sixteen characters, some left for the record number.
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_";
+    std::size_t length = below(17);
+    if (length == 0) {
+        m.name = "MOD" + std::to_string(record);
+    } else {
+        for (std::size_t i = 0; i < length; ++i) m.name += kLetters[below(sizeof kLetters - 1)];
+    }
+    const std::uint64_t roll = below(100);
+    const bool adapted = (roll >= 62 && roll < 90) || roll >= 95;
+    if (!adapted) {
+        // Most probable size from tens to hundreds of thousands of lines.
+        static const std::uint64_t kScales[] = {10, 100, 1000, 10000, 100000};
+        const float mostProbable = 1 + static_cast<float>(below(kScales[below(5)]));
+        const float low = mostProbable - static_cast<float>(below(static_cast<std::uint64_t>(mostProbable / 2) + 1));
+        const float high = mostProbable + static_cast<float>(below(static_cast<std::uint64_t>(mostProbable) + 1));
+        m.kind = 1;
+        m.value1 = low;
+        m.value2 = mostProbable;
+        m.value3 = high;
+        m.value4 = (4.0f * mostProbable + low + high) / 6.0f;
+    } else {
+        m.kind = 2;
+        m.value1 = 10 + static_cast<float>(below(200000));
+        m.value2 = static_cast<float>(below(1001)) / 10.0f;
+        m.value3 = static_cast<float>(below(1001)) / 10.0f;
+        m.value4 = static_cast<float>(below(1001)) / 10.0f;
+    }
+    // A deleted record keeps the values it had.
+    if (roll >= 90) m.kind = 0;
+    return m;
+}
+
 void HeadlessProgram::writeModules(long long n) {
     WorkFile& file = program_.workFile;
     file.recreate();
-    for (long long i = 1; i <= n; ++i) {
-        CodeModule m;
-        char name[32];
-        std::snprintf(name, sizeof name, "MOD%lld", i);
-        m.name = name;
-        if (i % 2) {
-            m.kind = 1;
-            m.value1 = 800;
-            m.value2 = 1000;
-            m.value3 = 1400;
-            m.value4 = (800 + 4 * 1000 + 1400) / 6.0f;
-        } else {
-            m.kind = 2;
-            m.value1 = 2000;
-            m.value2 = 10;
-            m.value3 = 20;
-            m.value4 = 30;
-        }
-        file.write(i, m);
-    }
+    ModuleMix mix;
+    for (long long i = 1; i <= n; ++i) file.write(i, mix.next(i));
     file.close();
     program_.state.moduleCount = static_cast<float>(n);
 }

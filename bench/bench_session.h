@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <random>
 #include <string>
 
 #include "console/clock.h"
@@ -18,11 +19,24 @@ struct SearchFigures {
     double milliseconds = 0;  // the command alone
 };
 
+// Module lists as users build them: new and adapted modules in no order,
+// sizes of every magnitude, rework percentages with a decimal, a tenth of the
+// records deleted. The same seed gives the same list on every run.
+class ModuleMix {
+public:
+    explicit ModuleMix(std::uint64_t seed = 20261222) : random_(seed) {}
+    CodeModule next(long long record);
+
+private:
+    std::uint64_t below(std::uint64_t n) { return random_() % n; }
+    std::mt19937_64 random_;
+};
+
 class HeadlessProgram {
 public:
     explicit HeadlessProgram(const std::filesystem::path& folder);
 
-    // Writes n modules, new and adapted in turn, and sets moduleCount.
+    // Writes n modules of the mix and sets moduleCount.
     void writeModules(long long n);
     void compute();
     void phaseDisplay();

@@ -85,6 +85,20 @@ std::string PtySession::readUntilQuiet(int quietMs, int timeoutMs) {
     return out;
 }
 
+double PtySession::answerMs(const std::string& bytes, int quietMs, int timeoutMs) {
+    auto start = std::chrono::steady_clock::now();
+    send(bytes);
+    double last = -1;
+    while (millisecondsSince(start) < timeoutMs) {
+        pollfd pfd{master_, POLLIN, 0};
+        if (poll(&pfd, 1, quietMs) <= 0) break;
+        char buf[65536];
+        if (read(master_, buf, sizeof buf) <= 0) break;
+        last = millisecondsSince(start);
+    }
+    return last;
+}
+
 int PtySession::wait(int timeoutMs) {
     auto start = std::chrono::steady_clock::now();
     while (millisecondsSince(start) < timeoutMs) {

@@ -21,6 +21,10 @@ public:
     std::string readUntil(const std::string& needle, int timeoutMs = 5000);
     // Reads until nothing arrives for quietMs.
     std::string readUntilQuiet(int quietMs = 150, int timeoutMs = 5000);
+    // Sends bytes and reads the answer until nothing arrives for quietMs;
+    // returns the time from the send to the last byte of the answer, or -1
+    // when nothing came.
+    double answerMs(const std::string& bytes, int quietMs = 150, int timeoutMs = 5000);
     // Waits for the child to end; returns its exit status or -1.
     int wait(int timeoutMs = 5000);
 

@@ -23,18 +23,20 @@ TerminalInput code(int k) { return {true, k}; }
 const int kEsc = 27;
 
 // Decodes a stream as the terminal does: a leftover input is the next key's
-// start; an empty stream is a pause.
-std::vector<std::string> decodeAll(std::deque<TerminalInput> inputs) {
+// start; an empty stream is a pause. The waits the decoder asks for go into
+// `waits`.
+std::vector<std::string> decodeAll(std::deque<TerminalInput> inputs, std::vector<int>* waits = nullptr) {
     std::vector<std::string> keys;
     std::optional<TerminalInput> leftover;
-    auto following = [&]() -> std::optional<TerminalInput> {
+    auto following = [&](int waitMs) -> std::optional<TerminalInput> {
+        if (waits) waits->push_back(waitMs);
         if (inputs.empty()) return std::nullopt;
         TerminalInput next = inputs.front();
         inputs.pop_front();
         return next;
     };
     while (leftover || !inputs.empty()) {
-        TerminalInput input = leftover ? *leftover : *following();
+        TerminalInput input = leftover ? *leftover : *following(-1);
         zanto::DecodedKey key = zanto::decodeTerminalInput(input, following);
         keys.push_back(key.rawKey);
         leftover = key.leftover;
@@ -92,6 +94,34 @@ TEST(TerminalKeys, EscapeAltDigitsAndUnknownSequences) {
         {{ch(kEsc), ch('['), ch('1')}, {off}},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(decodeAll(cases[i].inputs), cases[i].keys) << "case " << i;
+}
+
+// Curses hands over Escape only after its own escape delay, so the decoder
+// takes what came in that time without waiting again; only the later bytes
+// of a sequence it reads itself may still be on their way.
+TEST(TerminalKeys, EscapeWaitsOnceAndSequencesWaitForTheirRest) {
+    const int d = zanto::kEscapeDelayMs;
+    struct Case {
+        std::deque<TerminalInput> inputs;
+        std::vector<int> waits;  // after the first, blocking read
+    };
+    const std::vector<Case> cases = {
+        {{ch(kEsc)}, {0}},
+        {{ch(kEsc), ch('2')}, {0}},
+        {{ch(kEsc), ch('x')}, {0}},
+        {{ch(kEsc), ch(kEsc)}, {0, 0}},
+        {{ch(kEsc), ch('O'), ch('z')}, {0, d}},
+        {{ch(kEsc), ch('['), ch('9'), ch('9'), ch('~')}, {0, d, d, d}},
+        {{ch(kEsc), ch('['), ch('[')}, {0, d, d}},
+        {{ch('a'), code(KEY_UP)}, {-1}},  // the next key: a blocking read again
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        std::vector<int> waits;
+        decodeAll(cases[i].inputs, &waits);
+        ASSERT_FALSE(waits.empty());
+        EXPECT_EQ(waits.front(), -1);
+        EXPECT_EQ(std::vector<int>(waits.begin() + 1, waits.end()), cases[i].waits) << "case " << i;
+    }
 }
 
 TEST(TerminalKeys, HarmlessKeyMeansNothingToEveryDecoder) {

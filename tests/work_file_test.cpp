@@ -8,7 +8,9 @@
 
 #include <cmath>
 #include <csignal>
+#include <cstring>
 #include <fstream>
+#include <random>
 #include <sys/resource.h>
 
 #include "scenario.h"
@@ -231,4 +233,115 @@ TEST(SessionLock, OneHolderAtATimeAndOnlyARegularFile) {
     zanto::SessionLock missing = zanto::SessionLock::claim(other.path() / "no-such-folder" / "WORKLOC.CDE");
     EXPECT_EQ(missing.outcome(), Outcome::CannotOpen);
     EXPECT_NE(missing.refusal(other.path() / "no-such-folder" / "WORKLOC.CDE").find("no-such-folder"), std::string::npos);
+}
+
+namespace {
+
+// The sizes as records read one at a time give them: the reference for the
+// walk over the mapped file.
+SizeSums sizesOneByOne(WorkFile& file, long long count) {
+    SizeSums sums;
+    for (long long k = 1; k <= count; ++k) sums.add(file.readSizes(k));
+    return sums;
+}
+
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// A record with the eight bytes of a field set as they stand.
+void setField(std::string& records, long long record, int offset, std::uint64_t raw) {
+    for (int i = 0; i < 8; ++i)
+        records[static_cast<std::size_t>((record - 1) * kRecordLength + offset + i)] = static_cast<char>(raw >> (8 * i));
+}
+
+}  // namespace
+
+// Checks the walk over the first n records against the one-by-one reads.
+void expectWalkAsReads(const std::string& records, std::initializer_list<long long> counts) {
+    test::TempFolder folder;
+    folder.write("WORKLOC.CDE", records);
+    WorkFile file(folder.path() / "WORKLOC.CDE");
+    for (long long n : counts) {
+        const SizeSums expected = sizesOneByOne(file, n);
+        SizeSums walked;
+        file.sumSizes(n, walked);
+        EXPECT_TRUE(sameBits(walked.size, expected.size)) << n << ": " << walked.size << " " << expected.size;
+        EXPECT_TRUE(sameBits(walked.variance, expected.variance)) << n;
+    }
+    file.close();
+}
+
+// The walk must give the very doubles of the one-by-one reads. A mix of
+// modules, where the order of the additions shows in the last bits, for
+// counts that end anywhere within a group of records and past a mapped
+// window; then bytes no save writes: kinds that only round to 1 or 2,
+// values with more bits than a single holds, tiny, huge and negative
+// values, garbage.
+TEST(WorkFileSizes, WalkGivesTheSameSumsAsOneByOneReads) {
+    std::mt19937_64 random(7);
+    std::string mix;
+    for (int k = 1; k <= 8192 + 1000; ++k) {
+        const float kind = static_cast<float>(random() % 3);
+        const float size = static_cast<float>(random() % 100000) / 7.0f;
+        RecordBytes r = encodeRecord(CodeModule{kind, "M", size, static_cast<float>(random() % 1000) / 10.0f,
+                                                size * 1.5f, static_cast<float>(random() % 1000) / 3.0f});
+        mix.append(reinterpret_cast<const char*>(r.data()), r.size());
+    }
+    expectWalkAsReads(mix, {0, 1, 2, 3, 4, 5, 27, 8191, 8192, 8193, 8192 + 1000});
+
+    constexpr std::uint64_t kOne = 0x8100000000000000, kTwo = 0x8200000000000000;
+    const struct {
+        std::uint64_t kind, value1, value3;
+    } oddities[] = {
+        {kOne | 1, 0x9000000000000000, 0x9380000000000000},             // 1 with a bit below the double
+        {kOne | 0x10000000, 0x8F12345678ABCDEF, 0x9F00000000000001},     // rounds to 1 as a single
+        {kTwo | 0x7FFFFFFFFF, 0x0123456789ABCDEF, 0x01FFFFFFFFFFFFFF},   // tiny: zero exponent, exponent 1
+        {kOne, 0x8F80000000000000, 0x8E0F0F0F0F0F0F0F},                 // negative low size
+        {0x0055555555555555, 0x9000000000000000, 0x9000000000000000},   // zero exponent: deleted
+        {0x8240000000000000, 0x9000000000000000, 0x9000000000000000},   // 3: not counted
+        {0x8180000000000000, 0x9000000000000000, 0x9000000000000000},   // -1: not counted
+        {kTwo, 0xFF7FFFFFFFFFFFFF, 0x02FFFFFFFFFFFFFF},                 // the largest value, a subnormal single
+        {0xDEADBEEFCAFEF00D, 0x1234567812345678, 0x8765432187654321},   // garbage
+    };
+    std::string odd = mix.substr(0, 64 * kRecordLength);
+    long long k = 1;
+    for (const auto& o : oddities) {
+        setField(odd, k, 0, o.kind);
+        setField(odd, k, 24, o.value1);
+        setField(odd, k, 40, o.value3);
+        k += 5;
+    }
+    expectWalkAsReads(odd, {1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 16, 17, 23, 29, 39, 64});
+}
+
+TEST(WorkFileSizes, WalkAddsToWhatTheSumsHeld) {
+    test::TempFolder folder;
+    WorkFile file(folder.path() / "WORKLOC.CDE");
+    file.recreate();
+    for (int i = 1; i <= 9; ++i) file.write(i, CodeModule{2, "M", 1000.0f / i, 10, 20, 30});
+    SizeSums twice;
+    file.sumSizes(9, twice);
+    file.sumSizes(9, twice);
+    SizeSums reference = sizesOneByOne(file, 9);
+    for (long long r = 1; r <= 9; ++r) reference.add(file.readSizes(r));
+    EXPECT_TRUE(sameBits(twice.size, reference.size));
+    EXPECT_TRUE(sameBits(twice.variance, reference.variance));
+    file.close();
+}
+
+TEST(WorkFileSizes, ShortFileAddsNothingAndIsInputPastEnd) {
+    test::TempFolder folder;
+    WorkFile file(folder.path() / "WORKLOC.CDE");
+    file.recreate();
+    for (int i = 1; i <= 5; ++i) file.write(i, CodeModule{1, "M", 1, 2, 3, 2});
+    SizeSums sums;
+    try {
+        file.sumSizes(6, sums);
+        ADD_FAILURE() << "no failure";
+    } catch (const RuntimeFailure& f) {
+        EXPECT_EQ(f.code, 62);
+    }
+    EXPECT_EQ(sums.size, 0);
+    file.sumSizes(5, sums);  // the pending records were written for the walk
+    EXPECT_EQ(sums.size, 10);
+    file.close();
 }

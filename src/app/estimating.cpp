@@ -10,9 +10,16 @@ namespace zanto {
 
 void WorkFileModules::sumSizes(long long count, SizeSums& sums) {
     WorkFile& file = program_.workFile;
-    withRecovery(program_, [&] { file.open(); });
-    for (long long k = 1; k <= count; ++k) sums.add(withRecovery(program_, [&] { return file.readSizes(k); }));
-    withRecovery(program_, [&] { file.close(); });
+    // One walk over the whole list; when the recovery retries it, the walk
+    // starts again from record 1 with the sums as they were before it.
+    const SizeSums before = sums;
+    withRecovery(program_, [&] {
+        SizeSums walk = before;
+        file.open();
+        file.sumSizes(count, walk);
+        file.close();
+        sums = walk;
+    });
 }
 
 void WorkFileModules::forEachModule(long long count,

@@ -28,10 +28,6 @@ namespace zanto {
 
 namespace {
 
-// Long enough for an escape sequence arriving in pieces, short enough that a
-// lone Escape answers at once.
-constexpr int kEscapeWaitMs = 25;
-
 // ---------------------------------------------------------------------------
 // Raw keys
 
@@ -236,12 +232,14 @@ chtype narrowGlyph(unsigned char code) {
 // ---------------------------------------------------------------------------
 // Decoding
 
-DecodedKey decodeTerminalInput(TerminalInput input, const std::function<std::optional<TerminalInput>()>& following) {
+DecodedKey decodeTerminalInput(TerminalInput input, const FollowingInput& following) {
     if (input.isKeyCode) return {rawKeyForCode(input.value), std::nullopt};
     if (input.value != 27) return {rawKeyForChar(input.value), std::nullopt};
 
-    // Escape: alone, the start of Alt+digit, or of a sequence curses did not know.
-    std::optional<TerminalInput> next = following();
+    // Escape: alone, the start of Alt+digit, or of a sequence curses did not
+    // know. Curses has waited for the next byte already; the rest of a
+    // sequence may still be on its way.
+    std::optional<TerminalInput> next = following(0);
     if (!next) return {raw::escape, std::nullopt};
     if (next->isKeyCode) return {raw::escape, next};
     switch (next->value) {
@@ -249,7 +247,7 @@ DecodedKey decodeTerminalInput(TerminalInput input, const std::function<std::opt
         case '8': return {raw::alt8, std::nullopt};
         case 'O': {
             // ESC O and one final character.
-            std::optional<TerminalInput> last = following();
+            std::optional<TerminalInput> last = following(kEscapeDelayMs);
             if (!last) return {raw::escape, next};
             if (last->isKeyCode) return {kHarmlessKey, last};
             return {kHarmlessKey, std::nullopt};
@@ -257,19 +255,19 @@ DecodedKey decodeTerminalInput(TerminalInput input, const std::function<std::opt
         case '[': {
             // ESC [, parameters and intermediates, then one final character;
             // the Linux console's function keys are ESC [ [ and a letter.
-            std::optional<TerminalInput> c = following();
+            std::optional<TerminalInput> c = following(kEscapeDelayMs);
             if (!c) return {raw::escape, next};
             for (int length = 0; length < 32; ++length) {
                 if (c->isKeyCode) return {kHarmlessKey, c};
                 int v = c->value;
                 if (v == '[' && length == 0) {
-                    std::optional<TerminalInput> letter = following();
+                    std::optional<TerminalInput> letter = following(kEscapeDelayMs);
                     if (letter && letter->isKeyCode) return {kHarmlessKey, letter};
                     return {kHarmlessKey, std::nullopt};
                 }
                 if (v >= 0x40 && v <= 0x7E) return {kHarmlessKey, std::nullopt};
                 if (v < 0x20 || v > 0x3F) return {kHarmlessKey, c};
-                c = following();
+                c = following(kEscapeDelayMs);
                 if (!c) return {kHarmlessKey, std::nullopt};
             }
             return {kHarmlessKey, std::nullopt};
@@ -478,7 +476,7 @@ void CursesTerminal::Impl::handle(TerminalInput input) {
         repaint();
         return;
     }
-    DecodedKey key = decodeTerminalInput(input, [this] { return readInput(kEscapeWaitMs); });
+    DecodedKey key = decodeTerminalInput(input, [this](int waitMs) { return readInput(waitMs); });
     leftover = key.leftover;
     if (tooSmall) return;  // keys for a screen the user cannot see are dropped
     pending.push_back(key.rawKey);
@@ -514,7 +512,7 @@ CursesTerminal::CursesTerminal() : impl_(std::make_unique<Impl>()) {
     nonl();
     keypad(stdscr, TRUE);
     intrflush(stdscr, FALSE);
-    set_escdelay(kEscapeWaitMs);
+    set_escdelay(kEscapeDelayMs);
     if (has_colors()) start_color();
     addCommonSequences();
     const char* codeset = nl_langinfo(CODESET);

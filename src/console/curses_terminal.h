@@ -12,6 +12,12 @@
 
 namespace zanto {
 
+// How long curses waits for the rest of a key's escape sequence before it
+// gives a lone Escape: long enough for a sequence that arrives in pieces over
+// a slow link, short enough that Escape answers at once. The one setting of
+// the kind: the decoder below never adds a wait of its own to it.
+constexpr int kEscapeDelayMs = 25;
+
 // One input as curses delivers it: a character, or a key code that curses
 // made of an escape sequence (KEY_UP, KEY_F(1), ...).
 struct TerminalInput {
@@ -20,15 +26,19 @@ struct TerminalInput {
     bool operator==(const TerminalInput&) const = default;
 };
 
-// The raw key for one input. `following` gives the next input if it arrives
-// at once (the rest of an Alt key or of an escape sequence curses did not
-// know), or nothing. An input read that way but not part of this key comes
-// back in `leftover`, to be decoded as the next key.
+// The raw key for one input. `following(waitMs)` gives the next input if it
+// arrives within waitMs (the rest of an Alt key or of an escape sequence
+// curses did not know), or nothing. Right after Escape the wait is 0: curses
+// gives Escape only once it has waited for what follows, so anything that
+// came in time is already there. Within a sequence the wait is
+// kEscapeDelayMs. An input read that way but not part of this key comes back
+// in `leftover`, to be decoded as the next key.
 struct DecodedKey {
     std::string rawKey;
     std::optional<TerminalInput> leftover;
 };
-DecodedKey decodeTerminalInput(TerminalInput input, const std::function<std::optional<TerminalInput>()>& following);
+using FollowingInput = std::function<std::optional<TerminalInput>(int waitMs)>;
+DecodedKey decodeTerminalInput(TerminalInput input, const FollowingInput& following);
 
 // The raw form given to keys and sequences that mean nothing: an extended key
 // with scan code 0, which every key decoder reads as "OFF".

@@ -10,6 +10,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define ZANTO_WIDE_SIZES 1
+#endif
+
 #include "core/errors.h"
 #include "core/faults.h"
 #include "store/session_lock.h"
@@ -117,6 +122,113 @@ CodeModule decodeRecord(const RecordBytes& r) {
     decodeRecordAt(r.data(), m);
     return m;
 }
+
+namespace {
+
+// The sizes of `n` records that lie one after another, added to `sums` in
+// order: the one decoder and SizeSums::add, with the running sums kept in
+// registers.
+void addSizesOneByOne(const std::uint8_t* records, std::size_t n, SizeSums& sums) {
+    SizeSums s = sums;
+    for (std::size_t i = 0; i < n; ++i) s.add(decodeSizesAt(records + i * kRecordLength));
+    sums = s;
+}
+
+#ifdef ZANTO_WIDE_SIZES
+
+// Four MBF values at once, decoded as decodeMbfInline does and rounded to
+// single precision and back, as the values are held.
+[[gnu::target("avx2")]] inline __m256d decodeFour(__m256i raw) {
+    const __m256i exponent = _mm256_srli_epi64(raw, 56);
+    const __m256i sign = _mm256_and_si256(_mm256_slli_epi64(raw, 8), _mm256_set1_epi64x(INT64_MIN));
+    const __m256i fraction = _mm256_and_si256(_mm256_srli_epi64(raw, 3), _mm256_set1_epi64x((1LL << 52) - 1));
+    const __m256i biased = _mm256_slli_epi64(_mm256_add_epi64(exponent, _mm256_set1_epi64x(1023 - 129)), 52);
+    __m256i bits = _mm256_or_si256(_mm256_or_si256(sign, fraction), biased);
+    bits = _mm256_andnot_si256(_mm256_cmpeq_epi64(exponent, _mm256_setzero_si256()), bits);
+    return _mm256_cvtps_pd(_mm256_cvtpd_ps(_mm256_castsi256_pd(bits)));
+}
+
+[[gnu::target("avx2")]] inline __m256i loadHalf(const std::uint8_t* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+// SizeSums::add for four records side by side. Each lane does the same
+// operations in the same order as the one-by-one walk, so every term is the
+// same double; the terms are then added to the sums one record after the
+// other. A record needs one of the two divisions: the divisor is chosen per
+// lane (6 for a new module's spread, 100 for an adapted one's equivalent).
+[[gnu::target("avx2")]] void addSizesFourAtATime(const std::uint8_t* records, std::size_t n, SizeSums& sums) {
+    __m128d total = _mm_set_pd(sums.variance, sums.size);
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const std::uint8_t* r = records + i * kRecordLength;
+        // Per record: bytes 0-31 hold the kind, the name and value1, bytes
+        // 32-63 value2 to value4.
+        const __m256i l0 = loadHalf(r), l1 = loadHalf(r + 64), l2 = loadHalf(r + 128), l3 = loadHalf(r + 192);
+        const __m256i h0 = loadHalf(r + 32), h1 = loadHalf(r + 96), h2 = loadHalf(r + 160), h3 = loadHalf(r + 224);
+        // Turned so that each register holds one field of the four records.
+        const __m256i l01a = _mm256_unpacklo_epi64(l0, l1), l23a = _mm256_unpacklo_epi64(l2, l3);
+        const __m256i l01b = _mm256_unpackhi_epi64(l0, l1), l23b = _mm256_unpackhi_epi64(l2, l3);
+        const __m256i h01a = _mm256_unpacklo_epi64(h0, h1), h23a = _mm256_unpacklo_epi64(h2, h3);
+        const __m256i h01b = _mm256_unpackhi_epi64(h0, h1), h23b = _mm256_unpackhi_epi64(h2, h3);
+        const __m256d kind = decodeFour(_mm256_permute2x128_si256(l01a, l23a, 0x20));
+        const __m256d v1 = decodeFour(_mm256_permute2x128_si256(l01b, l23b, 0x31));
+        const __m256d v2 = decodeFour(_mm256_permute2x128_si256(h01a, h23a, 0x20));
+        const __m256d v3 = decodeFour(_mm256_permute2x128_si256(h01b, h23b, 0x20));
+        const __m256d v4 = decodeFour(_mm256_permute2x128_si256(h01a, h23a, 0x31));
+
+        const __m256d isNew = _mm256_cmp_pd(kind, _mm256_set1_pd(1.0), _CMP_EQ_OQ);
+        const __m256d isAdapted = _mm256_cmp_pd(kind, _mm256_set1_pd(2.0), _CMP_EQ_OQ);
+        // New: (value3 - value1) / 6. Adapted: value1 * (0.4 * value2 +
+        // 0.3 * value3 + 0.3 * value4) / 100.
+        const __m256d spreadTimes6 = _mm256_sub_pd(v3, v1);
+        const __m256d weights = _mm256_add_pd(
+            _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(0.4), v2), _mm256_mul_pd(_mm256_set1_pd(0.3), v3)),
+            _mm256_mul_pd(_mm256_set1_pd(0.3), v4));
+        const __m256d equivalentTimes100 = _mm256_mul_pd(v1, weights);
+        const __m256d quotient = _mm256_div_pd(_mm256_blendv_pd(equivalentTimes100, spreadTimes6, isNew),
+                                               _mm256_blendv_pd(_mm256_set1_pd(100.0), _mm256_set1_pd(6.0), isNew));
+        // Size: value4 or the equivalent. Root of the variance: the spread
+        // or a fifth of the equivalent.
+        const __m256d size = _mm256_blendv_pd(quotient, v4, isNew);
+        const __m256d root = _mm256_blendv_pd(_mm256_mul_pd(_mm256_set1_pd(0.2), quotient), quotient, isNew);
+        const __m256d counted = _mm256_or_pd(isNew, isAdapted);
+        const __m256d sizeTerm = _mm256_and_pd(counted, size);
+        const __m256d varianceTerm = _mm256_and_pd(counted, _mm256_mul_pd(root, root));
+
+        // (size, variance) of records 0 and 2, then of 1 and 3.
+        const __m256d even = _mm256_unpacklo_pd(sizeTerm, varianceTerm);
+        const __m256d odd = _mm256_unpackhi_pd(sizeTerm, varianceTerm);
+        total = _mm_add_pd(total, _mm256_castpd256_pd128(even));
+        total = _mm_add_pd(total, _mm256_castpd256_pd128(odd));
+        total = _mm_add_pd(total, _mm256_extractf128_pd(even, 1));
+        total = _mm_add_pd(total, _mm256_extractf128_pd(odd, 1));
+    }
+    double out[2];
+    _mm_storeu_pd(out, total);
+    sums.size = out[0];
+    sums.variance = out[1];
+    addSizesOneByOne(records + i * kRecordLength, n - i, sums);
+}
+
+bool haveAvx2() {
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have;
+}
+
+#endif
+
+void addSizes(const std::uint8_t* records, std::size_t n, SizeSums& sums) {
+#ifdef ZANTO_WIDE_SIZES
+    if (haveAvx2()) {
+        addSizesFourAtATime(records, n, sums);
+        return;
+    }
+#endif
+    addSizesOneByOne(records, n, sums);
+}
+
+}  // namespace
 
 WorkFile::WorkFile(std::filesystem::path path, FaultPlan* faults)
     : path_(std::move(path)), faults_(faults) {}
@@ -319,9 +431,36 @@ long long WorkFile::recordsInFile() {
     return ec ? 0 : static_cast<long long>(size) / kRecordLength;
 }
 
+void WorkFile::sumSizes(long long count, SizeSums& sums) {
+    if (count <= 0) return;
+    if (fd_ < 0) open();
+    if (faults_) faults_->check(FaultPlace::WorkFileRead);
+    flushWrites();
+    struct stat st{};
+    if (::fstat(fd_, &st) != 0) fail(errno);
+    const long long bytes = count * kRecordLength;
+    if (count > st.st_size / kRecordLength) throw RuntimeFailure{62};
+    void* p = ::mmap(nullptr, static_cast<std::size_t>(bytes), PROT_READ, MAP_SHARED, fd_, 0);
+    if (p == MAP_FAILED) fail(errno);
+    struct Unmap {
+        void* p;
+        std::size_t length;
+        ~Unmap() { ::munmap(p, length); }
+    } unmap{p, static_cast<std::size_t>(bytes)};
+    ::madvise(p, static_cast<std::size_t>(bytes), MADV_SEQUENTIAL);
+    // A window at a time, each let go once it is added up, so that the
+    // memory in use stays the same whatever the size of the file.
+    const auto* base = static_cast<const std::uint8_t*>(p);
+    for (long long from = 0; from < bytes; from += kWindow) {
+        const long long length = std::min(kWindow, bytes - from);
+        addSizes(base + from, static_cast<std::size_t>(length / kRecordLength), sums);
+        ::madvise(const_cast<std::uint8_t*>(base + from), static_cast<std::size_t>(length), MADV_DONTNEED);
+    }
+}
+
 void WorkFileSource::sumSizes(long long count, SizeSums& sums) {
     file_.open();
-    for (long long k = 1; k <= count; ++k) sums.add(file_.readSizes(k));
+    file_.sumSizes(count, sums);
     file_.close();
 }
 

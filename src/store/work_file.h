@@ -64,6 +64,10 @@ public:
     // many records).
     void read(long long record, CodeModule& into);
     ModuleSizes readSizes(long long record);
+    // Adds the sizes of records 1 to `count` to `sums`, in record order, as
+    // one walk over the file mapped once. A file shorter than `count`
+    // records raises "Input past end of file" (62) before anything is added.
+    void sumSizes(long long count, SizeSums& sums);
     void write(long long record, const CodeModule& module);
     // Records the file holds.
     long long recordsInFile();
