@@ -544,6 +544,28 @@ TEST(CliCompare, ASessionWithItselfDiffersInNothing) {
     }
 }
 
+// The forced schedule is the sum of the phase schedules; totalSchedule keeps
+// the calculated one while the constraint is in force.
+TEST(CliCompare, AForcedTotalScheduleShowsTheForcedMonths) {
+    Files f;
+    const std::string plain = f.put("A.RDF", fixedSession());
+    Scenario s;
+    s.folder.write("CLI.RDF", fixedSession());
+    s.run({"F", "L", "RETURN", "C", "T", "25", "RETURN", "F", "S", "FORCED", "RETURN"});
+    ASSERT_TRUE(isSet(s.state().totalScheduleForced));
+    ASSERT_GT(std::fabs(s.state().totalSchedule - 25), 1);
+    const std::string forced = f.put("B.RDF", s.folder.read("FORCED.RDF"));
+
+    char months[32];
+    std::snprintf(months, sizeof months, "%.1f", s.state().phaseScheduleSum);
+    ASSERT_EQ(std::string(months), "25.0");
+    Outcome o = run({"compare", plain, forced});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(o.out.find("\nTotal schedule forced           no                      yes, 25.0 months\n"),
+              std::string::npos)
+        << o.out;
+}
+
 // ---- errors
 
 TEST(CliErrors, RefusedAndUnreadableFilesExitWithTwoAndOneLine) {

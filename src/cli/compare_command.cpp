@@ -92,6 +92,14 @@ std::string flagShown(float flag, float percentOrValue, const char* unit) {
     return "yes, " + shortestDecimal(percentOrValue) + unit;
 }
 
+// While a total schedule is forced, totalSchedule keeps the calculated one:
+// the forced schedule is the sum of the phase schedules, shown as the
+// schedule rows of the table show it.
+std::string forcedScheduleShown(const SessionState& s) {
+    if (!isSet(s.totalScheduleForced)) return "no";
+    return "yes, " + grouped(s.phaseScheduleSum, 1) + " months";
+}
+
 std::vector<InputRow> differingInputs(const Side& a, const Side& b) {
     const SessionState& x = a.state;
     const SessionState& y = b.state;
@@ -107,8 +115,7 @@ std::vector<InputRow> differingInputs(const Side& a, const Side& b) {
 
     compareValue(rows, "Hours per man-month", numberShown(x.hoursPerManMonth), numberShown(y.hoursPerManMonth));
     compareValue(rows, "Dollars per man-hour", numberShown(x.dollarsPerManHour), numberShown(y.dollarsPerManHour));
-    compareValue(rows, "Total schedule forced", flagShown(x.totalScheduleForced, x.totalSchedule, " months"),
-                 flagShown(y.totalScheduleForced, y.totalSchedule, " months"));
+    compareValue(rows, "Total schedule forced", forcedScheduleShown(x), forcedScheduleShown(y));
     compareValue(rows, "Schedule by phase forced", flagShown(x.phaseScheduleForced, 0, nullptr),
                  flagShown(y.phaseScheduleForced, 0, nullptr));
     compareValue(rows, "Manpower by phase forced", flagShown(x.phaseStaffForced, 0, nullptr),
