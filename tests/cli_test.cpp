@@ -595,7 +595,7 @@ TEST(CliErrors, RefusedAndUnreadableFilesExitWithTwoAndOneLine) {
     const std::string infinite = f.put("inf.csv", "language,filename,blank,comment,code\nC,a/x.c,0,0,inf\n");
 
     const std::string kRefused = "refused: not a data file of ZANTO Version 8.7";
-    const std::string kDamaged = "damaged: the data ends early, or an item does not read or is out of range";
+    const std::string kEndsEarly = "damaged: line 27: the data ends early";
     struct Case {
         std::vector<std::string> args;
         std::string file;
@@ -604,15 +604,15 @@ TEST(CliErrors, RefusedAndUnreadableFilesExitWithTwoAndOneLine) {
     const Case cases[] = {
         {{"report", "full", missing}, missing, "cannot open: No such file or directory"},
         {{"report", "full", refused}, refused, kRefused},
-        {{"report", "phase", endsEarly}, endsEarly, kDamaged},
-        {{"report", "risk", outOfRange}, outOfRange, kDamaged},
+        {{"report", "phase", endsEarly}, endsEarly, kEndsEarly},
+        {{"report", "risk", outOfRange}, outOfRange, "damaged: line 10: factor 1 has a rating that is not 1 to 7"},
         {{"report", "cdrl", folder}, folder, "cannot read: Is a directory"},
         {{"export", missing}, missing, "cannot open: No such file or directory"},
         {{"export", refused, "--format", "csv"}, refused, kRefused},
-        {{"export", endsEarly}, endsEarly, kDamaged},
+        {{"export", endsEarly}, endsEarly, kEndsEarly},
         {{"compare", good, missing}, missing, "cannot open: No such file or directory"},
         {{"compare", refused, good}, refused, kRefused},
-        {{"compare", good, endsEarly}, endsEarly, kDamaged},
+        {{"compare", good, endsEarly}, endsEarly, kEndsEarly},
         {{"import-sloc", missing}, missing, "cannot open: No such file or directory"},
         {{"import-sloc", notCloc}, notCloc, "not cloc output: no CSV header \"language,filename,...\""},
         {{"import-sloc", byLanguage}, byLanguage, "counts by language, not by file (run cloc with --by-file)"},

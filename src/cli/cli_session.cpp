@@ -127,8 +127,7 @@ void CliSession::loadSession(const std::string& path) {
     }
     if (check == FileCheck::OtherVersion)
         throw FileRefused{path, "refused: not a data file of ZANTO " + state_.versionText.substr(0, 11)};
-    if (check == FileCheck::Damaged)
-        throw FileRefused{path, "damaged: the data ends early, or an item does not read or is out of range"};
+    if (check == FileCheck::Damaged) throw FileRefused{path, "damaged: " + check.reason()};
 
     takeSessionFields(state_, staged);
     // As in the console: with no size to compute, the loaded figures stay.
