@@ -15,17 +15,19 @@ namespace {
 
 const char* const kHelpLines =
     "       zanto report full|phase|risk|activity|maintenance|cdrl SESSION.RDF\n"
-    "       zanto export SESSION.RDF [--format json|csv]\n"
+    "                    [--factors FILE.RFF]\n"
+    "       zanto export SESSION.RDF [--format json|csv] [--factors FILE.RFF]\n"
     "       zanto import-sloc COUNTS [--adapted] [-o SESSION.RDF]\n"
-    "       zanto compare A.RDF B.RDF\n"
+    "       zanto compare A.RDF B.RDF [--factors FILE.RFF [--factors FILE.RFF]]\n"
     "       zanto calibrate HISTORY.csv [--fit a|ab] [--base FILE.RCF] [-o LOCAL.RCF]\n"
     "                       [--title TEXT] [--format text|json]\n";
 
 const char* const kUsage =
     "usage: zanto report full|phase|risk|activity|maintenance|cdrl SESSION.RDF\n"
-    "       zanto export SESSION.RDF [--format json|csv]\n"
+    "                    [--factors FILE.RFF]\n"
+    "       zanto export SESSION.RDF [--format json|csv] [--factors FILE.RFF]\n"
     "       zanto import-sloc COUNTS [--adapted] [-o SESSION.RDF]\n"
-    "       zanto compare A.RDF B.RDF\n"
+    "       zanto compare A.RDF B.RDF [--factors FILE.RFF [--factors FILE.RFF]]\n"
     "       zanto calibrate HISTORY.csv [--fit a|ab] [--base FILE.RCF] [-o LOCAL.RCF]\n"
     "                       [--title TEXT] [--format text|json]\n";
 
@@ -112,6 +114,25 @@ const char* subcommandHelp() { return kHelpLines; }
 namespace cli {
 
 bool isOption(const std::string& arg) { return arg.size() > 1 && arg[0] == '-'; }
+
+std::vector<std::string> takeFactorsOptions(Arguments& args) {
+    std::vector<std::string> files;
+    Arguments rest;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--factors") {
+            if (i + 1 >= args.size() || args[i + 1].empty()) throw UsageError{"'--factors' needs a factors file (.RFF)"};
+            files.push_back(args[++i]);
+        } else if (a.rfind("--factors=", 0) == 0) {
+            if (a.size() == 10) throw UsageError{"'--factors' needs a factors file (.RFF)"};
+            files.push_back(a.substr(10));
+        } else {
+            rest.push_back(a);
+        }
+    }
+    args = std::move(rest);
+    return files;
+}
 
 }  // namespace cli
 
