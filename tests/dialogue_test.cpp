@@ -26,6 +26,41 @@ TEST(LineInput, TrimsEchoesEditsAndRefusesCommas) {
     EXPECT_EQ(quoted, "a, b");
 }
 
+// Only a comma outside double quotes refuses a line; one between quotes is
+// text wherever the quotes stand. A reply that is a single quoted part loses
+// its quotes.
+TEST(LineInput, CommasBetweenQuotesAreText) {
+    struct Case {
+        std::string typed;
+        std::string item;  // empty: refused
+    };
+    const Case cases[] = {
+        {"He said \"hi, there\" ok", "He said \"hi, there\" ok"},
+        {"\"a, b\"", "a, b"},
+        {"  \"a, b\"  ", "a, b"},
+        {"\"a, b", "a, b"},
+        {"x \"a, b", "x \"a, b"},
+        {"\"a\" \"b, c\"", "\"a\" \"b, c\""},
+        {"\"abc\" def", "\"abc\" def"},
+        {"a,b", ""},
+        {"\"a\", b", ""},
+        {"a \"b\" , c", ""},
+        {"\"a, b\" c, d", ""},
+    };
+    for (const Case& c : cases) {
+        Scenario s;
+        s.initialise();
+        std::string got;
+        s.call({c.typed, "RETURN", "next", "RETURN"}, [&](Program& p) {
+            p.console.locate(3, 1);
+            got = readLine(p, "X ", false);
+        });
+        const bool refused = s.rowTrimmed(4) == "Redo from start";
+        EXPECT_EQ(refused, c.item.empty()) << c.typed;
+        EXPECT_EQ(got, c.item.empty() ? "next" : c.item) << c.typed;
+    }
+}
+
 TEST(AskKey, UpperCasesLettersAndPassesExtendedKeys) {
     Scenario s;
     s.initialise();

@@ -14,22 +14,28 @@ std::string trimBlanks(std::string_view text) {
     return std::string(text.substr(b, e - b + 1));
 }
 
-// One text item of an input line; false when a comma stands outside quotes.
+// One text item of an input line; false when a comma stands outside double
+// quotes (a quote opens a quoted part, the next one closes it; one never
+// closed runs to the end of the line). A reply that is one quoted part, such
+// as "a, b", is taken without its quotes; any other stands as it was typed.
 bool takeItem(const std::string& line, std::string& item) {
     std::string t = trimBlanks(line);
-    if (!t.empty() && t[0] == '"') {
-        std::size_t close = t.find('"', 1);
-        if (close == std::string::npos) {
-            item = t.substr(1);
-            return true;
+    bool quoted = false;
+    std::size_t quotes = 0;
+    for (char c : t) {
+        if (c == '"') {
+            quoted = !quoted;
+            ++quotes;
+        } else if (c == ',' && !quoted) {
+            return false;
         }
-        std::string rest = t.substr(close + 1);
-        if (rest.find(',') != std::string::npos) return false;
-        item = t.substr(1, close - 1);
-        return true;
     }
-    if (t.find(',') != std::string::npos) return false;
-    item = t;
+    const bool onePart = !t.empty() && t[0] == '"' && (quotes == 1 || (quotes == 2 && t.back() == '"'));
+    if (!onePart) {
+        item = t;
+    } else {
+        item = t.substr(1, t.size() - (quotes == 2 ? 2 : 1));
+    }
     return true;
 }
 
