@@ -44,27 +44,36 @@ constexpr std::size_t kLineLimit = 255;
 std::string typeLine(Program& program) {
     Console& con = program.console;
     std::string line;
+    // Takes the last character off the line and the screen.
+    auto eraseLast = [&] {
+        line.pop_back();
+        int row = con.row();
+        int col = con.column();
+        if (col > 1) {
+            con.locate(row, col - 1);
+            con.printRaw(" ");
+            con.locate(row, col - 1);
+        } else if (row > 1) {
+            con.locate(row - 1, Console::kColumns);
+            con.printRaw(" ");
+            con.locate(row - 1, Console::kColumns);
+        }
+    };
     con.showCursor(true);
     for (;;) {
         std::string key = readRawKey(program);
         if (isExtendedKey(key) || key.empty()) continue;
         unsigned char c = static_cast<unsigned char>(key[0]);
         if (c == '\r' || c == '\n') break;
+        // ESC on an empty line answers as an empty RETURN does; on a line
+        // with text it erases the text.
+        if (c == 27) {
+            if (line.empty()) break;
+            while (!line.empty()) eraseLast();
+            continue;
+        }
         if (c == 8 || c == 127) {
-            if (!line.empty()) {
-                line.pop_back();
-                int row = con.row();
-                int col = con.column();
-                if (col > 1) {
-                    con.locate(row, col - 1);
-                    con.printRaw(" ");
-                    con.locate(row, col - 1);
-                } else if (row > 1) {
-                    con.locate(row - 1, Console::kColumns);
-                    con.printRaw(" ");
-                    con.locate(row - 1, Console::kColumns);
-                }
-            }
+            if (!line.empty()) eraseLast();
             continue;
         }
         if (c < 32 || line.size() >= kLineLimit) continue;
