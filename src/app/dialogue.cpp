@@ -62,6 +62,10 @@ std::string typeLine(Program& program) {
     con.showCursor(true);
     for (;;) {
         std::string key = readRawKey(program);
+        if (isUnheldCharacter(key)) {
+            con.beep();  // a character the cells cannot hold; the line stays
+            continue;
+        }
         if (isExtendedKey(key) || key.empty()) continue;
         unsigned char c = static_cast<unsigned char>(key[0]);
         if (c == '\r' || c == '\n') break;
