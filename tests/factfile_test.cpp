@@ -187,7 +187,7 @@ TEST(FactorsFile, DiskFullReturnsToTheMenuAndKeepsTheOldFile) {
         s.folder.write("SET1.RFF", "the old set");
         std::set<std::string> before = s.folder.entries();
         s.p().faults.failNext(FaultPlace::DataFileWrite, 61, 1);
-        std::vector<std::string> keys = {"SET1", "RETURN"};
+        std::vector<std::string> keys = {"SET1", "RETURN", "Y"};  // not the session's own file
         if (key) keys.push_back("k");
         // Unwound: either waiting for the key, or back to the menu after it.
         EXPECT_FALSE(request(s, 1, keys));

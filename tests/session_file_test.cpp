@@ -153,7 +153,8 @@ TEST(SessionFileSave, ReplacesAnOldFileAndLeavesNoTemporaryFile) {
     fixedSession(s);
     s.folder.write("FIXED.RDF", "old");
     std::set<std::string> before = s.folder.entries();
-    ASSERT_TRUE(save(s, "FIXED"));
+    // Not the session's own file: replaced after a Y.
+    ASSERT_TRUE(s.call({"FIXED", "RETURN", "Y"}, [](Program& p) { saveSessionFile(p); }));
     EXPECT_EQ(s.folder.read("FIXED.RDF"), kFixedFile);
     EXPECT_EQ(s.folder.entries(), before);
 }
@@ -220,21 +221,23 @@ TEST(SessionFileSave, DiskFullKeepsTheOldFileAndStartsTheSaveAgain) {
     s.folder.write("FIXED.RDF", "the old session");
     std::set<std::string> before = s.folder.entries();
     s.p().faults.failNext(FaultPlace::DataFileWrite, 61, 1);
-    save(s, "FIXED");  // ends waiting for a key under the message
+    // Not the session's own file: replaced after a Y. The save ends waiting
+    // for a key under the message.
+    s.call({"FIXED", "RETURN", "Y"}, [](Program& p) { saveSessionFile(p); });
     EXPECT_EQ(s.rowTrimmed(24), "DISK IS FULL - TRY SAVING TO ANOTHER DISK -  HIT ANY KEY WHEN READY!");
     EXPECT_EQ(s.folder.read("FIXED.RDF"), "the old session");
     EXPECT_EQ(s.folder.entries(), before);
 
     s.p().faults.failNext(FaultPlace::DataFileWrite, 61, 1);
     // After the key the save starts again at the name entry.
-    EXPECT_FALSE(s.call({"FIXED", "RETURN", "k"}, [](Program& p) { saveSessionFile(p); }));
+    EXPECT_FALSE(s.call({"FIXED", "RETURN", "Y", "k"}, [](Program& p) { saveSessionFile(p); }));
     EXPECT_EQ(s.rowTrimmed(8), "Please enter a filename (8 characters maximum with no extension).");
     EXPECT_EQ(s.rowTrimmed(24), "");
     EXPECT_EQ(s.folder.read("FIXED.RDF"), "the old session");
     EXPECT_EQ(s.folder.entries(), before);
 
     s.p().faults.failNext(FaultPlace::DataFileWrite, 61, 1);
-    EXPECT_TRUE(s.call({"FIXED", "RETURN", "k", "FIXED", "RETURN"}, [](Program& p) { saveSessionFile(p); }));
+    EXPECT_TRUE(s.call({"FIXED", "RETURN", "Y", "k", "FIXED", "RETURN", "Y"}, [](Program& p) { saveSessionFile(p); }));
     EXPECT_EQ(s.folder.read("FIXED.RDF"), kFixedFile);
     EXPECT_EQ(s.folder.entries(), before);
 }

@@ -53,6 +53,7 @@ bool saveFile(Program& program, const std::string& extension, const Writer& writ
     showWritingNotice(program);
     write(program.state, [&](const std::string& line) { out.writeLine(line); });
     out.commit();
+    program.ownFiles.of(extension) = fileName;
     return true;
 }
 
@@ -77,6 +78,7 @@ void loadFile(Program& program, const std::string& extension, const Reader& read
         return;
     }
     take(program.state, staged);
+    program.ownFiles.of(extension) = fileName;
 }
 
 }  // namespace

@@ -55,6 +55,7 @@ void saveOnce(Program& program) {
     }
     withRecovery(program, FailurePlace::SaveDataFile, [&] { work.close(); });
     out.commit();
+    program.ownFiles.session = fileName;
     showChooseNextAction(program);
 }
 
@@ -189,6 +190,7 @@ void loadSessionFile(Program& program) {
     }
     work.swapIn();
     takeSessionFields(s, staged);
+    program.ownFiles.session = fileName;
 
     program.console.clearScreen();
     runEstimate(program);
