@@ -602,6 +602,13 @@ TEST(CliFactors, TheFactorsFileSavedWithTheSessionReproducesTheConsole) {
     ASSERT_EQ(json.status, 0) << json.err;
     nlohmann::json j = nlohmann::json::parse(json.out);
     EXPECT_EQ(j["results"]["effortNominal"].get<float>(), s.state().effortNominal);
+
+    // In the console: the session, then its factors.
+    Scenario again;
+    again.folder.write("MINE.RDF", s.folder.read("MINE.RDF"));
+    again.folder.write("MINE.RFF", s.folder.read("MINE.RFF"));
+    again.run({"F", "L", "RETURN", "E", "L", "RETURN", "F2", "D", "P"});
+    EXPECT_EQ(again.state().effortNominal, s.state().effortNominal);
 }
 
 TEST(CliFactors, OnlyTheSettingsTheSessionLacksComeFromTheFactorsFile) {
