@@ -16,6 +16,7 @@ if [ "${1:-}" = "--tests" ]; then
   have_pkg libgtest-dev || need+=(libgtest-dev)
   have_cmd tmux || need+=(tmux)
   have_cmd cloc || need+=(cloc)
+  have_cmd groff || need+=(groff-base)  # the manual page's check
   have_cmd clang++ || need+=(clang)
   # libFuzzer and the sanitizers' runtimes for clang
   have_pkg libclang-rt-14-dev || ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 ||

@@ -580,7 +580,7 @@ TEST(CalibrateHistory, SessionColumnTakesModeSizeAndMultipliersFromTheSession) {
     // A session that is not there, or not a session.
     f.put("BROKEN.RDF", "\"Version 8.7.6 - 25 Oct 1989\"\r\n\"only a line\"\r\n");
     for (const auto& [file, reason] : {std::pair{std::string("NONE.RDF"), std::string("cannot open: No such file or directory")},
-                                       std::pair{std::string("BROKEN.RDF"), std::string("damaged")}}) {
+                                       std::pair{std::string("BROKEN.RDF"), std::string("damaged: line 3: the data ends early")}}) {
         const std::string history = f.put("BAD.csv", "session,effort\n" + file + ",10\n");
         Outcome o = run({"calibrate", history});
         EXPECT_EQ(o.status, 2);

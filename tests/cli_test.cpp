@@ -544,6 +544,121 @@ TEST(CliCompare, ASessionWithItselfDiffersInNothing) {
     }
 }
 
+// The forced schedule is the sum of the phase schedules; totalSchedule keeps
+// the calculated one while the constraint is in force.
+TEST(CliCompare, AForcedTotalScheduleShowsTheForcedMonths) {
+    Files f;
+    const std::string plain = f.put("A.RDF", fixedSession());
+    Scenario s;
+    s.folder.write("CLI.RDF", fixedSession());
+    s.run({"F", "L", "RETURN", "C", "T", "25", "RETURN", "F", "S", "FORCED", "RETURN"});
+    ASSERT_TRUE(isSet(s.state().totalScheduleForced));
+    ASSERT_GT(std::fabs(s.state().totalSchedule - 25), 1);
+    const std::string forced = f.put("B.RDF", s.folder.read("FORCED.RDF"));
+
+    char months[32];
+    std::snprintf(months, sizeof months, "%.1f", s.state().phaseScheduleSum);
+    ASSERT_EQ(std::string(months), "25.0");
+    Outcome o = run({"compare", plain, forced});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(o.out.find("\nTotal schedule forced           no                      yes, 25.0 months\n"),
+              std::string::npos)
+        << o.out;
+}
+
+// ---- --factors
+
+// The settings a session file does not hold, from the factors file saved
+// beside it: the subcommands then print what the console printed.
+TEST(CliFactors, TheFactorsFileSavedWithTheSessionReproducesTheConsole) {
+    Scenario s;
+    s.folder.write("CLI.RDF", fixedSession());
+    s.run({"F", "L", "RETURN",                         // load
+           "E", "E", "END", "9", "UP", "3", "F2",      // annual change traffic 9, default DT&E 3 %
+           "E", "S", "MINE", "RETURN", "F", "S", "MINE", "RETURN",  // both files
+           "R", "F", "RETURN", "F2", "R", "M", "RETURN", "F2"});   // full and maintenance reports
+    ASSERT_EQ(s.state().dteNominalPercent, 3);
+    ASSERT_EQ(s.state().annualChangeTraffic, 9);
+    Files f;
+    const std::string session = f.put("MINE.RDF", s.folder.read("MINE.RDF"));
+    const std::string factors = f.put("MINE.RFF", s.folder.read("MINE.RFF"));
+
+    auto reports = [&](const std::vector<std::string>& extra) {
+        std::string bytes;
+        for (const char* kind : {"full", "maintenance"}) {
+            std::vector<std::string> args = {"report", kind, session};
+            args.insert(args.end(), extra.begin(), extra.end());
+            Outcome o = run(args);
+            EXPECT_EQ(o.status, 0) << o.err;
+            bytes += o.out;
+        }
+        return bytes;
+    };
+    EXPECT_EQ(reports({"--factors", factors}), s.printed());
+    EXPECT_EQ(reports({"--factors=" + factors}), s.printed());
+    EXPECT_NE(reports({}), s.printed());
+
+    Outcome json = run({"export", session, "--factors", factors});
+    ASSERT_EQ(json.status, 0) << json.err;
+    nlohmann::json j = nlohmann::json::parse(json.out);
+    EXPECT_EQ(j["results"]["effortNominal"].get<float>(), s.state().effortNominal);
+
+    // In the console: the session, then its factors.
+    Scenario again;
+    again.folder.write("MINE.RDF", s.folder.read("MINE.RDF"));
+    again.folder.write("MINE.RFF", s.folder.read("MINE.RFF"));
+    again.run({"F", "L", "RETURN", "E", "L", "RETURN", "F2", "D", "P"});
+    EXPECT_EQ(again.state().effortNominal, s.state().effortNominal);
+}
+
+TEST(CliFactors, OnlyTheSettingsTheSessionLacksComeFromTheFactorsFile) {
+    Scenario other;
+    other.initialise();
+    SessionState& st = other.state();
+    st.annualChangeTraffic = 21;
+    st.dteNominalPercent = 7.5f;
+    for (int i = 1; i <= 6; ++i) st.adaWeightValue(i) = 0.25f * static_cast<float>(i);
+    for (int y = 1; y <= 15; ++y) st.inflationPercent(y) = static_cast<float>(y) / 2;
+    st.hoursPerManMonth = 200;
+    st.dollarsPerManHour = 99;
+    st.factorRating(1) = 1;
+    st.commentLine(1) = "from the factors file";
+    std::string bytes;
+    writeFactorsFile(st, [&](const std::string& line) { bytes += line; });
+    Files f;
+    const std::string factors = f.put("OTHER.RFF", bytes);
+    const std::string session = f.put("CLI.RDF", fixedSession());
+
+    cli::CliSession cli;
+    cli.takeFactorSettings(factors);
+    cli.loadSession(session);
+    const SessionState& got = cli.state();
+    EXPECT_EQ(got.annualChangeTraffic, 21);
+    EXPECT_EQ(got.dteNominalPercent, 7.5f);
+    for (int i = 1; i <= 6; ++i) EXPECT_EQ(got.adaWeightValue(i), 0.25f * static_cast<float>(i));
+    for (int y = 1; y <= 15; ++y) EXPECT_EQ(got.inflationPercent(y), static_cast<float>(y) / 2);
+    EXPECT_EQ(got.hoursPerManMonth, 152);
+    EXPECT_EQ(got.dollarsPerManHour, 73);
+    EXPECT_EQ(got.factorRating(1), 4);
+    EXPECT_EQ(got.commentLine(1), "Sizes from the design review");
+
+    // compare: one factors file for both sessions, or one each.
+    Outcome same = run({"compare", session, session, "--factors", factors});
+    ASSERT_EQ(same.status, 0) << same.err;
+    EXPECT_NE(same.out.find("\nThe inputs do not differ.\n"), std::string::npos) << same.out;
+    Outcome each = run({"compare", session, session, "--factors", factors, "--factors", f.put("MINE.RFF", [] {
+                            Scenario d;
+                            d.initialise();
+                            std::string defaults;
+                            writeFactorsFile(d.state(), [&](const std::string& line) { defaults += line; });
+                            return defaults;
+                        }())});
+    ASSERT_EQ(each.status, 0) << each.err;
+    EXPECT_NE(each.out.find("\nDefault DT&E percentage         7.5                     22\n"), std::string::npos)
+        << each.out;
+    EXPECT_NE(each.out.find("\nAnnual change traffic           21                      15\n"), std::string::npos);
+}
+
 // ---- errors
 
 TEST(CliErrors, RefusedAndUnreadableFilesExitWithTwoAndOneLine) {
@@ -573,7 +688,7 @@ TEST(CliErrors, RefusedAndUnreadableFilesExitWithTwoAndOneLine) {
     const std::string infinite = f.put("inf.csv", "language,filename,blank,comment,code\nC,a/x.c,0,0,inf\n");
 
     const std::string kRefused = "refused: not a data file of ZANTO Version 8.7";
-    const std::string kDamaged = "damaged: the data ends early, or an item does not read or is out of range";
+    const std::string kEndsEarly = "damaged: line 27: the data ends early";
     struct Case {
         std::vector<std::string> args;
         std::string file;
@@ -582,15 +697,18 @@ TEST(CliErrors, RefusedAndUnreadableFilesExitWithTwoAndOneLine) {
     const Case cases[] = {
         {{"report", "full", missing}, missing, "cannot open: No such file or directory"},
         {{"report", "full", refused}, refused, kRefused},
-        {{"report", "phase", endsEarly}, endsEarly, kDamaged},
-        {{"report", "risk", outOfRange}, outOfRange, kDamaged},
+        {{"report", "phase", endsEarly}, endsEarly, kEndsEarly},
+        {{"report", "risk", outOfRange}, outOfRange, "damaged: line 10: factor 1 has a rating that is not 1 to 7"},
         {{"report", "cdrl", folder}, folder, "cannot read: Is a directory"},
         {{"export", missing}, missing, "cannot open: No such file or directory"},
         {{"export", refused, "--format", "csv"}, refused, kRefused},
-        {{"export", endsEarly}, endsEarly, kDamaged},
+        {{"export", endsEarly}, endsEarly, kEndsEarly},
         {{"compare", good, missing}, missing, "cannot open: No such file or directory"},
         {{"compare", refused, good}, refused, kRefused},
-        {{"compare", good, endsEarly}, endsEarly, kDamaged},
+        {{"compare", good, endsEarly}, endsEarly, kEndsEarly},
+        {{"report", "full", good, "--factors", missing}, missing, "cannot open: No such file or directory"},
+        {{"export", good, "--factors", refused}, refused, "refused: not a factors file of ZANTO Version 8.7"},
+        {{"compare", good, good, "--factors", good}, good, "damaged: line 2: an item is not a number"},
         {{"import-sloc", missing}, missing, "cannot open: No such file or directory"},
         {{"import-sloc", notCloc}, notCloc, "not cloc output: no CSV header \"language,filename,...\""},
         {{"import-sloc", byLanguage}, byLanguage, "counts by language, not by file (run cloc with --by-file)"},
@@ -633,20 +751,28 @@ TEST(CliErrors, UsageErrorsExitWith64AndTheUsageText) {
         {{"export", good, "--format", "xml"}, "zanto export: unknown format 'xml'"},
         {{"export", good, "--format"}, "zanto export: '--format' needs json or csv"},
         {{"compare", good}, "zanto compare: expects two session files"},
+        {{"report", "full", good, "--factors"}, "zanto report: '--factors' needs a factors file (.RFF)"},
+        {{"export", good, "--factors="}, "zanto export: '--factors' needs a factors file (.RFF)"},
+        {{"export", good, "--factors", good, "--factors", good}, "zanto export: expects one factors file"},
+        {{"compare", good, good, "--factors", good, "--factors", good, "--factors", good},
+         "zanto compare: expects at most two factors files"},
         {{"import-sloc"}, "zanto import-sloc: expects one file of cloc counts (or - for standard input)"},
         {{"import-sloc", good, "-o"}, "zanto import-sloc: '-o' needs a file name"},
         {{"import-sloc", good, "--merge"}, "zanto import-sloc: unknown option '--merge'"},
     };
     const std::string usage =
         "usage: zanto report full|phase|risk|activity|maintenance|cdrl SESSION.RDF\n"
+        "                    [--factors FILE.RFF]\n"
         "       zanto report html SESSION.RDF [-o FILE.html] [--simulate N]\n"
-        "       zanto export SESSION.RDF [--format json|csv]\n"
+        "                    [--factors FILE.RFF]\n"
+        "       zanto export SESSION.RDF [--format json|csv] [--factors FILE.RFF]\n"
         "       zanto import-sloc COUNTS [--adapted] [-o SESSION.RDF]\n"
-        "       zanto compare A.RDF B.RDF\n"
+        "       zanto compare A.RDF B.RDF [--factors FILE.RFF [--factors FILE.RFF]]\n"
         "       zanto calibrate HISTORY.csv [--fit a|ab] [--base FILE.RCF] [-o LOCAL.RCF]\n"
         "                       [--title TEXT] [--format text|json]\n"
         "       zanto simulate SESSION.RDF [--runs N] [--seed S] [--rating-spread P]\n"
-        "                [--target-months M] [--target-cost C] [--format text|json|csv]\n";
+        "                [--target-months M] [--target-cost C] [--format text|json|csv]\n"
+        "                [--factors FILE.RFF]\n";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         Outcome o = run(c.args);

@@ -2,6 +2,7 @@
 
 #include "scenario.h"
 #include "screens/CODE.h"
+#include "store/file_layouts.h"
 #include "store/work_file.h"
 
 using zanto::CodeModule;
@@ -493,4 +494,80 @@ TEST(CodeModules, ListEditorNamesABlankedModuleAfterItsOwnRecord) {
     // A blank typed over the name leaves the field blank.
     EXPECT_TRUE(runRequest(s, 3, 3, "", {"N", "F3", "1", "RETURN", "HOME", " ", "F2", "ESC"}));
     expectRecord(s, 1, newModule("Module  1", 100, 200, 300));
+}
+
+// ---- A new module list
+
+namespace {
+
+// A session file holding these modules.
+std::string sessionWith(const std::vector<CodeModule>& modules) {
+    Scenario maker;
+    maker.initialise();
+    maker.state().moduleCount = static_cast<float>(modules.size());
+    std::string bytes;
+    zanto::writeSessionHead(maker.state(), [&](const std::string& line) { bytes += line; });
+    for (const CodeModule& m : modules) bytes += zanto::moduleLine(m);
+    return bytes;
+}
+
+const std::vector<CodeModule> kThree = {newModule("ONE", 1, 2, 3), adaptedModule("TWO", 4, 5, 6, 7),
+                                        newModule("THREE", 8, 9, 10)};
+
+}  // namespace
+
+// The items that start a new list ask before the session's modules go; N
+// leaves the list as it was.
+TEST(NewModuleList, AskedBeforeTheModulesGoAndNKeepsThem) {
+    const std::string session = sessionWith(kThree);
+    for (const char* item : {"B", "N", "A"}) {
+        Scenario s;
+        s.folder.write("P.RDF", session);
+        const std::string work = [&] {
+            Scenario loaded;
+            loaded.folder.write("P.RDF", session);
+            loaded.run({"F", "L", "RETURN"});
+            return loaded.folder.read("WORKLOC.CDE");
+        }();
+        s.run({"F", "L", "RETURN", "S", item});
+        EXPECT_EQ(s.rowTrimmed(10), "This starts a new module list; the 3 modules of this session will be removed.") << item;
+        EXPECT_EQ(s.rowTrimmed(11), "Continue? (Y/[N])") << item;
+
+        s.run({"F", "L", "RETURN", "S", item, "N"});
+        EXPECT_EQ(s.text(8, 14, 44), "Please choose your next action from the menu") << item;
+        EXPECT_EQ(s.state().moduleCount, 3) << item;
+        EXPECT_EQ(s.folder.read("WORKLOC.CDE"), work) << item;
+
+        // Y goes on to the entry screen as before.
+        s.run({"F", "L", "RETURN", "S", item, "Y"});
+        EXPECT_EQ(s.rowTrimmed(11), "                   Module Number =      1") << item;
+    }
+}
+
+TEST(NewModuleList, CountsTheModulesLeftAndAsksNothingWithoutThem) {
+    struct Case {
+        std::vector<CodeModule> modules;
+        std::vector<std::string> rows;  // from row 10; empty: no question
+    };
+    std::vector<CodeModule> deleted = kThree;
+    deleted[1].kind = 0;
+    const Case cases[] = {
+        {deleted, {"This starts a new module list; the 2 modules of this session will be removed.", "Continue? (Y/[N])"}},
+        {{kThree[0]}, {"This starts a new module list; the 1 module of this session will be removed.", "Continue? (Y/[N])"}},
+        {std::vector<CodeModule>(10000, kThree[0]),
+         {"This starts a new module list;", "the 10000 modules of this session will be removed.", "Continue? (Y/[N])"}},
+        {{CodeModule{0, "GONE", 1, 1, 1, 1}}, {}},
+        {{}, {}},
+    };
+    for (const Case& c : cases) {
+        Scenario s;
+        s.folder.write("P.RDF", sessionWith(c.modules));
+        s.run({"F", "L", "RETURN", "S", "N"});
+        if (c.rows.empty()) {
+            EXPECT_EQ(s.rowTrimmed(11), "                   Module Number =      1") << c.modules.size();
+            continue;
+        }
+        for (std::size_t i = 0; i < c.rows.size(); ++i)
+            EXPECT_EQ(s.rowTrimmed(10 + static_cast<int>(i)), c.rows[i]) << c.modules.size();
+    }
 }

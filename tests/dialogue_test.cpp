@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "app/dialogue.h"
 #include "console/keys.h"
 #include "scenario.h"
-#include "app/dialogue.h"
+#include "store/file_layouts.h"
 
 using namespace zanto;
 using zanto::test::Scenario;
@@ -24,6 +27,90 @@ TEST(LineInput, TrimsEchoesEditsAndRefusesCommas) {
     std::string quoted;
     s.call({"\"a, b\"", "RETURN"}, [&](Program& p) { quoted = readLine(p, "X ", false); });
     EXPECT_EQ(quoted, "a, b");
+}
+
+// ESC at a line prompt erases what was typed; on an empty line it answers as
+// an empty RETURN does. Each prompt is reached from the menu of a loaded session.
+TEST(LineInput, EscapeErasesTheTextThenAnswersAsAnEmptyReturn) {
+    Scenario maker;
+    maker.initialise();
+    maker.state().sessionName = "OLD NAME";
+    maker.state().commentLine(1) = "old comment";
+    maker.state().moduleCount = 1;
+    std::string session;
+    writeSessionHead(maker.state(), [&](const std::string& line) { session += line; });
+    session += moduleLine(test::newModule("A", 5861, 5861, 5861));
+
+    struct Case {
+        const char* what;
+        std::vector<std::string> keys;
+    };
+    const Case cases[] = {
+        {"file name of a save", {"F", "S"}},
+        {"session name of a report", {"R", "F"}},
+        {"total schedule", {"C", "T"}},
+        {"comment lines", {"E", "E", "F6"}},
+    };
+    auto run = [&](const std::vector<std::string>& prompt, const std::vector<std::string>& reply) {
+        auto s = std::make_unique<Scenario>();
+        s->folder.write("P.RDF", session);
+        s->run(test::concat(test::concat({"F", "L", "RETURN"}, prompt), reply));
+        return s;
+    };
+    auto expectSame = [](Scenario& a, Scenario& b, const std::string& what) {
+        for (int r = 1; r <= 25; ++r) EXPECT_EQ(a.row(r), b.row(r)) << what << ", row " << r;
+        EXPECT_EQ(a.state().sessionName, b.state().sessionName) << what;
+        EXPECT_EQ(a.state().commentLine(1), b.state().commentLine(1)) << what;
+        EXPECT_EQ(a.state().totalScheduleForced, b.state().totalScheduleForced) << what;
+        EXPECT_EQ(a.folder.entries(), b.folder.entries()) << what;
+    };
+    for (const Case& c : cases) {
+        auto cancelled = run(c.keys, {"12", "ESC", "ESC"});
+        auto empty = run(c.keys, {"RETURN"});
+        expectSame(*cancelled, *empty, std::string(c.what) + ": ESC on an empty line");
+        auto retyped = run(c.keys, {"12", "ESC", "7", "RETURN"});
+        auto typed = run(c.keys, {"7", "RETURN"});
+        expectSame(*retyped, *typed, std::string(c.what) + ": ESC erases the text");
+        // The reply reached the prompt: a typed one goes elsewhere than an empty one.
+        bool differs = typed->folder.entries() != empty->folder.entries();
+        for (int r = 1; r <= 25; ++r) differs = differs || typed->row(r) != empty->row(r);
+        EXPECT_TRUE(differs) << c.what;
+    }
+}
+
+// Only a comma outside double quotes refuses a line; one between quotes is
+// text wherever the quotes stand. A reply that is a single quoted part loses
+// its quotes.
+TEST(LineInput, CommasBetweenQuotesAreText) {
+    struct Case {
+        std::string typed;
+        std::string item;  // empty: refused
+    };
+    const Case cases[] = {
+        {"He said \"hi, there\" ok", "He said \"hi, there\" ok"},
+        {"\"a, b\"", "a, b"},
+        {"  \"a, b\"  ", "a, b"},
+        {"\"a, b", "a, b"},
+        {"x \"a, b", "x \"a, b"},
+        {"\"a\" \"b, c\"", "\"a\" \"b, c\""},
+        {"\"abc\" def", "\"abc\" def"},
+        {"a,b", ""},
+        {"\"a\", b", ""},
+        {"a \"b\" , c", ""},
+        {"\"a, b\" c, d", ""},
+    };
+    for (const Case& c : cases) {
+        Scenario s;
+        s.initialise();
+        std::string got;
+        s.call({c.typed, "RETURN", "next", "RETURN"}, [&](Program& p) {
+            p.console.locate(3, 1);
+            got = readLine(p, "X ", false);
+        });
+        const bool refused = s.rowTrimmed(4) == "Redo from start";
+        EXPECT_EQ(refused, c.item.empty()) << c.typed;
+        EXPECT_EQ(got, c.item.empty() ? "next" : c.item) << c.typed;
+    }
 }
 
 TEST(AskKey, UpperCasesLettersAndPassesExtendedKeys) {

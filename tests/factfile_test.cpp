@@ -146,16 +146,25 @@ TEST(FactorsFile, RefusedFilesChangeNothingAndWaitForAKey) {
         for (int i = 1; i < number; ++i) start = fixed.find("\r\n", start) + 2;
         return fixed.substr(0, start) + line + fixed.substr(fixed.find("\r\n", start));
     };
+    const std::string kDamaged = "THE DATA FILE IS DAMAGED AND CANNOT BE READ";
     struct Case {
         std::string bytes;
+        std::vector<std::string> rows;  // 8 to 10 of the frame
         std::string what;
     } cases[] = {
-        {withLine(1, "\"Version 9.0.0 - 1 Jan 1999\""), "another version"},
-        {"", "empty file"},
-        {fixed.substr(0, fixed.find("\"three\"")), "ends early"},
-        {withLine(4, "2,3,9,5,6"), "rating above 7"},
-        {withLine(7, "3,4,5,3,6"), "mode above 4"},
-        {withLine(2, "12.5,x,22,80.25"), "a number that does not read"},
+        {withLine(1, "\"Version 9.0.0 - 1 Jan 1999\""),
+         {"SORRY, THE DATA FILE WAS NOT CREATED BY ZANTO", "Version 8.7.6 - 25 Oct 1989 AND CANNOT BE READ",
+          "BY THIS PROGRAM. HIT ANY KEY TO CONTINUE."},
+         "another version"},
+        {"", {kDamaged, "line 1: the data ends early", "HIT ANY KEY TO CONTINUE."}, "empty file"},
+        {fixed.substr(0, fixed.find("\"three\"")), {kDamaged, "line 13: the data ends early", "HIT ANY KEY TO CONTINUE."},
+         "ends early"},
+        {withLine(4, "2,3,9,5,6"), {kDamaged, "line 4: factor 3 has a rating that is not 1 to 7", "HIT ANY KEY TO CONTINUE."},
+         "rating above 7"},
+        {withLine(7, "3,4,5,3,6"), {kDamaged, "line 7: the development mode is not 1 to 4", "HIT ANY KEY TO CONTINUE."},
+         "mode above 4"},
+        {withLine(2, "12.5,x,22,80.25"), {kDamaged, "line 2: an item is not a number", "HIT ANY KEY TO CONTINUE."},
+         "a number that does not read"},
     };
     for (const Case& c : cases) {
         Scenario s;
@@ -163,9 +172,7 @@ TEST(FactorsFile, RefusedFilesChangeNothingAndWaitForAKey) {
         s.folder.write("BAD.RFF", c.bytes);
         Saved before = savedFields(s.state());
         EXPECT_FALSE(request(s, 2, {"RETURN"})) << c.what;  // stops waiting for the key
-        EXPECT_EQ(s.text(8, 14, 45), "SORRY, THE DATA FILE WAS NOT CREATED BY ZANTO") << c.what;
-        EXPECT_EQ(s.text(9, 14, 46), "Version 8.7.6 - 25 Oct 1989 AND CANNOT BE READ") << c.what;
-        EXPECT_EQ(s.text(10, 14, 41), "BY THIS PROGRAM. HIT ANY KEY TO CONTINUE.") << c.what;
+        for (int r = 8; r <= 10; ++r) EXPECT_EQ(test::rightTrimmed(s.text(r, 14, 58)), c.rows[r - 8]) << c.what;
         EXPECT_EQ(zanto::test::asciiFrames(s.text(13, 11, 62)), "+" + std::string(60, '-') + "+") << c.what;
         EXPECT_EQ(savedFields(s.state()), before) << c.what;
         EXPECT_TRUE(request(s, 2, {"RETURN", "k"})) << c.what;
@@ -180,7 +187,7 @@ TEST(FactorsFile, DiskFullReturnsToTheMenuAndKeepsTheOldFile) {
         s.folder.write("SET1.RFF", "the old set");
         std::set<std::string> before = s.folder.entries();
         s.p().faults.failNext(FaultPlace::DataFileWrite, 61, 1);
-        std::vector<std::string> keys = {"SET1", "RETURN"};
+        std::vector<std::string> keys = {"SET1", "RETURN", "Y"};  // not the session's own file
         if (key) keys.push_back("k");
         // Unwound: either waiting for the key, or back to the menu after it.
         EXPECT_FALSE(request(s, 1, keys));
@@ -234,14 +241,22 @@ TEST(CoefficientFile, DefaultTitleLoadsBackAsDefault) {
 }
 
 TEST(CoefficientFile, RefusedFileChangesNothing) {
-    for (const std::string& bytes : {std::string("\"Version 7.0\"\r\n\"X\"\r\n1,2,3,4\r\n"),
-                                    std::string("\"Version 8.7.6\"\r\n\"X\"\r\n1,2,3,4\r\n5,6,7,8\r\n")}) {
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {"\"Version 7.0\"\r\n\"X\"\r\n1,2,3,4\r\n",
+         {"SORRY, THE DATA FILE WAS NOT CREATED BY ZANTO", "Version 8.7.6 - 25 Oct 1989 AND CANNOT BE READ"}},
+        {"\"Version 8.7.6\"\r\n\"X\"\r\n1,2,3,4\r\n5,6,7,8\r\n",
+         {"THE DATA FILE IS DAMAGED AND CANNOT BE READ", "line 5: the data ends early"}},
+        {"\"Version 8.7.6\"\r\n\"X\"\r\n1,2,3,4\r\n5,6,7,8\r\n1,2,\"3\",4\r\n1,2,3,4\r\n",
+         {"THE DATA FILE IS DAMAGED AND CANNOT BE READ", "line 5: an item is not a number"}},
+    };
+    for (const auto& [bytes, rows] : cases) {
         Scenario s;
         s.initialise();
         s.folder.write("BAD.RCF", bytes);
         Saved before = savedFields(s.state());
         EXPECT_TRUE(request(s, 4, {"RETURN", "k"}));
-        EXPECT_EQ(s.text(8, 14, 45), "SORRY, THE DATA FILE WAS NOT CREATED BY ZANTO");
+        EXPECT_EQ(test::rightTrimmed(s.text(8, 14, 58)), rows[0]);
+        EXPECT_EQ(test::rightTrimmed(s.text(9, 14, 58)), rows[1]);
         EXPECT_EQ(savedFields(s.state()), before);
     }
 }

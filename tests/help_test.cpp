@@ -248,6 +248,18 @@ TEST(Help, TextPagesStartWithTheirFirstLineAndKeepTheirLength) {
     }
 }
 
+// The pages of the entry screens say how to change a list without starting anew.
+TEST(Help, SizePagesPointToEditOrAdd) {
+    for (float topic : {25.0f, 29.0f}) {
+        HelpScreen s;
+        s.show(topic);
+        EXPECT_EQ(s.rowHolding("To change the modules of a session later, choose \"Edit Or Add\" from the"),
+                  s.lastUsedRow() - 1)
+            << "topic " << topic;
+        EXPECT_EQ(s.rowTrimmed(s.lastUsedRow()), "Sloc menu: its other items start a new list.") << "topic " << topic;
+    }
+}
+
 TEST(Help, NewCodePageShowsTheSizeFormulas) {
     HelpScreen s;
     s.show(26);

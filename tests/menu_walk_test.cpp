@@ -104,6 +104,7 @@ const std::vector<std::string> kSession = {"S", "N", "1000", "F2", "ESC"};
 const char* const kPhase = "ZANTO MODEL PHASE DISTRIBUTION";
 const char* const kNextAction = "Please choose your next action from the menu";
 const char* const kNameEntry = "Please enter a filename (8 characters maximum with no extension).";
+const char* const kNewList = "This starts a new module list; the 1 module of this session will be removed.";
 
 const std::vector<MenuItem> kItems = {
     {"Files", "Save data file,", {}, {"WALK", "RETURN"}, {kNameEntry, kNextAction}, "", "WALK.RDF", "Files"},
@@ -225,17 +226,17 @@ const std::vector<MenuItem> kItems = {
     {"Sloc",
      "Both New & Adapted,",
      {},
-     {"2000", "F2", "ESC", "5000", "DOWN", "20", "F2", "ESC"},
-     {"Low Estimate =", "Total DSI in module =", kPhase},
+     {"Y", "2000", "F2", "ESC", "5000", "DOWN", "20", "F2", "ESC"},
+     {kNewList, "Low Estimate =", "Total DSI in module =", kPhase},
      "",
      "",
      "Sloc"},
-    {"Sloc", "New Code Only,", {}, {"2000", "F2", "ESC"}, {"Low Estimate =", kPhase}, "", "", "Sloc"},
+    {"Sloc", "New Code Only,", {}, {"Y", "2000", "F2", "ESC"}, {kNewList, "Low Estimate =", kPhase}, "", "", "Sloc"},
     {"Sloc",
      "Adapted Code Only,",
      {},
-     {"5000", "DOWN", "20", "F2", "ESC"},
-     {"Total DSI in module =", kPhase},
+     {"Y", "5000", "DOWN", "20", "F2", "ESC"},
+     {kNewList, "Total DSI in module =", kPhase},
      "",
      "",
      "Sloc"},

@@ -322,3 +322,72 @@ TEST(Picker, LeavesAUsersListingFileAlone) {
     EXPECT_EQ(s.folder.read("TEMP.TXT"), "my own notes\r\n");
     EXPECT_EQ(s.folder.entries(), before);
 }
+
+// ---- Replacing a file
+
+namespace {
+
+// The three kinds of file a save names, with the menu keys that save and load one.
+struct FileKind {
+    std::string extension;
+    std::vector<std::string> save;
+    std::vector<std::string> load;  // the picker's first file, and back to the menu
+};
+
+const FileKind kFileKinds[] = {
+    {".RDF", {"F", "S"}, {"F", "L", "RETURN"}},
+    {".RFF", {"E", "S"}, {"E", "L", "RETURN", "ESC"}},
+    {".RCF", {"M", "E"}, {"E", "G", "RETURN"}},
+};
+
+bool asksToReplace(const Scenario& s) {
+    for (int r = 1; r <= 25; ++r)
+        if (s.row(r).find("already exists") != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace
+
+// Names are cut to eight characters, so project1a and project1b are one file:
+// replacing a file that is not the session's own is asked first.
+TEST(NameEntry, ReplacingAnotherFileIsAskedFirst) {
+    for (const FileKind& k : kFileKinds) {
+        const std::string file = "project1" + k.extension;
+        Scenario no;
+        no.folder.write(file, "theirs");
+        no.run(test::concat(k.save, {"project1b", "RETURN"}));
+        EXPECT_EQ(no.rowTrimmed(17), "         " + file + " already exists - replace it? (Y/[N])") << k.extension;
+        no.run(test::concat(k.save, {"project1b", "RETURN", "N"}));
+        EXPECT_EQ(no.rowTrimmed(17), "") << k.extension;  // a new entry
+        EXPECT_EQ(no.text(15, 19, 4), " ?  ") << k.extension;
+        EXPECT_EQ(no.folder.read(file), "theirs") << k.extension;
+
+        Scenario yes;
+        yes.folder.write(file, "theirs");
+        yes.run(test::concat(k.save, {"project1b", "RETURN", "Y"}));
+        EXPECT_TRUE(yes.folder.read(file).starts_with("\"Version 8.7.6")) << k.extension;
+    }
+}
+
+TEST(NameEntry, TheSessionsOwnFileIsReplacedWithoutAQuestion) {
+    for (const FileKind& k : kFileKinds) {
+        // Last saved to: the second save goes over the first without a word.
+        Scenario saved;
+        saved.run(test::concat(test::concat(k.save, {"project1", "RETURN"}), test::concat(k.save, {"project1a", "RETURN"})));
+        EXPECT_FALSE(asksToReplace(saved)) << k.extension;
+        const std::string bytes = saved.folder.read("project1" + k.extension);
+        ASSERT_FALSE(bytes.empty()) << k.extension;
+
+        // Loaded from.
+        Scenario loaded;
+        loaded.folder.write("project1" + k.extension, bytes);
+        loaded.run(test::concat(k.load, test::concat(k.save, {"project1", "RETURN"})));
+        EXPECT_FALSE(asksToReplace(loaded)) << k.extension;
+
+        // Restart: a new session owns no file.
+        Scenario restarted;
+        restarted.folder.write("project1" + k.extension, bytes);
+        restarted.run(test::concat(test::concat(k.load, {"F", "R"}), test::concat(k.save, {"project1", "RETURN"})));
+        EXPECT_TRUE(asksToReplace(restarted)) << k.extension;
+    }
+}

@@ -153,7 +153,8 @@ TEST(SessionFileSave, ReplacesAnOldFileAndLeavesNoTemporaryFile) {
     fixedSession(s);
     s.folder.write("FIXED.RDF", "old");
     std::set<std::string> before = s.folder.entries();
-    ASSERT_TRUE(save(s, "FIXED"));
+    // Not the session's own file: replaced after a Y.
+    ASSERT_TRUE(s.call({"FIXED", "RETURN", "Y"}, [](Program& p) { saveSessionFile(p); }));
     EXPECT_EQ(s.folder.read("FIXED.RDF"), kFixedFile);
     EXPECT_EQ(s.folder.entries(), before);
 }
@@ -220,21 +221,23 @@ TEST(SessionFileSave, DiskFullKeepsTheOldFileAndStartsTheSaveAgain) {
     s.folder.write("FIXED.RDF", "the old session");
     std::set<std::string> before = s.folder.entries();
     s.p().faults.failNext(FaultPlace::DataFileWrite, 61, 1);
-    save(s, "FIXED");  // ends waiting for a key under the message
+    // Not the session's own file: replaced after a Y. The save ends waiting
+    // for a key under the message.
+    s.call({"FIXED", "RETURN", "Y"}, [](Program& p) { saveSessionFile(p); });
     EXPECT_EQ(s.rowTrimmed(24), "DISK IS FULL - TRY SAVING TO ANOTHER DISK -  HIT ANY KEY WHEN READY!");
     EXPECT_EQ(s.folder.read("FIXED.RDF"), "the old session");
     EXPECT_EQ(s.folder.entries(), before);
 
     s.p().faults.failNext(FaultPlace::DataFileWrite, 61, 1);
     // After the key the save starts again at the name entry.
-    EXPECT_FALSE(s.call({"FIXED", "RETURN", "k"}, [](Program& p) { saveSessionFile(p); }));
+    EXPECT_FALSE(s.call({"FIXED", "RETURN", "Y", "k"}, [](Program& p) { saveSessionFile(p); }));
     EXPECT_EQ(s.rowTrimmed(8), "Please enter a filename (8 characters maximum with no extension).");
     EXPECT_EQ(s.rowTrimmed(24), "");
     EXPECT_EQ(s.folder.read("FIXED.RDF"), "the old session");
     EXPECT_EQ(s.folder.entries(), before);
 
     s.p().faults.failNext(FaultPlace::DataFileWrite, 61, 1);
-    EXPECT_TRUE(s.call({"FIXED", "RETURN", "k", "FIXED", "RETURN"}, [](Program& p) { saveSessionFile(p); }));
+    EXPECT_TRUE(s.call({"FIXED", "RETURN", "Y", "k", "FIXED", "RETURN", "Y"}, [](Program& p) { saveSessionFile(p); }));
     EXPECT_EQ(s.folder.read("FIXED.RDF"), kFixedFile);
     EXPECT_EQ(s.folder.entries(), before);
 }
@@ -278,7 +281,7 @@ TEST(SessionFileRead, ASavedFileReadsBackToTheSameSession) {
 TEST(SessionFileRead, VersionsAgreeingInTheirFirstElevenCharactersAreAccepted) {
     struct Case {
         std::string version;
-        FileCheck check;
+        FileCheck::Outcome check;
     } cases[] = {
         {"Version 8.7.6 - 25 Oct 1989", FileCheck::Good},
         {"Version 8.7.9 - 1 Jan 1990", FileCheck::Good},
@@ -430,20 +433,26 @@ protected:
         work = s.folder.read("WORKLOC.CDE");
     }
 
-    void expectRefused(const std::string& bytes, const std::string& what) {
+    // Loads the bytes, which are refused: rows 8 to 10 of the frame read as given.
+    void expectRefused(const std::string& bytes, const std::vector<std::string>& rows, const std::string& what) {
         s.folder.write("BAD.RDF", bytes);
         std::set<std::string> before = s.folder.entries();
         s.state().fileResult = 5;
         EXPECT_TRUE(load(s)) << what;  // refused: back to the caller, no key wait
         EXPECT_EQ(s.terminal.pending(), 0u) << what;
-        EXPECT_EQ(s.text(8, 14, 45), "SORRY, THE DATA FILE WAS NOT CREATED BY ZANTO") << what;
-        EXPECT_EQ(s.text(9, 14, 30), "Version 8.7 AND CANNOT BE READ") << what;
-        EXPECT_EQ(s.text(10, 14, 16), "BY THIS PROGRAM.") << what;
+        for (int r = 8; r <= 10; ++r) EXPECT_EQ(test::rightTrimmed(s.text(r, 14, 58)), rows[r - 8]) << what;
         EXPECT_EQ(zanto::test::asciiFrames(s.text(13, 11, 62)), "+" + std::string(60, '-') + "+") << what;
         EXPECT_EQ(s.state().fileResult, 0) << what;
         EXPECT_EQ(headOf(s.state()), head) << what;
         EXPECT_EQ(s.folder.read("WORKLOC.CDE"), work) << what;
         EXPECT_EQ(s.folder.entries(), before) << what;
+    }
+
+    void expectOtherVersion(const std::string& bytes, const std::string& what) {
+        expectRefused(bytes,
+                      {"SORRY, THE DATA FILE WAS NOT CREATED BY ZANTO", "Version 8.7 AND CANNOT BE READ",
+                       "BY THIS PROGRAM."},
+                      what);
     }
 
     // The fixed file with one line replaced (1-based).
@@ -461,35 +470,48 @@ protected:
 };
 
 TEST_F(SessionFileRefusal, AnotherVersion) {
-    expectRefused(withLine(1, "\"Version 8.6.6 - 25 Oct 1989\""), "another version");
-    expectRefused(withLine(1, "\"ZANTO\""), "another program");
+    expectOtherVersion(withLine(1, "\"Version 8.6.6 - 25 Oct 1989\""), "another version");
+    expectOtherVersion(withLine(1, "\"ZANTO\""), "another program");
 }
 
-TEST_F(SessionFileRefusal, DamagedFiles) {
+// A damaged file is not called foreign: the frame says what is wrong and on
+// which line, in the words the subcommands use.
+TEST_F(SessionFileRefusal, DamagedFilesNameTheLineAndTheFault) {
     std::string fixed = kFixedFile;
+    std::string longName(40000, 'x');
+    std::string split = withLine(7, "\"PROJECT X\",20.5,21.25,152,300.5,.5,12.45,1.5\r\n73");
+    std::string splitThenCut = split.substr(0, split.find("\"MY SET\""));
     struct Case {
         std::string bytes;
+        std::string reason;
         std::string what;
     } cases[] = {
-        {"", "empty file"},
-        {fixed.substr(0, fixed.find("\"MY SET\"")), "ends early"},
-        {fixed.substr(0, fixed.rfind("2,\"BETA")), "fewer module lines than the count"},
-        {fixed.substr(0, fixed.rfind("2,\"BETA")) + "2,\"BETA\",5000,10", "module line cut short"},
-        {withLine(23, "3"), "count larger than the module lines"},
-        {withLine(23, "-1"), "negative count"},
-        {withLine(23, "1.5"), "count not a whole number"},
-        {withLine(10, "2,3,4,5,8"), "rating above 7"},
-        {withLine(10, "0,3,4,5,6"), "rating below 1"},
-        {withLine(13, "3,4,5,6,5"), "mode above 4"},
-        {withLine(13, "3,4,5,6,0"), "mode below 1"},
-        {withLine(8, "0,-1,0,0,-1,0"), "no hours in a man-month"},
-        {withLine(8, "152,-1,abc,0,-1,0"), "a number that does not read"},
-        {withLine(8, "152,-1,,0,-1,0"), "an empty number"},
-        {withLine(9, "7.5,0,\"14.25\",2.5,3"), "a quoted number"},
-        {withLine(24, "7,\"ALPHA           \",100,200,400,216.6667"), "a module kind that does not exist"},
-        {withLine(24, "1,\"ALPHA           \",3E+38,200,400,216.6667"), "a value the work file cannot hold"},
+        {"", "line 1: the data ends early", "empty file"},
+        {fixed.substr(0, fixed.find("\"MY SET\"")), "line 18: the data ends early", "ends early"},
+        {fixed.substr(0, fixed.rfind("2,\"BETA")), "line 25: the data ends early", "fewer module lines than the count"},
+        {fixed.substr(0, fixed.rfind("2,\"BETA")) + "2,\"BETA\",5000,10", "line 25: the data ends early",
+         "module line cut short"},
+        {withLine(23, "3"), "line 26: the data ends early", "count larger than the module lines"},
+        {withLine(23, "-1"), "line 23: the module count is not a whole number from 0 up", "negative count"},
+        {withLine(23, "1.5"), "line 23: the module count is not a whole number from 0 up", "count not a whole number"},
+        {withLine(10, "2,3,4,5,8"), "line 10: factor 5 has a rating that is not 1 to 7", "rating above 7"},
+        {withLine(12, "0,3,4,5,6"), "line 12: factor 11 has a rating that is not 1 to 7", "rating below 1"},
+        {withLine(13, "3,4,5,6,5"), "line 13: the development mode is not 1 to 4", "mode above 4"},
+        {withLine(13, "3,4,5,6,0"), "line 13: the development mode is not 1 to 4", "mode below 1"},
+        {withLine(8, "0,-1,0,0,-1,0"), "line 8: the hours per man-month are not above zero", "no hours in a man-month"},
+        {withLine(8, "152,-1,abc,0,-1,0"), "line 8: an item is not a number", "a number that does not read"},
+        {withLine(8, "152,-1,,0,-1,0"), "line 8: an item is not a number", "an empty number"},
+        {withLine(9, "7.5,0,\"14.25\",2.5,3"), "line 9: an item is not a number", "a quoted number"},
+        {withLine(3, "\"" + longName + "\""), "line 3: an item is too long", "a comment no text can hold"},
+        {withLine(24, "7,\"ALPHA           \",100,200,400,216.6667"), "line 24: the kind of a module is not 0, 1 or 2",
+         "a module kind that does not exist"},
+        {withLine(25, "1,\"ALPHA           \",3E+38,200,400,216.6667"),
+         "line 25: a module value is too large for a record", "a value the work file cannot hold"},
+        // Items are taken whatever the lines: the line named is the file's own.
+        {splitThenCut, "line 19: the data ends early", "a line split in two, then cut"},
     };
-    for (const Case& c : cases) expectRefused(c.bytes, c.what);
+    for (const Case& c : cases)
+        expectRefused(c.bytes, {"THE DATA FILE IS DAMAGED AND CANNOT BE READ", c.reason, ""}, c.what);
 }
 
 TEST(SessionFileLoad, LargeSessionsSaveAndLoad) {

@@ -128,4 +128,28 @@ TEST_F(BadInput, BytesThatAreNotUtf8SwallowNoKeys) {
         "three space bars on Analyst Capability (NM to XH), then the move down"));
 }
 
+// Letters beyond ASCII arrive as UTF-8 and go into a module name as code page
+// 437 codes, shown back as typed and saved as those codes; a character the
+// code page lacks rings the bell and takes nothing away.
+TEST_F(EndToEnd, ANameTakesTheLettersOfCodePage437) {
+    TmuxSession s;
+    ASSERT_TRUE(showsTitle(s));
+    s.type("SN");  // Sloc > New Code Only
+    ASSERT_TRUE(shows(s, 12, 22, "Module Name ="));
+    s.keys({"Home"});
+    s.type("Caf\u00e9 \u2603\u00fc {x}");
+    EXPECT_TRUE(shows(s, 12, 40, "Caf\u00e9 \u00fc {x}"));
+    EXPECT_TRUE(s.waitForFormat("#{window_bell_flag}", "1"));
+    s.keys({"Down", "Down"});
+    s.type("1000");
+    s.keys({"F2", "Escape"});
+    ASSERT_TRUE(until(s, [](const PaneImage& p) { return p.rowTrimmed(23) == kMenuTitles; }, "the menu bar"));
+    s.type("FS");
+    ASSERT_TRUE(until(s, [](const PaneImage& p) { return p.contains("Please enter a filename"); }, "the name entry"));
+    s.type("P");
+    s.keys({"Enter"});
+    ASSERT_TRUE(until(s, [](const PaneImage& p) { return p.contains("Please choose your next action"); }, "saved"));
+    EXPECT_NE(zanto::test::readFile(s.folder() / "P.RDF").find("1,\"Caf\x82 \x81 {x}      \",1000,"), std::string::npos);
+}
+
 }  // namespace

@@ -62,7 +62,14 @@ TEST(TerminalKeys, SingleInputs) {
         {ch(8), raw::backspace},           {ch('\t'), raw::tab},               {ch(' '), " "},
         {ch('a'), "a"},                    {ch('7'), "7"},                     {ch(0), zanto::kHarmlessKey},
         {ch(0xE9), "\x82"},  // é has a code page 437 cell
-        {ch(0x2603), zanto::kHarmlessKey},  // a snowman has none
+        {ch(0xFC), "\x81"},  // ü
+        {ch(0xA3), "\x9C"},  // £
+        {ch(0x2603), raw::unheldCharacter},  // a snowman has none
+        {ch(0x4E2D), raw::unheldCharacter},
+        // The section sign and the note stand at control codes (21, and 13,
+        // which would be RETURN): not keys of their own.
+        {ch(0xA7), raw::unheldCharacter},
+        {ch(0x266A), raw::unheldCharacter},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(decodeAll({c.input}), std::vector<std::string>{c.rawKey})

@@ -4,8 +4,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "core/errors.h"
+#include "app/dialogue.h"
 #include "app/program.h"
+#include "core/errors.h"
+#include "store/file_layouts.h"
 
 namespace zanto {
 
@@ -16,6 +18,12 @@ constexpr long long kWriteBackStep = 1024 * 1024;
 [[noreturn]] void failWith(int err) { throw failureFromErrno(err); }
 
 }  // namespace
+
+void showDamage(Program& program, const FileCheck& check) {
+    printAt(program, 8, 14, "THE DATA FILE IS DAMAGED AND CANNOT BE READ");
+    // Columns 14 to 71 lie inside the frame.
+    printAt(program, 9, 14, check.reason().substr(0, 58));
+}
 
 DataFileReader::DataFileReader(Program& program, std::filesystem::path path) : program_(program) {
     fd_ = withRecovery(program, [&] {

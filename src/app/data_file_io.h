@@ -15,6 +15,11 @@
 namespace zanto {
 
 struct Program;
+struct FileCheck;
+
+// The refusal of a damaged file inside its message frame: row 8 says so, row
+// 9 gives the reason with its line, as the subcommands give it.
+void showDamage(Program& program, const FileCheck& check);
 
 // A file opened for reading, handed out in chunks.
 class DataFileReader {

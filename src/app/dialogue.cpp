@@ -14,22 +14,28 @@ std::string trimBlanks(std::string_view text) {
     return std::string(text.substr(b, e - b + 1));
 }
 
-// One text item of an input line; false when a comma stands outside quotes.
+// One text item of an input line; false when a comma stands outside double
+// quotes (a quote opens a quoted part, the next one closes it; one never
+// closed runs to the end of the line). A reply that is one quoted part, such
+// as "a, b", is taken without its quotes; any other stands as it was typed.
 bool takeItem(const std::string& line, std::string& item) {
     std::string t = trimBlanks(line);
-    if (!t.empty() && t[0] == '"') {
-        std::size_t close = t.find('"', 1);
-        if (close == std::string::npos) {
-            item = t.substr(1);
-            return true;
+    bool quoted = false;
+    std::size_t quotes = 0;
+    for (char c : t) {
+        if (c == '"') {
+            quoted = !quoted;
+            ++quotes;
+        } else if (c == ',' && !quoted) {
+            return false;
         }
-        std::string rest = t.substr(close + 1);
-        if (rest.find(',') != std::string::npos) return false;
-        item = t.substr(1, close - 1);
-        return true;
     }
-    if (t.find(',') != std::string::npos) return false;
-    item = t;
+    const bool onePart = !t.empty() && t[0] == '"' && (quotes == 1 || (quotes == 2 && t.back() == '"'));
+    if (!onePart) {
+        item = t;
+    } else {
+        item = t.substr(1, t.size() - (quotes == 2 ? 2 : 1));
+    }
     return true;
 }
 
@@ -38,27 +44,40 @@ constexpr std::size_t kLineLimit = 255;
 std::string typeLine(Program& program) {
     Console& con = program.console;
     std::string line;
+    // Takes the last character off the line and the screen.
+    auto eraseLast = [&] {
+        line.pop_back();
+        int row = con.row();
+        int col = con.column();
+        if (col > 1) {
+            con.locate(row, col - 1);
+            con.printRaw(" ");
+            con.locate(row, col - 1);
+        } else if (row > 1) {
+            con.locate(row - 1, Console::kColumns);
+            con.printRaw(" ");
+            con.locate(row - 1, Console::kColumns);
+        }
+    };
     con.showCursor(true);
     for (;;) {
         std::string key = readRawKey(program);
+        if (isUnheldCharacter(key)) {
+            con.beep();  // a character the cells cannot hold; the line stays
+            continue;
+        }
         if (isExtendedKey(key) || key.empty()) continue;
         unsigned char c = static_cast<unsigned char>(key[0]);
         if (c == '\r' || c == '\n') break;
+        // ESC on an empty line answers as an empty RETURN does; on a line
+        // with text it erases the text.
+        if (c == 27) {
+            if (line.empty()) break;
+            while (!line.empty()) eraseLast();
+            continue;
+        }
         if (c == 8 || c == 127) {
-            if (!line.empty()) {
-                line.pop_back();
-                int row = con.row();
-                int col = con.column();
-                if (col > 1) {
-                    con.locate(row, col - 1);
-                    con.printRaw(" ");
-                    con.locate(row, col - 1);
-                } else if (row > 1) {
-                    con.locate(row - 1, Console::kColumns);
-                    con.printRaw(" ");
-                    con.locate(row - 1, Console::kColumns);
-                }
-            }
+            if (!line.empty()) eraseLast();
             continue;
         }
         if (c < 32 || line.size() >= kLineLimit) continue;

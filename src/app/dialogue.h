@@ -13,7 +13,8 @@ struct Program;
 // Console line input: prints the prompt (followed by "? " when asked), echoes
 // the typed line until RETURN, and returns it as one text item with leading
 // and trailing blanks removed. A line with a comma outside double quotes is
-// refused with "Redo from start" and asked again.
+// refused with "Redo from start" and asked again. ESC erases what was typed,
+// and on an empty line answers as an empty RETURN.
 std::string readLine(Program& program, std::string_view prompt, bool questionMark = true);
 
 // A line ended by RETURN whose text is ignored.

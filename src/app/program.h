@@ -18,6 +18,16 @@
 
 namespace zanto {
 
+// The files this session was loaded from or last saved to, one of each kind:
+// saving over one of them needs no question.
+struct OwnFiles {
+    std::string session;       // .RDF
+    std::string factors;       // .RFF
+    std::string coefficients;  // .RCF
+    // The one of a file name's extension (".RDF", "*.RDF", ".RFF", ".RCF").
+    std::string& of(std::string_view extension);
+};
+
 struct Program {
     Program(Terminal& terminal, Printer& printer, Clock& clock, std::filesystem::path folder);
 
@@ -30,6 +40,7 @@ struct Program {
     FaultPlan faults;
     WorkFile workFile;
     ModelCounters counters;
+    OwnFiles ownFiles;
 
     std::filesystem::path pathOf(std::string_view fileName) const { return folder / fileName; }
 };

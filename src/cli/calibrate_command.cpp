@@ -123,7 +123,7 @@ void takeBase(const std::string& path, SessionState& s) {
     FileCheck check = readCoefficientsFile(in, staged);
     if (check == FileCheck::OtherVersion)
         throw FileRefused{path, "refused: not a coefficient file of ZANTO " + s.versionText.substr(0, 11)};
-    if (check == FileCheck::Damaged) throw FileRefused{path, "damaged: the data ends early, or an item does not read"};
+    if (check == FileCheck::Damaged) throw FileRefused{path, "damaged: " + check.reason()};
     for (int m = 1; m <= 4; ++m)
         for (int k : {1, 3})
             if (!(staged.modeCoefficients(m, k) > 0) || !std::isfinite(staged.modeCoefficients(m, k)))

@@ -95,18 +95,50 @@ void requireRegularFile(const std::string& path) {
     if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) throw FileRefused{path, "refused: not a regular file"};
 }
 
-void CliSession::loadSession(const std::string& path) {
-    requireRegularFile(path);
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) throw FileRefused{path, std::string("cannot open: ") + std::strerror(errno)};
+namespace {
 
-    ItemReader in([&](char* buffer, std::size_t capacity) -> std::size_t {
+// Reads a file a chunk at a time; a read error comes out as ReadFailed.
+ItemReader::Fill chunksOf(const FileDescriptor& fd) {
+    return [&fd](char* buffer, std::size_t capacity) -> std::size_t {
         for (;;) {
             ssize_t n = ::read(fd.get(), buffer, capacity);
             if (n >= 0) return static_cast<std::size_t>(n);
             if (errno != EINTR) throw ReadFailed{errno};
         }
-    });
+    };
+}
+
+FileDescriptor openToRead(const std::string& path) {
+    requireRegularFile(path);
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) throw FileRefused{path, std::string("cannot open: ") + std::strerror(errno)};
+    return fd;
+}
+
+}  // namespace
+
+void CliSession::takeFactorSettings(const std::string& path) {
+    FileDescriptor fd = openToRead(path);
+    ItemReader in(chunksOf(fd));
+    SessionState staged = state_;
+    FileCheck check;
+    try {
+        check = readFactorsFile(in, staged);
+    } catch (const ReadFailed& failure) {
+        throw FileRefused{path, std::string("cannot read: ") + std::strerror(failure.err)};
+    }
+    if (check == FileCheck::OtherVersion)
+        throw FileRefused{path, "refused: not a factors file of ZANTO " + state_.versionText.substr(0, 11)};
+    if (check == FileCheck::Damaged) throw FileRefused{path, "damaged: " + check.reason()};
+    state_.annualChangeTraffic = staged.annualChangeTraffic;
+    state_.dteNominalPercent = staged.dteNominalPercent;
+    state_.adaWeightValue = staged.adaWeightValue;
+    state_.inflationPercent = staged.inflationPercent;
+}
+
+void CliSession::loadSession(const std::string& path) {
+    FileDescriptor fd = openToRead(path);
+    ItemReader in(chunksOf(fd));
 
     // The file is checked whole before any of it reaches the session; the
     // modules go into the (private) work file as they are read.
@@ -127,8 +159,7 @@ void CliSession::loadSession(const std::string& path) {
     }
     if (check == FileCheck::OtherVersion)
         throw FileRefused{path, "refused: not a data file of ZANTO " + state_.versionText.substr(0, 11)};
-    if (check == FileCheck::Damaged)
-        throw FileRefused{path, "damaged: the data ends early, or an item does not read or is out of range"};
+    if (check == FileCheck::Damaged) throw FileRefused{path, "damaged: " + check.reason()};
 
     takeSessionFields(state_, staged);
     // As in the console: with no size to compute, the loaded figures stay.

@@ -80,6 +80,12 @@ public:
     // check and refusal of a damaged file; modules go straight into the work
     // file), then runs the full computation. Throws FileRefused.
     void loadSession(const std::string& path);
+    // Takes from a factors file the settings that a session file does not
+    // hold: the annual change traffic, the default DT&E percentage, the Ada
+    // weights and the inflation table (hours, dollars, ratings and comments
+    // stay the session's). Before loadSession, which computes with them.
+    // Throws FileRefused.
+    void takeFactorSettings(const std::string& path);
     // Puts these modules in the work file as records 1 to n and sets the
     // module count.
     void storeModules(const std::vector<CodeModule>& records);

@@ -25,4 +25,8 @@ int simulateCommand(const Arguments& args, std::ostream& out, std::ostream& err,
 // True for an argument that looks like an option ("-o", "--format"), not "-".
 bool isOption(const std::string& arg);
 
+// Takes every "--factors FILE" (or "--factors=FILE") out of the arguments and
+// returns the files named, in order. Throws UsageError for one without a file.
+std::vector<std::string> takeFactorsOptions(Arguments& args);
+
 }  // namespace zanto::cli

@@ -24,8 +24,9 @@ struct Side {
     ResultFigures figures;
 };
 
-Side loadSide(const std::string& path, std::ostream& err) {
+Side loadSide(const std::string& path, const std::string* factors, std::ostream& err) {
     CliSession session;
+    if (factors) session.takeFactorSettings(*factors);
     session.loadSession(path);
     if (session.withoutSize()) noteWithoutSize(err, path);
     Side side{path, session.state(), session.totals(), {}};
@@ -92,6 +93,14 @@ std::string flagShown(float flag, float percentOrValue, const char* unit) {
     return "yes, " + shortestDecimal(percentOrValue) + unit;
 }
 
+// While a total schedule is forced, totalSchedule keeps the calculated one:
+// the forced schedule is the sum of the phase schedules, shown as the
+// schedule rows of the table show it.
+std::string forcedScheduleShown(const SessionState& s) {
+    if (!isSet(s.totalScheduleForced)) return "no";
+    return "yes, " + grouped(s.phaseScheduleSum, 1) + " months";
+}
+
 std::vector<InputRow> differingInputs(const Side& a, const Side& b) {
     const SessionState& x = a.state;
     const SessionState& y = b.state;
@@ -107,8 +116,10 @@ std::vector<InputRow> differingInputs(const Side& a, const Side& b) {
 
     compareValue(rows, "Hours per man-month", numberShown(x.hoursPerManMonth), numberShown(y.hoursPerManMonth));
     compareValue(rows, "Dollars per man-hour", numberShown(x.dollarsPerManHour), numberShown(y.dollarsPerManHour));
-    compareValue(rows, "Total schedule forced", flagShown(x.totalScheduleForced, x.totalSchedule, " months"),
-                 flagShown(y.totalScheduleForced, y.totalSchedule, " months"));
+    compareValue(rows, "Default DT&E percentage", numberShown(x.dteNominalPercent), numberShown(y.dteNominalPercent));
+    compareValue(rows, "Annual change traffic", numberShown(x.annualChangeTraffic),
+                 numberShown(y.annualChangeTraffic));
+    compareValue(rows, "Total schedule forced", forcedScheduleShown(x), forcedScheduleShown(y));
     compareValue(rows, "Schedule by phase forced", flagShown(x.phaseScheduleForced, 0, nullptr),
                  flagShown(y.phaseScheduleForced, 0, nullptr));
     compareValue(rows, "Manpower by phase forced", flagShown(x.phaseStaffForced, 0, nullptr),
@@ -208,12 +219,18 @@ void writeComparison(const Side& a, const Side& b, std::ostream& out) {
 
 }  // namespace
 
-int compareCommand(const Arguments& args, std::ostream& out, std::ostream& err, Clock& /*clock*/) {
+int compareCommand(const Arguments& arguments, std::ostream& out, std::ostream& err, Clock& /*clock*/) {
+    Arguments args = arguments;
+    // One factors file serves both sessions; two, the first A and the second B.
+    const std::vector<std::string> factors = takeFactorsOptions(args);
+    if (factors.size() > 2) throw UsageError{"expects at most two factors files"};
     for (const std::string& a : args)
         if (isOption(a)) throw UsageError{"unknown option '" + a + "'"};
     if (args.size() != 2) throw UsageError{"expects two session files"};
-    Side a = loadSide(args[0], err);
-    Side b = loadSide(args[1], err);
+    const std::string* factorsA = factors.empty() ? nullptr : &factors.front();
+    const std::string* factorsB = factors.empty() ? nullptr : &factors.back();
+    Side a = loadSide(args[0], factorsA, err);
+    Side b = loadSide(args[1], factorsB, err);
     writeComparison(a, b, out);
     out.flush();
     if (!out) throw CommandFailed{"cannot write the output"};

@@ -343,7 +343,10 @@ void writeCsv(const std::vector<Section>& all, std::ostream& out) {
 
 }  // namespace
 
-int exportCommand(const Arguments& args, std::ostream& out, std::ostream& err, Clock& /*clock*/) {
+int exportCommand(const Arguments& arguments, std::ostream& out, std::ostream& err, Clock& /*clock*/) {
+    Arguments args = arguments;
+    const std::vector<std::string> factors = takeFactorsOptions(args);
+    if (factors.size() > 1) throw UsageError{"expects one factors file"};
     std::string format = "json";
     std::vector<std::string> files;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -363,6 +366,7 @@ int exportCommand(const Arguments& args, std::ostream& out, std::ostream& err, C
     if (files.size() != 1) throw UsageError{"expects one session file"};
 
     CliSession session;
+    for (const std::string& file : factors) session.takeFactorSettings(file);
     session.loadSession(files[0]);
     if (session.withoutSize()) noteWithoutSize(err, files[0]);
     std::vector<Section> all = sections(session);

@@ -9,6 +9,7 @@
 #include <numeric>
 
 #include "cli/cli_session.h"
+#include "cli/commands.h"
 #include "cli/html_charts.h"
 #include "cli/simulation_options.h"
 #include "cli/svg.h"
@@ -619,7 +620,10 @@ std::string htmlPage(CliSession& session, const std::string& fileName, Clock& cl
     return page;
 }
 
-int htmlReportCommand(const Arguments& args, std::ostream& out, std::ostream& err, Clock& clock) {
+int htmlReportCommand(const Arguments& arguments, std::ostream& out, std::ostream& err, Clock& clock) {
+    Arguments args = arguments;
+    const std::vector<std::string> factors = takeFactorsOptions(args);
+    if (factors.size() > 1) throw UsageError{"expects one factors file"};
     std::string output;
     long long runs = 0;
     std::vector<std::string> files;
@@ -645,6 +649,7 @@ int htmlReportCommand(const Arguments& args, std::ostream& out, std::ostream& er
     if (output == "-") output.clear();
 
     CliSession session;
+    for (const std::string& file : factors) session.takeFactorSettings(file);
     session.loadSession(files[0]);
     if (session.withoutSize() && runs == 0) noteWithoutSize(err, files[0]);
     std::unique_ptr<SimulationResult> simulation;

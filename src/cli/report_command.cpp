@@ -43,8 +43,12 @@ const ReportKind kKinds[] = {
 
 }  // namespace
 
-int reportCommand(const Arguments& args, std::ostream& out, std::ostream& err, Clock& clock) {
-    if (!args.empty() && args[0] == "html") return htmlReportCommand({args.begin() + 1, args.end()}, out, err, clock);
+int reportCommand(const Arguments& arguments, std::ostream& out, std::ostream& err, Clock& clock) {
+    if (!arguments.empty() && arguments[0] == "html")
+        return htmlReportCommand({arguments.begin() + 1, arguments.end()}, out, err, clock);
+    Arguments args = arguments;
+    const std::vector<std::string> factors = takeFactorsOptions(args);
+    if (factors.size() > 1) throw UsageError{"expects one factors file"};
     for (const std::string& a : args)
         if (isOption(a)) throw UsageError{"unknown option '" + a + "'"};
     if (args.size() != 2) throw UsageError{"expects a report kind and a session file"};
@@ -54,6 +58,7 @@ int reportCommand(const Arguments& args, std::ostream& out, std::ostream& err, C
     if (!kind) throw UsageError{"unknown report kind '" + args[0] + "'"};
 
     CliSession session;
+    for (const std::string& file : factors) session.takeFactorSettings(file);
     session.loadSession(args[1]);
     if (session.withoutSize()) noteWithoutSize(err, args[1]);
     StreamPrinterSink sink(out);

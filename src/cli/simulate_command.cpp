@@ -338,9 +338,13 @@ void writeCsv(std::ostream& out, const Outcome& o) {
 
 }  // namespace
 
-int simulateCommand(const Arguments& args, std::ostream& out, std::ostream& /*err*/, Clock& /*clock*/) {
+int simulateCommand(const Arguments& arguments, std::ostream& out, std::ostream& /*err*/, Clock& /*clock*/) {
+    Arguments args = arguments;
+    const std::vector<std::string> factors = takeFactorsOptions(args);
+    if (factors.size() > 1) throw UsageError{"expects one factors file"};
     const Request request = readArguments(args);
     CliSession session;
+    for (const std::string& file : factors) session.takeFactorSettings(file);
     session.loadSession(request.path);
     Outcome o{request, session.state(), runFigures(session.state()),
               simulateSession(session, request.path, request.settings), {}};

@@ -15,23 +15,27 @@ namespace {
 
 const char* const kHelpLines =
     "       zanto report full|phase|risk|activity|maintenance|cdrl|html SESSION.RDF\n"
-    "       zanto export SESSION.RDF [--format json|csv]\n"
+    "                    [--factors FILE.RFF]\n"
+    "       zanto export SESSION.RDF [--format json|csv] [--factors FILE.RFF]\n"
     "       zanto import-sloc COUNTS [--adapted] [-o SESSION.RDF]\n"
-    "       zanto compare A.RDF B.RDF\n"
+    "       zanto compare A.RDF B.RDF [--factors FILE.RFF [--factors FILE.RFF]]\n"
     "       zanto calibrate HISTORY.csv [--fit a|ab] [--base FILE.RCF] [-o LOCAL.RCF]\n"
     "                       [--title TEXT] [--format text|json]\n"
     "       zanto simulate SESSION.RDF [--runs N] [--seed S] [--format text|json|csv]\n";
 
 const char* const kUsage =
     "usage: zanto report full|phase|risk|activity|maintenance|cdrl SESSION.RDF\n"
+    "                    [--factors FILE.RFF]\n"
     "       zanto report html SESSION.RDF [-o FILE.html] [--simulate N]\n"
-    "       zanto export SESSION.RDF [--format json|csv]\n"
+    "                    [--factors FILE.RFF]\n"
+    "       zanto export SESSION.RDF [--format json|csv] [--factors FILE.RFF]\n"
     "       zanto import-sloc COUNTS [--adapted] [-o SESSION.RDF]\n"
-    "       zanto compare A.RDF B.RDF\n"
+    "       zanto compare A.RDF B.RDF [--factors FILE.RFF [--factors FILE.RFF]]\n"
     "       zanto calibrate HISTORY.csv [--fit a|ab] [--base FILE.RCF] [-o LOCAL.RCF]\n"
     "                       [--title TEXT] [--format text|json]\n"
     "       zanto simulate SESSION.RDF [--runs N] [--seed S] [--rating-spread P]\n"
-    "                [--target-months M] [--target-cost C] [--format text|json|csv]\n";
+    "                [--target-months M] [--target-cost C] [--format text|json|csv]\n"
+    "                [--factors FILE.RFF]\n";
 
 using Command = int (*)(const cli::Arguments&, std::ostream&, std::ostream&, Clock&);
 
@@ -117,6 +121,25 @@ const char* subcommandHelp() { return kHelpLines; }
 namespace cli {
 
 bool isOption(const std::string& arg) { return arg.size() > 1 && arg[0] == '-'; }
+
+std::vector<std::string> takeFactorsOptions(Arguments& args) {
+    std::vector<std::string> files;
+    Arguments rest;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--factors") {
+            if (i + 1 >= args.size() || args[i + 1].empty()) throw UsageError{"'--factors' needs a factors file (.RFF)"};
+            files.push_back(args[++i]);
+        } else if (a.rfind("--factors=", 0) == 0) {
+            if (a.size() == 10) throw UsageError{"'--factors' needs a factors file (.RFF)"};
+            files.push_back(a.substr(10));
+        } else {
+            rest.push_back(a);
+        }
+    }
+    args = std::move(rest);
+    return files;
+}
 
 }  // namespace cli
 

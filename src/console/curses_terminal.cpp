@@ -70,8 +70,12 @@ std::string rawKeyForChar(int c) {
         default: break;
     }
     if (c < 128) return std::string(1, static_cast<char>(c));
+    // A character beyond ASCII is its code page 437 code, one byte like a
+    // letter; the glyphs of the control codes (such as the section sign) would
+    // read as control keys and break a line of a saved file, so they go with
+    // those the code page lacks.
     int code = cp437::fromUnicode(static_cast<char32_t>(c));
-    return code > 0 ? std::string(1, static_cast<char>(code)) : kHarmlessKey;
+    return code >= 128 ? std::string(1, static_cast<char>(code)) : raw::unheldCharacter;
 }
 
 // ---------------------------------------------------------------------------

@@ -1,5 +1,8 @@
 #include "console/keys.h"
+
+#include "console/terminal.h"
 #include "core/words.h"
+
 
 namespace zanto {
 
@@ -35,12 +38,17 @@ std::string extendedName(KeyVariant variant, int scan) {
 
 }  // namespace
 
+bool isUnheldCharacter(const std::string& rawKey) { return rawKey == raw::unheldCharacter; }
+
 std::string decodeKey(KeyVariant variant, const std::string& rawKey) {
+    bool typesLetters = variant == KeyVariant::CodeModule || variant == KeyVariant::Coefficients;
     if (rawKey.empty()) return words::kOff;
+    // Where letters are typed, so is a character the cells cannot hold: the
+    // typing refuses it with the bell and goes on.
+    if (rawKey == raw::unheldCharacter) return typesLetters ? words::kChar : words::kOff;
     if (isExtendedKey(rawKey)) return extendedName(variant, static_cast<unsigned char>(rawKey[1]));
     if (rawKey.size() != 1) return words::kOff;
     int c = static_cast<unsigned char>(rawKey[0]);
-    bool typesLetters = variant == KeyVariant::CodeModule || variant == KeyVariant::Coefficients;
     switch (c) {
         case 9: return words::kTab;
         case 13: return words::kReturn;
@@ -49,7 +57,8 @@ std::string decodeKey(KeyVariant variant, const std::string& rawKey) {
         default: break;
     }
     if ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.') return words::kChar;
-    if (typesLetters && c >= 65 && c <= 125) return words::kChar;
+    // Letters, and every character of code page 437 beyond ASCII (é, ü, £ ...).
+    if (typesLetters && ((c >= 65 && c <= 125) || c >= 128)) return words::kChar;
     return words::kOff;
 }
 

@@ -18,6 +18,10 @@ enum class KeyVariant {
 // "CHAR" or "OFF".
 std::string decodeKey(KeyVariant variant, const std::string& rawKey);
 
+// The raw key of a typed character that the cells cannot hold
+// (raw::unheldCharacter).
+bool isUnheldCharacter(const std::string& rawKey);
+
 inline bool isExtendedKey(const std::string& rawKey) {
     return rawKey.size() == 2 && rawKey[0] == '\0';
 }

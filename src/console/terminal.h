@@ -38,6 +38,10 @@ inline const std::string tab = "\t";
 inline const std::string enter = "\r";
 inline const std::string escape = "\x1b";
 inline const std::string backspace = "\b";
+// A typed character that the cells cannot hold: code page 437 lacks it, or
+// holds it only at a control code (a line end or an escape in a saved file
+// or on the printer). Screens that take text answer it with the bell.
+inline const std::string unheldCharacter = extended(255);
 }  // namespace raw
 
 }  // namespace zanto

@@ -19,7 +19,7 @@ std::string VirtualTerminal::keyByName(const std::string& name) {
         {"F1", raw::function(1)}, {"F2", raw::function(2)}, {"F3", raw::function(3)},
         {"F4", raw::function(4)}, {"F5", raw::function(5)}, {"F6", raw::function(6)},
         {"F7", raw::function(7)}, {"F8", raw::function(8)}, {"F9", raw::function(9)},
-        {"F10", raw::function(10)},
+        {"F10", raw::function(10)}, {"UNHELD", raw::unheldCharacter},
     };
     auto it = names.find(name);
     return it == names.end() ? std::string() : it->second;

@@ -15,7 +15,8 @@ public:
     explicit VirtualTerminal(const std::vector<std::string>& keys) { push(keys); }
 
     // Adds keys by name ("RIGHT", "F2", "RETURN", "ESC", "SPACE", "TAB",
-    // "SHIFT TAB", "ALT2", ...) or as literal text, each character one key.
+    // "SHIFT TAB", "ALT2", "UNHELD" for a character code page 437 lacks, ...)
+    // or as literal text, each character (a code page 437 byte) one key.
     void push(const std::vector<std::string>& keys);
     void pushRaw(const std::string& rawKey) { keys_.push_back(rawKey); }
     // Types each character of text as a key.

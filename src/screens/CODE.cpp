@@ -418,6 +418,33 @@ void ModuleScreens::listEditor(float& moduleCount) {
 
 }  // namespace
 
+bool confirmNewModuleList(Program& program) {
+    long long modules = 0;
+    WorkFileModules records(program);
+    records.forEachModule(static_cast<long long>(roundHalfEven(program.state.moduleCount)),
+                          [&](long long, const CodeModule& m) { modules += m.kind == 1 || m.kind == 2; });
+    if (modules == 0) return true;
+
+    Console& con = program.console;
+    con.setColour(15, 0);
+    con.clearScreen();
+    const std::string count = std::to_string(modules);
+    const std::string removed = modules == 1 ? "the 1 module of this session will be removed."
+                                             : "the " + count + " modules of this session will be removed.";
+    std::string first = "This starts a new module list; " + removed;
+    // The sentence on one row when it fits.
+    int row = 10;
+    if (first.size() <= static_cast<std::size_t>(Console::kColumns)) {
+        printAt(program, row++, 1, first);
+    } else {
+        printAt(program, row++, 1, "This starts a new module list;");
+        printAt(program, row++, 1, removed);
+    }
+    con.locate(row, 1);
+    askKey(program, "Continue? (Y/[N])");
+    return program.state.answerKey == "Y";
+}
+
 void printModuleList(Program& program, float moduleCount) {
     // The listing of the Full report, without its leading blank line, as a
     // report of its own.

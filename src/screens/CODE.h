@@ -29,6 +29,11 @@ void enterCodeModules(Program& program, float requestCode, float& moduleCount, c
 void enterCodeModules(Program& program, float requestCode, float& moduleCount, const std::string& actionWord,
                       CodeScreenValues& values);
 
+// Before an entry pass that starts a new module list: when the session has
+// modules, asks whether they may go. True when there are none or the answer
+// is Y.
+bool confirmNewModuleList(Program& program);
+
 // The list editor's print-out: the new modules, then the adapted modules of
 // records 1 to moduleCount, ended by a form feed.
 void printModuleList(Program& program, float moduleCount);

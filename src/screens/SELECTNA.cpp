@@ -36,6 +36,17 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
 
 // ---- Name entry
 
+// True when saving under the name replaces no file, or the session's own, or
+// the user answers Y.
+bool mayReplace(Program& program, const std::string& name, const std::string& extension) {
+    std::error_code ec;
+    if (!std::filesystem::exists(program.pathOf(name), ec) || name == program.ownFiles.of(extension)) return true;
+    program.console.setColour(15, 0);
+    program.console.locate(17, 10);
+    askKey(program, name + " already exists - replace it? (Y/[N])");
+    return program.state.answerKey == "Y";
+}
+
 void enterFileName(Program& program, std::string& fileName, float& result, const std::string& extension) {
     Console& con = program.console;
     result = 0;
@@ -58,7 +69,16 @@ void enterFileName(Program& program, std::string& fileName, float& result, const
             return;
         }
         if (allFileNameCharacters(line)) {
-            fileName = line.substr(0, 8) + extension;
+            // A longer name is cut to eight characters, so two names may
+            // give one file: replacing a file other than the session's own
+            // is asked first, and N gives a new entry.
+            std::string name = line.substr(0, 8) + extension;
+            if (!mayReplace(program, name, extension)) {
+                con.setColour(15, 0);
+                blankRow(program, 17);
+                continue;
+            }
+            fileName = name;
             con.setColour(15, 0);
             con.clearScreen();
             return;

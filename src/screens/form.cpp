@@ -160,7 +160,9 @@ void Form::run(const std::function<Next(const std::string& key)>& handleKey) {
         const std::string key = program_.state.actionWord;
 
         if (key == words::kChar) {
-            if (field(current()).typing != Typing::None) {
+            if (isUnheldCharacter(program_.state.keyText)) {
+                program_.console.beep();  // and the field keeps its value
+            } else if (field(current()).typing != Typing::None) {
                 typeIntoField();
                 keyHandedOver = true;
             }
@@ -194,6 +196,11 @@ void Form::typeIntoField() {
     std::string& typed = values_.typedText;
     typed.clear();
     do {
+        // A character the cells cannot hold is refused; what was typed stays.
+        if (isUnheldCharacter(program_.state.keyText)) {
+            program_.console.beep();
+            continue;
+        }
         typed += program_.state.keyText;
         if (typed.size() > width) typed.resize(width);
         // A value over the limit is dropped; the next character starts afresh.

@@ -27,12 +27,17 @@ void showWritingNotice(Program& program) {
     printAt(program, 8, 24, "-  -  -  PLEASE STAND BY  -  -  -");
 }
 
-void refuseFile(Program& program) {
+void refuseFile(Program& program, const FileCheck& check) {
     program.console.clearScreen();
     messageBox(program, 7);
-    printAt(program, 8, 14, "SORRY, THE DATA FILE WAS NOT CREATED BY ZANTO");
-    printAt(program, 9, 14, program.state.versionText + " AND CANNOT BE READ");
-    printAt(program, 10, 14, "BY THIS PROGRAM. HIT ANY KEY TO CONTINUE.");
+    if (check == FileCheck::Damaged) {
+        showDamage(program, check);
+        printAt(program, 10, 14, "HIT ANY KEY TO CONTINUE.");
+    } else {
+        printAt(program, 8, 14, "SORRY, THE DATA FILE WAS NOT CREATED BY ZANTO");
+        printAt(program, 9, 14, program.state.versionText + " AND CANNOT BE READ");
+        printAt(program, 10, 14, "BY THIS PROGRAM. HIT ANY KEY TO CONTINUE.");
+    }
     waitForAnyKey(program);
 }
 
@@ -48,6 +53,7 @@ bool saveFile(Program& program, const std::string& extension, const Writer& writ
     showWritingNotice(program);
     write(program.state, [&](const std::string& line) { out.writeLine(line); });
     out.commit();
+    program.ownFiles.of(extension) = fileName;
     return true;
 }
 
@@ -68,10 +74,11 @@ void loadFile(Program& program, const std::string& extension, const Reader& read
     FileCheck check = read(in, staged);
     file.close();
     if (check != FileCheck::Good) {
-        refuseFile(program);
+        refuseFile(program, check);
         return;
     }
     take(program.state, staged);
+    program.ownFiles.of(extension) = fileName;
 }
 
 }  // namespace

@@ -77,6 +77,7 @@ void restartSession(Program& program) {
     withRecovery(program, [&] { program.workFile.removeFile(); });
     program.state.actionWord = words::kNewRun;
     initialiseSession(program);
+    program.ownFiles = {};  // a new session owns no file yet
     // Restart leaves the command and its callers for a fresh menu loop.
     drawTitleScreen(program);
     throw ReturnToMenu{};

@@ -46,6 +46,13 @@ void codeModulePass(Program& program, float request, float count, const char* wo
     enterCodeModules(program, s.requestCode, s.moduleCount, s.actionWord);
 }
 
+// N keeps the list as it is and goes back to the menu.
+bool newModuleListAgreed(Program& program) {
+    if (confirmNewModuleList(program)) return true;
+    showChooseNextAction(program);
+    return false;
+}
+
 void changeEquations(Program& program) {
     editCoefficients(program, program.state.coefficientSetName);
     program.state.recalcNeeded = kTrue;
@@ -139,20 +146,25 @@ const Command kCommands[] = {
     {6, 4, "Maintenance,", [](Program& p) { maintenanceRequest(p, 2); }},
     {6, 5, "CDRL", showDocumentPageEstimates},
 
-    // New code empties the list; adapted modules follow the new ones.
+    // The first three start a new list, once the user agrees that the
+    // session's modules go; new code empties the list, adapted modules follow
+    // the new ones.
     {7, 1, "Both New & Adapted,",
      [](Program& p) {
+         if (!newModuleListAgreed(p)) return;
          codeModulePass(p, 1, 0, words::kQuick);
          codeModulePass(p, 2, p.state.moduleCount + 1, words::kQuick);
          removeConstraints(p);
      }},
     {7, 2, "New Code Only,",
      [](Program& p) {
+         if (!newModuleListAgreed(p)) return;
          codeModulePass(p, 1, 0, words::kQuick);
          removeConstraints(p);
      }},
     {7, 3, "Adapted Code Only,",
      [](Program& p) {
+         if (!newModuleListAgreed(p)) return;
          codeModulePass(p, 2, 0, words::kQuick);
          removeConstraints(p);
      }},

@@ -55,6 +55,7 @@ void saveOnce(Program& program) {
     }
     withRecovery(program, FailurePlace::SaveDataFile, [&] { work.close(); });
     out.commit();
+    program.ownFiles.session = fileName;
     showChooseNextAction(program);
 }
 
@@ -105,10 +106,14 @@ private:
     std::unique_ptr<WorkFile> temp_;
 };
 
-void refuseSessionFile(Program& program) {
+void refuseSessionFile(Program& program, const FileCheck& check) {
     const SessionState& s = program.state;
     program.console.clearScreen();
     messageBox(program, 7);
+    if (check == FileCheck::Damaged) {
+        showDamage(program, check);
+        return;
+    }
     printAt(program, 8, 14, "SORRY, THE DATA FILE WAS NOT CREATED BY ZANTO");
     printAt(program, 9, 14, s.versionText.substr(0, 11) + " AND CANNOT BE READ");
     printAt(program, 10, 14, "BY THIS PROGRAM.");
@@ -180,11 +185,12 @@ void loadSessionFile(Program& program) {
         readSessionFile(in, staged, [&](long long record, const CodeModule& module) { work.store(record, module); });
     file.close();
     if (check != FileCheck::Good) {
-        refuseSessionFile(program);
+        refuseSessionFile(program, check);
         return;
     }
     work.swapIn();
     takeSessionFields(s, staged);
+    program.ownFiles.session = fileName;
 
     program.console.clearScreen();
     runEstimate(program);

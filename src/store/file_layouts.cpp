@@ -10,23 +10,47 @@ namespace zanto {
 
 namespace {
 
+// What a number item must hold to be used.
+enum class Rule {
+    Any,
+    Rating,  // a factor's rating: 1 to 7
+    Mode,    // the development mode (the rating of factor 20): 1 to 4
+    Hours,   // hours per man-month: every effort is divided by them
+};
+
 // One item of a line: a text or a number field of the session.
 struct ItemRef {
     std::string* text = nullptr;
     float* number = nullptr;
     bool blankWhenEmpty = false;  // comment lines: an empty one is written as " "
+    Rule rule = Rule::Any;
+    int factor = 0;  // Rule::Rating
 };
 using Line = std::vector<ItemRef>;
 using Lines = std::vector<Line>;
 
 ItemRef textOf(std::string& s) { return {&s, nullptr, false}; }
 ItemRef commentOf(std::string& s) { return {&s, nullptr, true}; }
-ItemRef numberOf(float& f) { return {nullptr, &f, false}; }
+ItemRef numberOf(float& f, Rule rule = Rule::Any) { return {nullptr, &f, false, rule}; }
 
 void addFives(Lines& lines, Table<float, 20>& table) {
     for (int group = 0; group < 4; ++group) {
         Line line;
         for (int k = 1; k <= 5; ++k) line.push_back(numberOf(table(group * 5 + k)));
+        lines.push_back(line);
+    }
+}
+
+// The ratings index the multiplier table; the rating of factor 20 is the mode.
+void addRatings(Lines& lines, Table<float, 20>& ratings) {
+    for (int group = 0; group < 4; ++group) {
+        Line line;
+        for (int k = 1; k <= 5; ++k) {
+            const int factor = group * 5 + k;
+            ItemRef item = numberOf(ratings(factor), factor == 20 ? Rule::Mode : Rule::Rating);
+            item.factor = factor;
+            line.push_back(item);
+        }
         lines.push_back(line);
     }
 }
@@ -46,12 +70,12 @@ Lines sessionLines(SessionState& s) {
     lines.push_back({textOf(s.sessionName), numberOf(s.phaseScheduleSum), numberOf(s.totalSchedule),
                      numberOf(s.effortNominal), numberOf(s.effortHigh), numberOf(s.effortLow),
                      numberOf(s.kdsiNominal), numberOf(s.kdsiSigma), numberOf(s.dollarsPerManHour)});
-    lines.push_back({numberOf(s.hoursPerManMonth), numberOf(s.totalScheduleForced),
+    lines.push_back({numberOf(s.hoursPerManMonth, Rule::Hours), numberOf(s.totalScheduleForced),
                      numberOf(s.phaseScheduleForced), numberOf(s.phaseStaffForced), numberOf(s.sysEngForced),
                      numberOf(s.dteForced)});
     lines.push_back({numberOf(s.sysEngPercent), numberOf(s.dtePercent), numberOf(s.tdev),
                      numberOf(s.phases(1).schedule), numberOf(s.phases(6).schedule)});
-    addFives(lines, s.factorRating);
+    addRatings(lines, s.factorRating);
     addFives(lines, s.factorValue);
     lines.push_back({textOf(s.coefficientSetName)});
     addModeCoefficients(lines, s);
@@ -62,12 +86,12 @@ Lines sessionLines(SessionState& s) {
 // Lines 2 to 15 of a factors file.
 Lines factorsLines(SessionState& s) {
     Lines lines;
-    lines.push_back({numberOf(s.annualChangeTraffic), numberOf(s.hoursPerManMonth),
+    lines.push_back({numberOf(s.annualChangeTraffic), numberOf(s.hoursPerManMonth, Rule::Hours),
                      numberOf(s.dteNominalPercent), numberOf(s.dollarsPerManHour)});
     Line weights;
     for (int i = 1; i <= 6; ++i) weights.push_back(numberOf(s.adaWeightValue(i)));
     lines.push_back(weights);
-    addFives(lines, s.factorRating);
+    addRatings(lines, s.factorRating);
     for (int group = 0; group < 3; ++group) {
         Line line;
         for (int k = 1; k <= 5; ++k) line.push_back(numberOf(s.inflationPercent(group * 5 + k)));
@@ -99,6 +123,43 @@ void writeLine(const Line& line, const LineSink& sink) {
     sink(builder.finish());
 }
 
+// A fault found in a file: where it is and what is wrong.
+struct Damage {
+    long long line;
+    std::string fault;
+};
+
+std::string formatFault(const FormatError& error) {
+    switch (error.kind) {
+        case FormatError::EndOfData: return "the data ends early";
+        case FormatError::NotANumber: return "an item is not a number";
+        case FormatError::TooLong: return "an item is too long";
+    }
+    return "an item does not read";
+}
+
+FileCheck damaged(long long line, std::string fault) {
+    return FileCheck{FileCheck::Damaged, line, std::move(fault)};
+}
+
+// Empty when the value may stand.
+std::string ruleFault(const ItemRef& item, float v) {
+    switch (item.rule) {
+        case Rule::Any: break;
+        case Rule::Rating:
+            if (!(v >= 1 && v <= 7)) return "factor " + std::to_string(item.factor) + " has a rating that is not 1 to 7";
+            break;
+        case Rule::Mode:
+            if (!(v >= 1 && v <= 4)) return "the development mode is not 1 to 4";
+            break;
+        case Rule::Hours:
+            // The factors screen never stores a man-month without hours.
+            if (!(v > 0) || !std::isfinite(v)) return "the hours per man-month are not above zero";
+            break;
+    }
+    return {};
+}
+
 void readLines(ItemReader& in, const Lines& lines) {
     for (const Line& line : lines) {
         for (const ItemRef& item : line) {
@@ -106,6 +167,9 @@ void readLines(ItemReader& in, const Lines& lines) {
                 *item.text = in.text();
             } else {
                 *item.number = in.number();
+                if (item.rule == Rule::Any) continue;
+                std::string fault = ruleFault(item, *item.number);
+                if (!fault.empty()) throw Damage{in.line(), std::move(fault)};
             }
         }
     }
@@ -123,17 +187,6 @@ void copyLines(const Lines& to, const Lines& from) {
     }
 }
 
-// The ratings index the multiplier table; the rating of factor 20 is the mode.
-bool ratingsInRange(SessionState& s) {
-    for (int i = 1; i <= 20; ++i) {
-        float r = s.factorRating(i);
-        if (!(r >= 1 && r <= (i == 20 ? 4 : 7))) return false;
-    }
-    // Every effort is divided by the hours of a man-month: a file with none
-    // (which the factors screen can never store) is damaged.
-    return s.hoursPerManMonth > 0 && std::isfinite(s.hoursPerManMonth);
-}
-
 // The largest single value a work-file record holds, and its written form
 // read back: a value saved from a record must load again.
 constexpr float kRecordMax = 0x1.fffffep126f;
@@ -146,7 +199,7 @@ void fitRecord(float& v) {
 
 // The first item must be a version text of this program.
 FileCheck checkVersion(ItemReader& in, SessionState& staged) {
-    return sameVersion(in.text(), staged.versionText) ? FileCheck::Good : FileCheck::OtherVersion;
+    return sameVersion(in.text(), staged.versionText) ? FileCheck{} : FileCheck{FileCheck::OtherVersion, 0, {}};
 }
 
 }  // namespace
@@ -197,30 +250,33 @@ FileCheck readSessionFile(ItemReader& in, SessionState& staged,
         FileCheck version = checkVersion(in, staged);
         if (version != FileCheck::Good) return version;
         readLines(in, sessionLines(staged));
-        if (!ratingsInRange(staged)) return FileCheck::Damaged;
         float count = staged.moduleCount;
         // A count beyond 1E+18 could never be matched by lines of a file.
-        if (!(count >= 0 && count <= 1e18f) || count != std::floor(count)) return FileCheck::Damaged;
+        if (!(count >= 0 && count <= 1e18f) || count != std::floor(count))
+            return damaged(in.line(), "the module count is not a whole number from 0 up");
         const long long n = static_cast<long long>(count);
         CodeModule m;  // one for all lines: the name keeps its storage
         for (long long k = 1; k <= n; ++k) {
             m.kind = in.number();
+            const long long line = in.line();
             in.text(m.name);
             m.value1 = in.number();
             m.value2 = in.number();
             m.value3 = in.number();
             m.value4 = in.number();
-            if (m.kind != 0 && m.kind != 1 && m.kind != 2) return FileCheck::Damaged;
+            if (m.kind != 0 && m.kind != 1 && m.kind != 2) return damaged(line, "the kind of a module is not 0, 1 or 2");
             for (float* v : {&m.value1, &m.value2, &m.value3, &m.value4}) {
                 fitRecord(*v);
-                if (std::fabs(*v) > kRecordMax) return FileCheck::Damaged;  // beyond what a record holds
+                if (std::fabs(*v) > kRecordMax) return damaged(line, "a module value is too large for a record");
             }
             storeModule(k, m);
         }
-    } catch (const FormatError&) {
-        return FileCheck::Damaged;
+    } catch (const FormatError& error) {
+        return damaged(in.line(), formatFault(error));
+    } catch (const Damage& damage) {
+        return damaged(damage.line, damage.fault);
     }
-    return FileCheck::Good;
+    return {};
 }
 
 void takeSessionFields(SessionState& to, SessionState& from) { copyLines(sessionLines(to), sessionLines(from)); }
@@ -241,11 +297,12 @@ FileCheck readFactorsFile(ItemReader& in, SessionState& staged) {
         FileCheck version = checkVersion(in, staged);
         if (version != FileCheck::Good) return version;
         readLines(in, factorsLines(staged));
-        if (!ratingsInRange(staged)) return FileCheck::Damaged;
-    } catch (const FormatError&) {
-        return FileCheck::Damaged;
+    } catch (const FormatError& error) {
+        return damaged(in.line(), formatFault(error));
+    } catch (const Damage& damage) {
+        return damaged(damage.line, damage.fault);
     }
-    return FileCheck::Good;
+    return {};
 }
 
 void takeFactorsFields(SessionState& to, SessionState& from) { copyLines(factorsLines(to), factorsLines(from)); }
@@ -260,10 +317,10 @@ FileCheck readCoefficientsFile(ItemReader& in, SessionState& staged) {
         FileCheck version = checkVersion(in, staged);
         if (version != FileCheck::Good) return version;
         readLines(in, coefficientsLines(staged));
-    } catch (const FormatError&) {
-        return FileCheck::Damaged;
+    } catch (const FormatError& error) {
+        return damaged(in.line(), formatFault(error));
     }
-    return FileCheck::Good;
+    return {};
 }
 
 void takeCoefficientsFields(SessionState& to, SessionState& from) {

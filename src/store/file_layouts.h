@@ -14,10 +14,22 @@ namespace zanto {
 
 class ItemReader;
 
-enum class FileCheck {
-    Good,
-    OtherVersion,  // the first 11 characters of the version differ
-    Damaged,       // ends early, a number that does not read, a value out of range
+// What a reader found: a good file, one of another version, or a damaged one
+// (it ends early, a number does not read, a value is out of range), with the
+// line where the fault is and what is wrong there.
+struct FileCheck {
+    enum Outcome {
+        Good,
+        OtherVersion,  // the first 11 characters of the version differ
+        Damaged,
+    };
+    Outcome outcome = Good;
+    long long line = 0;
+    std::string fault;
+
+    bool operator==(Outcome other) const { return outcome == other; }
+    // "line 16: the data ends early"
+    std::string reason() const { return "line " + std::to_string(line) + ": " + fault; }
 };
 
 using LineSink = std::function<void(const std::string& line)>;

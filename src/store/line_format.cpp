@@ -303,7 +303,7 @@ bool ItemReader::more() {
 }
 
 void ItemReader::append(std::string& item, const char* from, const char* to) {
-    if (item.size() + static_cast<std::size_t>(to - from) > kItemLimit) throw FormatError{};
+    if (item.size() + static_cast<std::size_t>(to - from) > kItemLimit) throw FormatError{FormatError::TooLong};
     item.append(from, to);
 }
 
@@ -312,6 +312,7 @@ bool ItemReader::skipToItem() {
         if (pos_ == end_ && !more()) return false;
         char c = *pos_;
         if (c != ' ' && c != '\r' && c != '\n') return true;
+        if (c == '\n') ++lineEnds_;
         ++pos_;
     }
 }
@@ -385,21 +386,22 @@ float ItemReader::number() {
         const char* p = pos_;
         while (p < end_ && *p != ',' && *p != '\r' && *p != '\n') ++p;
         if (p < end_) {
-            if (static_cast<std::size_t>(p - pos_) > kItemLimit) throw FormatError{};
+            if (static_cast<std::size_t>(p - pos_) > kItemLimit) throw FormatError{FormatError::TooLong};
             std::string_view item(pos_, static_cast<std::size_t>(p - pos_));
             pos_ = *p == ',' ? p + 1 : p;
             while (!item.empty() && item.back() == ' ') item.remove_suffix(1);
             float value;
             if (quickNumber(item, value)) return value;
-            if (!isNumberText(item)) throw FormatError{};
+            if (!isNumberText(item)) throw FormatError{FormatError::NotANumber};
             return textToNumber(item);
         }
     }
     bool quoted;
-    if (!next(item_, quoted) || quoted) throw FormatError{};
+    if (!next(item_, quoted)) throw FormatError{};
+    if (quoted) throw FormatError{FormatError::NotANumber};
     float value;
     if (quickNumber(item_, value)) return value;
-    if (!isNumberText(item_)) throw FormatError{};
+    if (!isNumberText(item_)) throw FormatError{FormatError::NotANumber};
     return textToNumber(item_);
 }
 

@@ -13,7 +13,9 @@ namespace zanto {
 
 // Content that cannot be read: an item missing at the end of the data, a
 // number item that is not a number, an item longer than any text can be.
-struct FormatError {};
+struct FormatError {
+    enum Kind { EndOfData, NotANumber, TooLong } kind = EndOfData;
+};
 
 // Longest item the reader takes (the longest text the program can hold).
 constexpr std::size_t kItemLimit = 32767;
@@ -84,6 +86,9 @@ public:
     // The next item as a number (text-to-number rule); FormatError at the end
     // of the data or when the item is quoted or not a number.
     float number();
+    // The line (from 1) of the item last read, or of the end of the data
+    // once it has been reached.
+    long long line() const { return lineEnds_ + 1; }
 
 private:
     bool more();
@@ -96,6 +101,7 @@ private:
     const char* pos_ = nullptr;
     const char* end_ = nullptr;
     bool finished_ = false;
+    long long lineEnds_ = 0;  // line ends stepped over
     std::string item_;
 };
 
