@@ -23,12 +23,27 @@ fi
 
 "$top/scripts/deps.sh"
 
-# Quiet when there is nothing to build; otherwise the build shows its progress.
-if [ ! -f "$build/build.ninja" ] ||
-  ! cmake --build "$build" --target zanto -- -n 2>/dev/null | grep -q "no work to do"; then
+# The first run configures and builds with its progress shown. Later runs
+# build too, quietly when there is nothing to do (ninja checks the source
+# folders every time); as soon as the build has work, it says so and shows it.
+if [ ! -f "$build/build.ninja" ]; then
   echo "Building ZANTO…"
   cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZANTO_TESTS=OFF >/dev/null
   cmake --build "$build" --target zanto
+else
+  shown=0
+  cmake --build "$build" --target zanto 2>&1 | while IFS= read -r line; do
+    case "$line" in
+      *"Re-checking globbed directories"* | *"no work to do"*) ;;
+      *)
+        if [ "$shown" = 0 ]; then
+          echo "Building ZANTO…"
+          shown=1
+        fi
+        printf '%s\n' "$line"
+        ;;
+    esac
+  done
 fi
 
 mkdir -p "$folder"
