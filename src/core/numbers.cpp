@@ -1,10 +1,13 @@
 #include "core/numbers.h"
 
+#include <algorithm>
 #include <array>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 
 namespace zanto {
@@ -194,13 +197,6 @@ std::string fillField(const Field& field, double value) {
     return std::string(field.width - text.size(), ' ') + text;
 }
 
-std::string twoDigitExponent(int exponent) {
-    std::string text = exponent < 0 ? "-" : "+";
-    int magnitude = std::abs(exponent);
-    if (magnitude < 10) text += '0';
-    text += std::to_string(magnitude);
-    return text;
-}
 
 }  // namespace
 
@@ -216,28 +212,165 @@ std::string shortestDecimal(float value) {
     return text;
 }
 
-std::string numberText(float value) {
-    if (!std::isfinite(value)) return std::isnan(value) ? " nan" : (value < 0 ? "-inf" : " inf");
-    Decimal d = shortestOf(value);
-    roundToDigits(d, 7);
-    if (d.isZero()) return " 0";
+namespace {
 
-    std::string text = d.negative ? "-" : " ";
-    int digitCount = static_cast<int>(d.digits.size());
-    int fractionCount = digitCount - d.point;
-    if (d.point > 7 || fractionCount > 7) {
-        text += d.digits[0];
-        if (digitCount > 1) text += "." + d.digits.substr(1);
-        text += "E" + twoDigitExponent(d.point - 1);
-        return text;
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
+
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The digits of n (below 10^8), `decimals` of them after a point, with no
+// zero before the point when n has no more digits than that; returns the end.
+char* putDigits(std::uint32_t n, int decimals, char* out) {
+    int length = 1;
+    for (std::uint32_t bound = 10; length < 8 && n >= bound; bound *= 10) ++length;
+    if (length < decimals) length = decimals;
+    char digits[8];
+    char* p = digits + length;
+    std::uint32_t left = n;
+    while (p - digits >= 2) {
+        p -= 2;
+        std::memcpy(p, kDigitPairs + 2 * (left % 100), 2);
+        left /= 100;
     }
-    text += wholeDigits(d);  // no zero before the point: ".5"
-    if (fractionCount > 0) text += "." + fractionDigits(d, fractionCount);
-    return text;
+    if (p > digits) *--p = static_cast<char>('0' + left % 10);
+    const int whole = length - decimals;
+    std::memcpy(out, digits, static_cast<std::size_t>(whole));
+    out += whole;
+    if (decimals > 0) {
+        *out++ = '.';
+        std::memcpy(out, digits + whole, static_cast<std::size_t>(decimals));
+        out += decimals;
+    }
+    return out;
+}
+
+// Whole numbers below 1E+07, and values whose shortest form has up to seven
+// digits with at most seven after the point, written at `out`; false for the
+// rest.
+//
+// For the second kind, the fewest decimals k that give a number reading back
+// as the value make the shortest form, and the nearest k-decimal number is
+// the one it shows. The scaled value is exact (24 bits times 5^k fits a
+// double), and so is its distance from the nearest whole number; that
+// number reads back as the value when the distance is within half a unit of
+// the single's last place (scaled alike), a tie going to an even single.
+bool commonPlainDigits(float magnitude, char*& out) {
+    if (!(magnitude < 1e7f)) return false;
+    const auto whole = static_cast<std::uint32_t>(magnitude);
+    if (static_cast<float>(whole) == magnitude) {
+        out = putDigits(whole, 0, out);
+        return true;
+    }
+    if (magnitude < 1e-7f) return false;
+    std::uint32_t bits;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    const bool even = (bits & 1) == 0;
+    const bool powerOfTwo = (bits & 0x7FFFFF) == 0;  // the gap below is half as wide
+    const int exponent = static_cast<int>(bits >> 23) - 127;
+    const double halfUnit = std::ldexp(1.0, exponent - 24);
+    const double exact = magnitude;
+    for (int k = 1; k <= 7; ++k) {
+        const double scaled = exact * kPowersOfTen[k];
+        const double below = std::floor(scaled);
+        const double rest = scaled - below;
+        const double nearest = rest > 0.5 ? below + 1 : below;
+        if (nearest >= 1e7) return false;  // more than seven digits
+        const double distance = rest > 0.5 ? 1 - rest : rest;
+        const double reach = halfUnit * kPowersOfTen[k] * (powerOfTwo && nearest < scaled ? 0.5 : 1.0);
+        if (rest == 0.5) return false;  // two nearest numbers
+        if (distance < reach || (distance == reach && even)) {
+            out = putDigits(static_cast<std::uint32_t>(nearest), k, out);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The plain form of any finite magnitude: its shortest digits rounded to
+// seven, halves away from zero, in the exponent form when more than seven
+// digits would stand before or after the point.
+char* generalPlainDigits(float magnitude, char* out) {
+    char scientific[32];
+    char* end = std::to_chars(scientific, scientific + sizeof scientific - 1, magnitude,
+                              std::chars_format::scientific).ptr;
+    *end = '\0';  // for the exponent's atoi
+    char digits[16];
+    int count = 0;
+    const char* p = scientific;
+    for (; p < end && *p != 'e'; ++p)
+        if (*p != '.' && count < 12) digits[count++] = *p;
+    int point = std::atoi(p + 1) + 1;  // digits before the point
+    if (count > 7) {
+        const bool up = digits[7] >= '5';
+        count = 7;
+        for (int i = 6; up && i >= 0; --i) {
+            if (digits[i] != '9') {
+                ++digits[i];
+                break;
+            }
+            digits[i] = '0';
+            if (i == 0) {
+                digits[0] = '1';
+                ++point;
+            }
+        }
+    }
+    while (count > 1 && digits[count - 1] == '0') --count;
+    if (count == 1 && digits[0] == '0') {
+        *out++ = '0';
+        return out;
+    }
+    const int fraction = count - point;
+    if (point > 7 || fraction > 7) {
+        *out++ = digits[0];
+        if (count > 1) {
+            *out++ = '.';
+            std::memcpy(out, digits + 1, static_cast<std::size_t>(count - 1));
+            out += count - 1;
+        }
+        const int e = point - 1;
+        *out++ = 'E';
+        *out++ = e < 0 ? '-' : '+';
+        const int m = e < 0 ? -e : e;
+        if (m >= 100) *out++ = static_cast<char>('0' + m / 100);
+        *out++ = static_cast<char>('0' + m / 10 % 10);
+        *out++ = static_cast<char>('0' + m % 10);
+        return out;
+    }
+    for (int i = 0; i < point; ++i) *out++ = i < count ? digits[i] : '0';
+    if (fraction > 0) {
+        *out++ = '.';
+        for (int i = point; i < count; ++i) *out++ = i < 0 ? '0' : digits[i];
+    }
+    return out;
+}
+
+}  // namespace
+
+char* plainNumberChars(float value, char* out) {
+    if (!std::isfinite(value)) {
+        const char* text = std::isnan(value) ? " nan " : (value < 0 ? "-inf " : " inf ");
+        std::memcpy(out, text, 5);
+        return out + 5;
+    }
+    *out++ = value < 0 ? '-' : ' ';
+    const float magnitude = std::fabs(value);
+    if (!commonPlainDigits(magnitude, out)) out = generalPlainDigits(magnitude, out);
+    *out++ = ' ';
+    return out;
+}
+
+std::string numberText(float value) {
+    char text[kPlainNumberRoom];
+    return std::string(text, plainNumberChars(value, text) - 1);
 }
 
 std::string plainNumber(float value) {
-    return numberText(value) + " ";
+    char text[kPlainNumberRoom];
+    return std::string(text, plainNumberChars(value, text));
 }
 
 std::string picturedNumber(std::string_view picture, std::span<const double> values) {

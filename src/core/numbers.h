@@ -21,6 +21,13 @@ std::string plainNumber(float value);
 // The same text without the trailing blank (" 152", "-1"), used to build labels.
 std::string numberText(float value);
 
+// Room plainNumberChars needs.
+constexpr std::size_t kPlainNumberRoom = 32;
+// The plain number form, trailing blank included, written at `out`
+// (kPlainNumberRoom bytes of room) without building a string; returns the
+// end of what was written. For the reports that print numbers by the million.
+char* plainNumberChars(float value, char* out);
+
 // Fills a numeric picture with values in order. "#" digit position, "." decimal
 // point, "," left of the point asks for thousands separators (one position);
 // every other character is copied. A value too wide for its field is printed whole
