@@ -56,11 +56,18 @@ void appendUtf8(std::string& out, char32_t cp) {
 }  // namespace
 
 void StreamPrinterSink::write(const std::string& bytes) {
-    out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    pending_ += bytes;
+    if (pending_.size() >= kBlock) writeOut();
+}
+
+void StreamPrinterSink::writeOut() {
+    out_.write(pending_.data(), static_cast<std::streamsize>(pending_.size()));
+    pending_.clear();
     if (!out_) throw CommandFailed{"cannot write the output"};
 }
 
 void StreamPrinterSink::finish() {
+    writeOut();
     out_.flush();
     if (!out_) throw CommandFailed{"cannot write the output"};
 }

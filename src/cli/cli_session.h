@@ -38,8 +38,9 @@ struct CommandFailed {
     std::string message;
 };
 
-// Printer output to a stream; a stream that fails ends the subcommand rather
-// than going through the console's printer recovery.
+// Printer output to a stream, gathered into large blocks; a stream that
+// fails ends the subcommand rather than going through the console's printer
+// recovery.
 class StreamPrinterSink : public PrinterSink {
 public:
     explicit StreamPrinterSink(std::ostream& out) : out_(out) {}
@@ -47,7 +48,11 @@ public:
     void finish() override;
 
 private:
+    static constexpr std::size_t kBlock = 64 * 1024;
+    void writeOut();
+
     std::ostream& out_;
+    std::string pending_;
 };
 
 // Counts and sizes of the code modules of a session, as they were read.
