@@ -116,6 +116,12 @@ private:
     bool withoutSize_ = false;
 };
 
+// A single in the JSON library's form ("800.0", "10333.33", "1e+07"; null for
+// what is no number), written at `out` (kJsonNumberRoom bytes of room); the
+// common values without the library's general conversion. Returns the end.
+constexpr std::size_t kJsonNumberRoom = 32;
+char* jsonNumberChars(float value, char* out);
+
 // Texts of the program (code page 437) as UTF-8, and back.
 std::string utf8FromCp437(std::string_view text);
 std::string cp437FromUtf8(std::string_view text);

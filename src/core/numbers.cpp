@@ -247,46 +247,19 @@ char* putDigits(std::uint32_t n, int decimals, char* out) {
     return out;
 }
 
-// Whole numbers below 1E+07, and values whose shortest form has up to seven
-// digits with at most seven after the point, written at `out`; false for the
-// rest.
-//
-// For the second kind, the fewest decimals k that give a number reading back
-// as the value make the shortest form, and the nearest k-decimal number is
-// the one it shows. The scaled value is exact (24 bits times 5^k fits a
-// double), and so is its distance from the nearest whole number; that
-// number reads back as the value when the distance is within half a unit of
-// the single's last place (scaled alike), a tie going to an even single.
+// Whole numbers below 1E+07 in the plain form, and values whose shortest
+// form has up to seven digits with at most seven after the point; false for
+// the rest.
 bool commonPlainDigits(float magnitude, char*& out) {
-    if (!(magnitude < 1e7f)) return false;
-    const auto whole = static_cast<std::uint32_t>(magnitude);
-    if (static_cast<float>(whole) == magnitude) {
-        out = putDigits(whole, 0, out);
-        return true;
+    std::uint32_t digits;
+    int exponent;
+    if (!shortDecimal(magnitude, digits, exponent)) return false;
+    if (exponent >= 0) {
+        out = putDigits(digits * static_cast<std::uint32_t>(kPowersOfTen[exponent]), 0, out);
+    } else {
+        out = putDigits(digits, -exponent, out);
     }
-    if (magnitude < 1e-7f) return false;
-    std::uint32_t bits;
-    std::memcpy(&bits, &magnitude, sizeof bits);
-    const bool even = (bits & 1) == 0;
-    const bool powerOfTwo = (bits & 0x7FFFFF) == 0;  // the gap below is half as wide
-    const int exponent = static_cast<int>(bits >> 23) - 127;
-    const double halfUnit = std::ldexp(1.0, exponent - 24);
-    const double exact = magnitude;
-    for (int k = 1; k <= 7; ++k) {
-        const double scaled = exact * kPowersOfTen[k];
-        const double below = std::floor(scaled);
-        const double rest = scaled - below;
-        const double nearest = rest > 0.5 ? below + 1 : below;
-        if (nearest >= 1e7) return false;  // more than seven digits
-        const double distance = rest > 0.5 ? 1 - rest : rest;
-        const double reach = halfUnit * kPowersOfTen[k] * (powerOfTwo && nearest < scaled ? 0.5 : 1.0);
-        if (rest == 0.5) return false;  // two nearest numbers
-        if (distance < reach || (distance == reach && even)) {
-            out = putDigits(static_cast<std::uint32_t>(nearest), k, out);
-            return true;
-        }
-    }
-    return false;
+    return true;
 }
 
 // The plain form of any finite magnitude: its shortest digits rounded to
@@ -349,6 +322,52 @@ char* generalPlainDigits(float magnitude, char* out) {
 }
 
 }  // namespace
+
+bool shortDecimal(float magnitude, std::uint32_t& digits, int& exponent) {
+    if (!(magnitude < 1e7f)) return false;
+    const auto whole = static_cast<std::uint32_t>(magnitude);
+    if (static_cast<float>(whole) == magnitude) {
+        digits = whole;
+        exponent = 0;
+        while (digits >= 10 && digits % 10 == 0) {
+            digits /= 10;
+            ++exponent;
+        }
+        return true;
+    }
+    if (magnitude < 1e-7f) return false;
+    // The fewest decimals k that give a number reading back as the value make
+    // the shortest form, and the nearest k-decimal number is the one it
+    // shows. The scaled value is exact (24 bits times 5^k fits a double), and
+    // so is its distance from the nearest whole number; that number reads
+    // back as the value when the distance is within half a unit of the
+    // single's last place (scaled alike), a tie going to an even single.
+    std::uint32_t bits;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    const bool even = (bits & 1) == 0;
+    const bool powerOfTwo = (bits & 0x7FFFFF) == 0;  // the gap below is half as wide
+    // 2^(e - 24) for the single's exponent e, built as a double.
+    const std::uint64_t halfUnitBits = static_cast<std::uint64_t>((bits >> 23) + (1023 - 127 - 24)) << 52;
+    double halfUnit;
+    std::memcpy(&halfUnit, &halfUnitBits, sizeof halfUnit);
+    const double exact = magnitude;
+    for (int k = 1; k <= 7; ++k) {
+        const double scaled = exact * kPowersOfTen[k];
+        const double below = std::floor(scaled);
+        const double rest = scaled - below;
+        if (rest == 0.5) return false;  // two nearest numbers
+        const double nearest = rest > 0.5 ? below + 1 : below;
+        if (nearest >= 1e7) return false;  // more than seven digits
+        const double distance = rest > 0.5 ? 1 - rest : rest;
+        const double reach = halfUnit * kPowersOfTen[k] * (powerOfTwo && nearest < scaled ? 0.5 : 1.0);
+        if (distance < reach || (distance == reach && even)) {
+            digits = static_cast<std::uint32_t>(nearest);
+            exponent = -k;
+            return true;
+        }
+    }
+    return false;
+}
 
 char* plainNumberChars(float value, char* out) {
     if (!std::isfinite(value)) {
