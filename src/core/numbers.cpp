@@ -214,7 +214,7 @@ std::string shortestDecimal(float value) {
 
 namespace {
 
-constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
 
 constexpr char kDigitPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
@@ -247,18 +247,88 @@ char* putDigits(std::uint32_t n, int decimals, char* out) {
     return out;
 }
 
-// Whole numbers below 1E+07 in the plain form, and values whose shortest
-// form has up to seven digits with at most seven after the point; false for
-// the rest.
-bool commonPlainDigits(float magnitude, char*& out) {
-    std::uint32_t digits;
-    int exponent;
-    if (!shortDecimal(magnitude, digits, exponent)) return false;
-    if (exponent >= 0) {
-        out = putDigits(digits * static_cast<std::uint32_t>(kPowersOfTen[exponent]), 0, out);
-    } else {
-        out = putDigits(digits, -exponent, out);
+enum class Search { Found, TooManyDigits, Other };
+
+// The nearest k-decimal number that reads back as a magnitude that is no
+// whole number and at least 1E-07, for the fewest decimals k up to
+// `maxDecimals`, with fewer digits than `limit` allows: its digits and k.
+// TooManyDigits when every k-decimal number up to the limit misses; `k7`
+// then holds the k whose nearest number has seven digits.
+//
+// The fewest decimals k that give a number reading back as the value make
+// the shortest form, and the nearest k-decimal number is the one it shows.
+// The scaled value is exact (24 bits times 5^k, k <= 8, fits a double), and
+// so is its distance from the nearest whole number; that number reads back
+// as the value when the distance is within half a unit of the single's last
+// place (scaled alike), a tie going to an even single.
+Search fewestDecimals(float magnitude, double limit, int maxDecimals, std::uint32_t& digits, int& k, int& k7) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    const bool even = (bits & 1) == 0;
+    const bool powerOfTwo = (bits & 0x7FFFFF) == 0;  // the gap below is half as wide
+    // 2^(e - 24) for the single's exponent e, built as a double.
+    const std::uint64_t halfUnitBits = static_cast<std::uint64_t>((bits >> 23) + (1023 - 127 - 24)) << 52;
+    double halfUnit;
+    std::memcpy(&halfUnit, &halfUnitBits, sizeof halfUnit);
+    const double exact = magnitude;
+    k7 = -1;
+    for (k = 1; k <= maxDecimals; ++k) {
+        const double scaled = exact * kPowersOfTen[k];
+        if (k7 < 0 && scaled >= 1e6) k7 = k;
+        const double below = std::floor(scaled);
+        const double rest = scaled - below;
+        if (rest == 0.5) return Search::Other;  // two nearest numbers
+        const double nearest = rest > 0.5 ? below + 1 : below;
+        if (nearest >= limit) return Search::TooManyDigits;
+        const double distance = rest > 0.5 ? 1 - rest : rest;
+        const double reach = halfUnit * kPowersOfTen[k] * (powerOfTwo && nearest < scaled ? 0.5 : 1.0);
+        if (distance < reach || (distance == reach && even)) {
+            digits = static_cast<std::uint32_t>(nearest);
+            return Search::Found;
+        }
     }
+    return Search::Other;
+}
+
+// Whole numbers below 1E+07 in the plain form, and the values whose shortest
+// form rounds to seven digits with at most seven after the point; false for
+// the rest.
+//
+// A shortest form of eight digits is rounded at its last digit. When no
+// number of eight digits or fewer reads back as the value, no rounding
+// boundary of seven digits lies among the numbers that do, so the shortest
+// form rounds as the value itself does.
+bool commonPlainDigits(float magnitude, char*& out) {
+    if (!(magnitude < 1e7f)) return false;
+    const auto whole = static_cast<std::uint32_t>(magnitude);
+    if (static_cast<float>(whole) == magnitude) {
+        out = putDigits(whole, 0, out);
+        return true;
+    }
+    if (magnitude < 1e-7f) return false;
+    std::uint32_t digits = 0;
+    int k = 0;
+    int k7 = 0;
+    switch (fewestDecimals(magnitude, 1e8, 8, digits, k, k7)) {
+        case Search::Found:
+            if (digits >= 10000000) {
+                digits = digits / 10 + (digits % 10 >= 5 ? 1 : 0);
+                --k;
+            }
+            break;
+        case Search::TooManyDigits:
+            if (k7 < 0) return false;
+            digits = static_cast<std::uint32_t>(std::floor(static_cast<double>(magnitude) * kPowersOfTen[k7] + 0.5));
+            k = k7;
+            break;
+        case Search::Other: return false;
+    }
+    while (k > 0 && digits % 10 == 0) {
+        digits /= 10;
+        --k;
+    }
+    if (digits >= 10000000 || k > 7) return false;  // the exponent form
+    out = putDigits(digits, k, out);
     return true;
 }
 
@@ -336,37 +406,13 @@ bool shortDecimal(float magnitude, std::uint32_t& digits, int& exponent) {
         return true;
     }
     if (magnitude < 1e-7f) return false;
-    // The fewest decimals k that give a number reading back as the value make
-    // the shortest form, and the nearest k-decimal number is the one it
-    // shows. The scaled value is exact (24 bits times 5^k fits a double), and
-    // so is its distance from the nearest whole number; that number reads
-    // back as the value when the distance is within half a unit of the
-    // single's last place (scaled alike), a tie going to an even single.
-    std::uint32_t bits;
-    std::memcpy(&bits, &magnitude, sizeof bits);
-    const bool even = (bits & 1) == 0;
-    const bool powerOfTwo = (bits & 0x7FFFFF) == 0;  // the gap below is half as wide
-    // 2^(e - 24) for the single's exponent e, built as a double.
-    const std::uint64_t halfUnitBits = static_cast<std::uint64_t>((bits >> 23) + (1023 - 127 - 24)) << 52;
-    double halfUnit;
-    std::memcpy(&halfUnit, &halfUnitBits, sizeof halfUnit);
-    const double exact = magnitude;
-    for (int k = 1; k <= 7; ++k) {
-        const double scaled = exact * kPowersOfTen[k];
-        const double below = std::floor(scaled);
-        const double rest = scaled - below;
-        if (rest == 0.5) return false;  // two nearest numbers
-        const double nearest = rest > 0.5 ? below + 1 : below;
-        if (nearest >= 1e7) return false;  // more than seven digits
-        const double distance = rest > 0.5 ? 1 - rest : rest;
-        const double reach = halfUnit * kPowersOfTen[k] * (powerOfTwo && nearest < scaled ? 0.5 : 1.0);
-        if (distance < reach || (distance == reach && even)) {
-            digits = static_cast<std::uint32_t>(nearest);
-            exponent = -k;
-            return true;
-        }
-    }
-    return false;
+    std::uint32_t found = 0;
+    int k = 0;
+    int k7 = 0;
+    if (fewestDecimals(magnitude, 1e7, 7, found, k, k7) != Search::Found) return false;
+    digits = found;
+    exponent = -k;
+    return true;
 }
 
 char* plainNumberChars(float value, char* out) {
