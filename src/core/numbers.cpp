@@ -415,6 +415,11 @@ bool shortDecimal(float magnitude, std::uint32_t& digits, int& exponent) {
     return true;
 }
 
+char* plainMagnitudeChars(float magnitude, char* out) {
+    if (!commonPlainDigits(magnitude, out)) out = generalPlainDigits(magnitude, out);
+    return out;
+}
+
 char* plainNumberChars(float value, char* out) {
     if (!std::isfinite(value)) {
         const char* text = std::isnan(value) ? " nan " : (value < 0 ? "-inf " : " inf ");
@@ -422,8 +427,7 @@ char* plainNumberChars(float value, char* out) {
         return out + 5;
     }
     *out++ = value < 0 ? '-' : ' ';
-    const float magnitude = std::fabs(value);
-    if (!commonPlainDigits(magnitude, out)) out = generalPlainDigits(magnitude, out);
+    out = plainMagnitudeChars(std::fabs(value), out);
     *out++ = ' ';
     return out;
 }

@@ -35,6 +35,9 @@ constexpr std::size_t kPlainNumberRoom = 32;
 // (kPlainNumberRoom bytes of room) without building a string; returns the
 // end of what was written. For the reports that print numbers by the million.
 char* plainNumberChars(float value, char* out);
+// The digits of the plain form alone, for a finite magnitude (no sign, no
+// blanks).
+char* plainMagnitudeChars(float magnitude, char* out);
 
 // Fills a numeric picture with values in order. "#" digit position, "." decimal
 // point, "," left of the point asks for thousands separators (one position);

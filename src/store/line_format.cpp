@@ -124,11 +124,8 @@ char* numberChars(float value, char* out) {
         }
     }
     // Everything else in the plain form, less its blanks.
-    char text[kPlainNumberRoom];
-    const char* end = plainNumberChars(value, text) - 1;
-    const char* start = text[0] == ' ' ? text + 1 : text;
-    std::memcpy(out, start, static_cast<std::size_t>(end - start));
-    return out + (end - start);
+    if (value < 0) *out++ = '-';
+    return plainMagnitudeChars(std::fabs(value), out);
 }
 
 std::string numberItem(float value) {
