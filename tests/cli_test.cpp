@@ -3,12 +3,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/stat.h>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -841,5 +844,27 @@ TEST(CliExport, PageCountsBeyondWholeNumbersStayNumbers) {
     for (const auto& page : document["documentPages"]) {
         ASSERT_TRUE(page["pages"].is_number());
         EXPECT_GT(page["pages"].get<double>(), 1e26);
+    }
+}
+
+// Numbers in the export as the JSON library writes a single, whether or not
+// they take the short cut for common values.
+TEST(JsonNumbers, AsTheLibraryWritesThem) {
+    using Json = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool, std::int64_t,
+                                      std::uint64_t, float>;
+    std::vector<float> values = {0.0f,   -0.0f,    1.0f,       8000.0f, 10333.333f, 65.9f,  0.5f,     0.0001f,
+                                 0.001f, 0.00012f, 123456.0f,  999999.0f, 1000000.0f, 1234567.0f, 9999999.0f,
+                                 1e7f,   3.4e38f,  1e-30f,     1.5e-7f, 2.5e-8f,    -3166.6667f, NAN, INFINITY};
+    std::mt19937 random(5);
+    for (int i = 0; i < 50000; ++i) {
+        values.push_back(static_cast<float>(random() % 2000000) / static_cast<float>(1 + random() % 1000));
+        std::uint32_t bits = random();
+        float v;
+        std::memcpy(&v, &bits, sizeof v);
+        values.push_back(v);
+    }
+    for (float v : values) {
+        char text[cli::kJsonNumberRoom];
+        EXPECT_EQ(std::string(text, cli::jsonNumberChars(v, text)), Json(v).dump()) << v;
     }
 }

@@ -213,3 +213,67 @@ TEST(LoadedWorkFile, ShorterOrMissingWorkFilesHoldJustTheLoadedRecords) {
         }
     }
 }
+
+namespace {
+
+struct ReadBack {
+    FileCheck check;
+    std::vector<CodeModule> modules;
+};
+
+ReadBack readModules(const std::string& text, std::size_t chunk) {
+    std::size_t at = 0;
+    ItemReader in = chunk == 0 ? ItemReader(std::string_view(text)) : chunked(text, at, chunk);
+    SessionState staged;
+    ReadBack back;
+    back.check = readSessionFile(in, staged, [&](long long, const CodeModule& m) { back.modules.push_back(m); });
+    return back;
+}
+
+}  // namespace
+
+// Module lines as saves write them are read a whole line at a time; every
+// other form goes through the item reader. Read one byte at a time, no line
+// is ever whole in the buffer: that is the reference.
+TEST(ModuleLines, ReadWholeGiveWhatTheItemReaderGives) {
+    const std::vector<std::string> lines = {
+        "1,\"ALPHA           \",100,200,400,233.3333\r\n",
+        "2,\"BETA            \",5000,10.5,20,30\r\n",
+        "0,\"GONE            \",-5,-.25,.5,7.\r\n",
+        "1,\"NINE DIGITS\",123456789,1234567890,999999999,0000000001\r\n",
+        "1,\"LONG DIGITS\",12345678901234567,1.2345678901234567,3,4\r\n",
+        "2,\"EXPONENTS\",1E+03,3d2,1e-7,2.5E1\r\n",
+        " 2 , \"SPACED\" , 5 , 6 , 7 , 8 \r\n",
+        "1,\"a, b\",1,2,3,4\n",
+        "1,\"TRAILING\"xx,1,2,3,4\r\n",
+        "\r\n\r\n1,\"AFTER BLANK LINES\",1,2,3,4\r\n",
+        "+1,\"PLUS\",+2,3,4,5\r\n",
+        "1,\"" + std::string(80, 'N') + "\",1,2,3,4\r\n",
+        "1,\"SEVEN\",1,2,3,4,\r\n2,\"NEXT\",1,2,3,4\r\n",
+        "1,\"LAST\",1,2,3,-0",
+    };
+    // The head of a saved session, with the count of the module items above.
+    TwoModuleFile two;
+    const std::size_t countLine = two.text.rfind("\r\n2\r\n");
+    ASSERT_NE(countLine, std::string::npos);
+    std::string text = two.text.substr(0, countLine) + "\r\n15\r\n";
+    for (const std::string& line : lines) text += line;
+
+    const ReadBack reference = readModules(text, 1);
+    ASSERT_EQ(reference.check, FileCheck::Good);
+    ASSERT_EQ(reference.modules.size(), 15u);
+    EXPECT_EQ(reference.modules[6].name, "SPACED");
+    for (std::size_t chunk : {0, 7, 13, 64, 64 * 1024}) {
+        const ReadBack back = readModules(text, chunk);
+        EXPECT_EQ(back.check.outcome, reference.check.outcome) << chunk;
+        ASSERT_EQ(back.modules.size(), reference.modules.size()) << chunk;
+        for (std::size_t i = 0; i < back.modules.size(); ++i) {
+            const CodeModule& a = back.modules[i];
+            const CodeModule& b = reference.modules[i];
+            EXPECT_EQ(a.name, b.name) << i;
+            EXPECT_TRUE(sameBits(a.kind, b.kind) && sameBits(a.value1, b.value1) && sameBits(a.value2, b.value2) &&
+                        sameBits(a.value3, b.value3) && sameBits(a.value4, b.value4))
+                << "module " << i << " chunk " << chunk;
+        }
+    }
+}

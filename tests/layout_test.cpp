@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "console/console.h"
 #include "console/printer.h"
 
@@ -49,6 +52,41 @@ TEST(Layout, ItemsThatDoNotFitStartANewLine) {
     EXPECT_EQ(sink.text, std::string(74, ' ') + "\r\nTOOLONG\r\n" + std::string(80, 'x') + "\r\n" +
                              std::string(5, 'x') + "\r\n" + std::string(80, 'y') + "\r\n" +
                              std::string(77, ' ') + "\r\n 152 \r\n");
+}
+
+namespace {
+
+class RecordingSink : public PrinterSink {
+public:
+    void write(const std::string& bytes) override { writes.push_back(bytes); }
+    void finish() override { writes.push_back("<finish>"); }
+    std::vector<std::string> writes;
+};
+
+}  // namespace
+
+// The printer hands its sink whole lines; a line not ended yet goes at the
+// end of the report, and the print position stays where it was.
+TEST(Layout, PrinterHandsOnWholeLines) {
+    RecordingSink sink;
+    Printer printer(sink);
+    printer.printItem("A");
+    printer.tab(20);
+    printer.printNumber(5);
+    printer.endLine();
+    printer.printRaw(std::string(85, 'x'));  // wraps at 80
+    printer.endLine();
+    printer.printItem("X");
+    printer.formFeed();
+    printer.printItem("Y");
+    printer.finish();
+    EXPECT_EQ(printer.column(), 2);
+    printer.printItem("Z");
+    printer.endLine();
+    EXPECT_EQ(sink.writes, (std::vector<std::string>{"A" + std::string(18, ' ') + " 5 \r\n",
+                                                     std::string(80, 'x') + "\r\n", "xxxxx\r\n", "X\f\r\n", "Y",
+                                                     "<finish>", "Z\r\n"}));
+    EXPECT_EQ(printer.bytesWritten(), 24 + 82 + 7 + 4 + 1 + 3);
 }
 
 TEST(Layout, ConsoleCellsColoursAndScrolling) {

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -172,6 +176,88 @@ TEST(PlainNumber, SevenSignificantDigitsAndExponentForm) {
         {FLT_MAX, " 3.402824E+38 "},
     };
     for (const auto& c : cases) EXPECT_EQ(plainNumber(c.value), c.expected) << c.expected;
+}
+
+namespace {
+
+// The plain form straight from its rule: the shortest digits of the single,
+// rounded to seven (halves up: the digits are exact), exponent form when
+// more than seven digits would stand before or after the point.
+std::string plainFormByTheRule(float value) {
+    char buffer[64];
+    auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific).ptr;
+    std::string text(buffer, end);
+    const bool negative = text[0] == '-';
+    if (negative) text.erase(0, 1);
+    const std::size_t e = text.find('e');
+    std::string digits;
+    for (std::size_t i = 0; i < e; ++i)
+        if (text[i] != '.') digits += text[i];
+    int point = std::stoi(text.substr(e + 1)) + 1;
+    if (digits.size() > 7) {
+        const bool up = digits[7] >= '5';
+        digits.resize(7);
+        int i = 6;
+        for (; up && i >= 0 && digits[static_cast<std::size_t>(i)] == '9'; --i) digits[static_cast<std::size_t>(i)] = '0';
+        if (up && i < 0) {
+            digits.insert(digits.begin(), '1');
+            digits.pop_back();
+            ++point;
+        } else if (up) {
+            ++digits[static_cast<std::size_t>(i)];
+        }
+    }
+    while (!digits.empty() && digits.back() == '0') digits.pop_back();
+    if (digits.empty()) return " 0 ";
+    std::string out = negative ? "-" : " ";
+    const int fraction = static_cast<int>(digits.size()) - point;
+    if (point > 7 || fraction > 7) {
+        out += digits.substr(0, 1);
+        if (digits.size() > 1) out += "." + digits.substr(1);
+        const int exponent = point - 1;
+        out += exponent < 0 ? "E-" : "E+";
+        out += (std::abs(exponent) < 10 ? "0" : "") + std::to_string(std::abs(exponent));
+        return out + " ";
+    }
+    for (int i = 0; i < point; ++i) out += i < static_cast<int>(digits.size()) ? digits[static_cast<std::size_t>(i)] : '0';
+    if (fraction > 0) {
+        out += '.';
+        for (int i = point; i < static_cast<int>(digits.size()); ++i) out += i < 0 ? '0' : digits[static_cast<std::size_t>(i)];
+    }
+    return out + " ";
+}
+
+}  // namespace
+
+// The values reports print by the million: sizes, thirds and sixths of
+// them, percentages with a decimal, and single values of every magnitude.
+TEST(PlainNumber, AgreesWithTheRuleOverManyValues) {
+    std::vector<float> values;
+    for (int n = 0; n <= 200000; n += 13) {
+        for (float divisor : {1.0f, 3.0f, 6.0f, 7.0f, 10.0f, 100.0f, 1000.0f, 1e6f})
+            values.push_back(static_cast<float>(n) / divisor);
+    }
+    std::mt19937 random(3);
+    for (int i = 0; i < 60000; ++i) {
+        std::uint32_t bits = random();
+        float v;
+        std::memcpy(&v, &bits, sizeof v);
+        if (std::isfinite(v)) values.push_back(v);
+        // and the range of sizes, where the short cuts apply
+        values.push_back(std::ldexp(static_cast<float>(random() % (1 << 24)), static_cast<int>(random() % 48) - 40));
+    }
+    for (float edge : {9999999.0f, 9999999.5f, 1e7f, 1234567.5f, 999999.94f, 0.99999994f, 0.25f, 0.125f, 2.5e-8f,
+                       1e-7f, 0x1p-20f, 0x1p-3f, 1048576.5f, 8388607.5f})
+        values.push_back(edge);
+    int wrong = 0;
+    for (float v : values) {
+        for (float signedValue : {v, -v}) {
+            const std::string plain = plainNumber(signedValue);
+            const std::string byRule = plainFormByTheRule(signedValue);
+            if (plain != byRule && ++wrong <= 10) ADD_FAILURE() << signedValue << ": '" << plain << "', by the rule '" << byRule << "'";
+        }
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST(NumberText, IsThePlainFormWithoutTheTrailingBlank) {

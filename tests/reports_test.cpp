@@ -262,6 +262,29 @@ TEST(PrintedSections, CodeModuleListingSkipsDeletedRecords) {
     EXPECT_FALSE(r.s.p().workFile.isOpen());
 }
 
+// Values of every width: a row whose values all fit before the next column
+// is printed in one piece; one that does not goes to the next line at the
+// column, as the layout places it.
+TEST(PrintedSections, CodeModuleListingPlacesValuesTooWideForTheirColumn) {
+    Scenario s;
+    s.initialise();
+    s.writeModules({newModule("WIDE", 12345678, 1 / 3.0f, -1 / 3.0f), newModule("FITS", 0.5f, 9999999, -0.25f),
+                    adaptedModule("ADAPTED", 1e-20f, 123456789, 65.9f, -1234567.5f)});
+    ASSERT_TRUE(s.call({}, printCodeModuleListing));
+    EXPECT_EQ(printedLines(s.printed()),
+              (std::vector<std::string>{
+                  "",
+                  placed({{1, "INDEX #"}, {10, "NAME"}, {32, "LE"}, {42, "MP"}, {52, "HE"}}),
+                  placed({{1, " 1 "}, {10, "WIDE            "}, {30, " 1.234568E+07 "}}),
+                  placed({{40, " .3333333 "}, {50, "-.3333333 "}}),
+                  placed({{1, " 2 "}, {10, "FITS            "}, {30, " .5 "}, {40, " 9999999 "}, {50, "-.25 "}}),
+                  "",
+                  placed({{1, "INDEX #"}, {10, "NAME"}, {31, "ADSI"}, {41, "DM"}, {51, "CM"}, {61, "IM"}}),
+                  placed({{1, " 3 "}, {10, "ADAPTED         "}, {30, " 1E-20 "}, {40, " 1.234568E+08 "}}),
+                  placed({{50, " 65.9 "}, {60, "-1234568 "}}),
+              }));
+}
+
 TEST(PrintedSections, CodeModuleListingWithoutAdaptedCodeKeepsItsHeading) {
     Scenario s;
     s.initialise();

@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <sys/stat.h>
-
+#include <cfloat>
 #include <functional>
-
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cmath>
 #include <csignal>
 #include <cstring>
@@ -60,6 +58,37 @@ TEST(Mbf, TooLargeIsAnOverflow) {
         FAIL() << "no failure";
     } catch (const RuntimeFailure& f) {
         EXPECT_EQ(f.code, 6);
+    }
+}
+
+// A record holds each single as encodeMbf gives it for the same value as a
+// double, overflow included, whatever the bits of the single.
+TEST(Mbf, RecordValuesAreTheDoubleEncoding) {
+    std::vector<float> values = {0.0f, -0.0f, 1.0f, -1.0f, 1e-40f, -1e-45f, 0x1p-126f, 0x1p-127f, 0x1.fffffep125f,
+                                 0x1p126f, 0x1.fffffep126f, 0x1p127f, FLT_MAX, -FLT_MAX, INFINITY, NAN};
+    std::mt19937 random(11);
+    for (int i = 0; i < 20000; ++i) {
+        std::uint32_t bits = random();
+        float v;
+        std::memcpy(&v, &bits, sizeof v);
+        values.push_back(v);
+    }
+    auto encoded = [](auto encode) -> std::string {
+        try {
+            return encode();
+        } catch (const RuntimeFailure& f) {
+            return "error " + std::to_string(f.code);
+        }
+    };
+    for (float v : values) {
+        const std::string viaDouble = encoded([&] { return hex(encodeMbf(static_cast<double>(v))); });
+        const std::string inRecord = encoded([&] {
+            RecordBytes r = encodeRecord(CodeModule{0, "", 0, 0, v, 0});
+            std::array<std::uint8_t, 8> field;
+            std::memcpy(field.data(), r.data() + 40, 8);
+            return hex(field);
+        });
+        EXPECT_EQ(inRecord, viaDouble) << v;
     }
 }
 

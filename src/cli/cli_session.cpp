@@ -1,13 +1,19 @@
 #include "cli/cli_session.h"
 
 #include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include "console/cp437.h"
+#include "core/numbers.h"
 #include "core/errors.h"
 #include "core/words.h"
 #include "model/FILLARRA.h"
@@ -53,11 +59,18 @@ void appendUtf8(std::string& out, char32_t cp) {
 }  // namespace
 
 void StreamPrinterSink::write(const std::string& bytes) {
-    out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    pending_ += bytes;
+    if (pending_.size() >= kBlock) writeOut();
+}
+
+void StreamPrinterSink::writeOut() {
+    out_.write(pending_.data(), static_cast<std::streamsize>(pending_.size()));
+    pending_.clear();
     if (!out_) throw CommandFailed{"cannot write the output"};
 }
 
 void StreamPrinterSink::finish() {
+    writeOut();
     out_.flush();
     if (!out_) throw CommandFailed{"cannot write the output"};
 }
@@ -191,6 +204,55 @@ void CliSession::forEachModule(const std::function<void(long long, const CodeMod
     } catch (const RuntimeFailure& failure) {
         throw CommandFailed{"temporary work file: " + errorText(failure.code)};
     }
+}
+
+char* jsonNumberChars(float value, char* out) {
+    if (!std::isfinite(value)) {
+        std::memcpy(out, "null", 4);
+        return out + 4;
+    }
+    std::uint32_t whole;
+    int exponent;
+    if (!shortDecimal(std::fabs(value), whole, exponent)) return nlohmann::detail::to_chars(out, out + kJsonNumberRoom, value);
+    // The digits laid out as the library lays them out: plainly from 1E-04
+    // up to below 1E+06, a point and a zero after a whole number; otherwise
+    // with an exponent of at least two digits.
+    char digits[12];
+    const int k = static_cast<int>(std::to_chars(digits, digits + sizeof digits, whole).ptr - digits);
+    const int n = k + exponent;  // digits before the point
+    auto put = [&](const char* from, int count) {
+        std::memcpy(out, from, static_cast<std::size_t>(count));
+        out += count;
+    };
+    if (std::signbit(value)) *out++ = '-';
+    if (k <= n && n <= 6) {
+        put(digits, k);
+        std::memset(out, '0', static_cast<std::size_t>(n - k));
+        out += n - k;
+        put(".0", 2);
+    } else if (0 < n && n <= 6) {
+        put(digits, n);
+        *out++ = '.';
+        put(digits + n, k - n);
+    } else if (-4 < n && n <= 0) {
+        put("0.", 2);
+        std::memset(out, '0', static_cast<std::size_t>(-n));
+        out += -n;
+        put(digits, k);
+    } else {
+        *out++ = digits[0];
+        if (k > 1) {
+            *out++ = '.';
+            put(digits + 1, k - 1);
+        }
+        const int e = n - 1;
+        put(e < 0 ? "e-" : "e+", 2);
+        const int m = e < 0 ? -e : e;
+        if (m >= 100) *out++ = static_cast<char>('0' + m / 100);
+        *out++ = static_cast<char>('0' + m / 10 % 10);
+        *out++ = static_cast<char>('0' + m % 10);
+    }
+    return out;
 }
 
 std::string utf8FromCp437(std::string_view text) {

@@ -38,8 +38,9 @@ struct CommandFailed {
     std::string message;
 };
 
-// Printer output to a stream; a stream that fails ends the subcommand rather
-// than going through the console's printer recovery.
+// Printer output to a stream, gathered into large blocks; a stream that
+// fails ends the subcommand rather than going through the console's printer
+// recovery.
 class StreamPrinterSink : public PrinterSink {
 public:
     explicit StreamPrinterSink(std::ostream& out) : out_(out) {}
@@ -47,7 +48,11 @@ public:
     void finish() override;
 
 private:
+    static constexpr std::size_t kBlock = 64 * 1024;
+    void writeOut();
+
     std::ostream& out_;
+    std::string pending_;
 };
 
 // Counts and sizes of the code modules of a session, as they were read.
@@ -108,6 +113,12 @@ private:
     ModuleTotals totals_;
     bool withoutSize_ = false;
 };
+
+// A single in the JSON library's form ("800.0", "10333.33", "1e+07"; null for
+// what is no number), written at `out` (kJsonNumberRoom bytes of room); the
+// common values without the library's general conversion. Returns the end.
+constexpr std::size_t kJsonNumberRoom = 32;
+char* jsonNumberChars(float value, char* out);
 
 // Texts of the program (code page 437) as UTF-8, and back.
 std::string utf8FromCp437(std::string_view text);

@@ -1,6 +1,8 @@
 // zanto export SESSION.RDF --format json|csv: every input and every result of
 // the session, numbers at full single precision.
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string_view>
 
@@ -35,6 +37,17 @@ Value text(std::string_view t) {
     v.kind = Value::Text;
     v.text = utf8FromCp437(t);
     return v;
+}
+// The same into a value that keeps its storage (plain ASCII needs no
+// conversion).
+void setText(Value& v, std::string_view t) {
+    for (char c : t) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            v.text = utf8FromCp437(t);
+            return;
+        }
+    }
+    v.text.assign(t);
 }
 Value number(float f) {
     Value v;
@@ -150,9 +163,17 @@ std::vector<Section> sections(CliSession& session) {
     Section modules = named("modules");
     modules.columns = {"record", "kind", "name", "value1", "value2", "value3", "value4"};
     modules.streamRows = [&session](const RowSink& sink) {
+        // One row for all modules: its values keep their storage.
+        Row row = {whole(0), whole(0), text(""), number(0), number(0), number(0), number(0)};
         session.forEachModule([&](long long record, const CodeModule& m) {
-            sink({whole(record), whole(static_cast<long long>(m.kind)), text(m.name), number(m.value1),
-                  number(m.value2), number(m.value3), number(m.value4)});
+            row[0].whole = record;
+            row[1].whole = static_cast<long long>(m.kind);
+            setText(row[2], m.name);
+            row[3].number = m.value1;
+            row[4].number = m.value2;
+            row[5].number = m.value3;
+            row[6].number = m.value4;
+            sink(row);
         });
     };
     out.push_back(modules);
@@ -238,106 +259,262 @@ std::vector<Section> sections(CliSession& session) {
 
 // ---- JSON
 
-Json toJson(const Value& v) {
-    switch (v.kind) {
-        case Value::Text: return Json(v.text);
-        case Value::Number: return Json(v.number);
-        case Value::Whole: return Json(static_cast<std::int64_t>(v.whole));
-        case Value::Flag: return Json(v.flag);
-        case Value::Nothing: return Json(nullptr);
-        case Value::List: {
-            Json list = Json::array();
-            for (const Value& item : v.list) list.push_back(toJson(item));
-            return list;
+// Output gathered into large blocks before it goes to the stream; writers
+// ask for room and write into it.
+class BlockWriter {
+public:
+    explicit BlockWriter(std::ostream& out) : out_(out), buffer_(kBlock + 16 * 1024) {}
+    ~BlockWriter() { flush(); }
+    BlockWriter(const BlockWriter&) = delete;
+    BlockWriter& operator=(const BlockWriter&) = delete;
+
+    // Room for `count` bytes after what is gathered (which goes out first
+    // when they would not fit); advance() takes what was written into it.
+    char* room(std::size_t count) {
+        if (size_ + count > buffer_.size()) {
+            flush();
+            if (count > buffer_.size()) buffer_.resize(count);
         }
+        return buffer_.data() + size_;
     }
-    return Json(nullptr);
+    void advance(const char* end) {
+        size_ = static_cast<std::size_t>(end - buffer_.data());
+        if (size_ >= kBlock) flush();
+    }
+    void put(std::string_view text) {
+        char* o = room(text.size());
+        std::memcpy(o, text.data(), text.size());
+        advance(o + text.size());
+    }
+    void flush() {
+        out_.write(buffer_.data(), static_cast<std::streamsize>(size_));
+        size_ = 0;
+    }
+
+private:
+    static constexpr std::size_t kBlock = 64 * 1024;
+    std::ostream& out_;
+    std::vector<char> buffer_;
+    std::size_t size_ = 0;
+};
+
+// Texts as the JSON library writes them: in quotes, with its escapes.
+bool plainJsonText(std::string_view text) {
+    for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u >= 0x80 || c == '"' || c == '\\') return false;
+    }
+    return true;
 }
 
-Json rowObject(const Section& section, const Row& row) {
-    Json object = Json::object();
-    for (std::size_t c = 0; c < section.columns.size(); ++c) object[section.columns[c]] = toJson(row[c]);
-    return object;
+void appendJsonText(std::string& out, std::string_view text) {
+    if (!plainJsonText(text)) {
+        out += Json(std::string(text)).dump();  // escapes and UTF-8 as the library has them
+        return;
+    }
+    out += '"';
+    out += text;
+    out += '"';
+}
+
+void appendJson(std::string& out, const Value& v) {
+    switch (v.kind) {
+        case Value::Text: appendJsonText(out, v.text); return;
+        case Value::Number: {
+            char buffer[kJsonNumberRoom];
+            out.append(buffer, jsonNumberChars(v.number, buffer));
+            return;
+        }
+        case Value::Whole: {
+            char buffer[24];
+            out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, v.whole).ptr);
+            return;
+        }
+        case Value::Flag: out += v.flag ? "true" : "false"; return;
+        case Value::Nothing: out += "null"; return;
+        case Value::List: {
+            out += '[';
+            for (std::size_t i = 0; i < v.list.size(); ++i) {
+                if (i > 0) out += ',';
+                appendJson(out, v.list[i]);
+            }
+            out += ']';
+            return;
+        }
+    }
+}
+
+// The most a value's JSON text can take (an escape takes six bytes).
+std::size_t jsonRoom(const Value& v) {
+    switch (v.kind) {
+        case Value::Text: return 6 * v.text.size() + 2;
+        case Value::Number: return kJsonNumberRoom;
+        case Value::Whole: return 24;
+        case Value::Flag:
+        case Value::Nothing: return 5;
+        case Value::List: {
+            std::size_t room = 2;
+            for (const Value& item : v.list) room += jsonRoom(item) + 1;
+            return room;
+        }
+    }
+    return 0;
+}
+
+// A value's JSON text written at `o`, which has its room.
+char* putJson(char* o, const Value& v) {
+    switch (v.kind) {
+        case Value::Number: return jsonNumberChars(v.number, o);
+        case Value::Whole: return std::to_chars(o, o + 24, v.whole).ptr;
+        case Value::Text:
+            if (plainJsonText(v.text)) {
+                *o++ = '"';
+                std::memcpy(o, v.text.data(), v.text.size());
+                o += v.text.size();
+                *o++ = '"';
+                return o;
+            }
+            break;
+        default: break;
+    }
+    std::string text;
+    appendJson(text, v);
+    std::memcpy(o, text.data(), text.size());
+    return o + text.size();
 }
 
 // One field or one table row on each line, so that a long module list
-// streams out with no more than one row in memory.
+// streams out with no more than one row in memory. A row is one object, its
+// fields in the order of the columns.
 void writeJson(const std::vector<Section>& all, std::ostream& out) {
-    out << "{";
+    BlockWriter writer(out);
+    writer.put("{");
     bool firstSection = true;
     for (const Section& section : all) {
-        out << (firstSection ? "\n  " : ",\n  ") << Json(section.name).dump() << ": ";
+        std::string head = firstSection ? "\n  " : ",\n  ";
+        appendJsonText(head, section.name);
+        head += ": ";
+        writer.put(head);
         firstSection = false;
         if (section.isTable()) {
+            // The keys of the row objects, each with its colon, written once.
+            std::vector<std::string> keys;
+            std::size_t keysRoom = 0;
+            for (const std::string& c : section.columns) {
+                std::string key;
+                appendJsonText(key, c);
+                key += ':';
+                keysRoom += key.size() + 1;
+                keys.push_back(std::move(key));
+            }
             bool firstRow = true;
-            out << "[";
+            writer.put("[");
             section.eachRow([&](const Row& row) {
-                out << (firstRow ? "\n    " : ",\n    ") << rowObject(section, row).dump();
+                std::size_t room = keysRoom + 8;
+                for (const Value& v : row) room += jsonRoom(v);
+                char* o = writer.room(room);
+                if (!firstRow) *o++ = ',';
+                std::memcpy(o, "\n    {", 6);
+                o += 6;
+                for (std::size_t c = 0; c < keys.size(); ++c) {
+                    if (c > 0) *o++ = ',';
+                    std::memcpy(o, keys[c].data(), keys[c].size());
+                    o = putJson(o + keys[c].size(), row[c]);
+                }
+                *o++ = '}';
+                writer.advance(o);
                 firstRow = false;
             });
-            out << (firstRow ? "]" : "\n  ]");
+            writer.put(firstRow ? "]" : "\n  ]");
         } else {
+            std::string fields = "{";
             bool firstField = true;
-            out << "{";
             for (const auto& [name, value] : section.fields) {
-                out << (firstField ? "\n    " : ",\n    ") << Json(name).dump() << ": " << toJson(value).dump();
+                fields += firstField ? "\n    " : ",\n    ";
+                appendJsonText(fields, name);
+                fields += ": ";
+                appendJson(fields, value);
                 firstField = false;
             }
-            out << "\n  }";
+            fields += "\n  }";
+            writer.put(fields);
         }
     }
-    out << "\n}\n";
+    writer.put("\n}\n");
 }
 
 // ---- CSV
 
-std::string csvValue(const Value& v) {
+void appendCsv(std::string& out, const Value& v) {
     switch (v.kind) {
         case Value::Text: {
-            std::string quoted = "\"";
+            out += '"';
             for (char c : v.text) {
-                if (c == '"') quoted += '"';
-                quoted += c;
+                if (c == '"') out += '"';
+                out += c;
             }
-            return quoted + "\"";
+            out += '"';
+            return;
         }
         // The same digits as in JSON; a value that is no number stays empty.
-        case Value::Number: return std::isfinite(v.number) ? Json(v.number).dump() : std::string();
-        case Value::Whole: return std::to_string(v.whole);
-        case Value::Flag: return v.flag ? "true" : "false";
+        case Value::Number:
+            if (std::isfinite(v.number)) {
+                char buffer[kJsonNumberRoom];
+                out.append(buffer, jsonNumberChars(v.number, buffer));
+            }
+            return;
+        case Value::Whole: {
+            char buffer[24];
+            out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, v.whole).ptr);
+            return;
+        }
+        case Value::Flag: out += v.flag ? "true" : "false"; return;
         case Value::Nothing:
-        case Value::List: break;
+        case Value::List: return;
     }
-    return "";
 }
 
 // One table per section, each with a header line; the first column names the
 // section, so the tables can be told apart after a grep or a concatenation.
 void writeCsv(const std::vector<Section>& all, std::ostream& out) {
+    BlockWriter writer(out);
+    std::string text;  // the part not yet handed to the writer
     bool first = true;
     for (const Section& section : all) {
-        if (!first) out << "\n";
+        if (!first) text += '\n';
         first = false;
         if (section.isTable()) {
-            out << "section";
-            for (const std::string& c : section.columns) out << "," << c;
-            out << "\n";
+            text += "section";
+            for (const std::string& c : section.columns) text += "," + c;
+            text += '\n';
             section.eachRow([&](const Row& row) {
-                out << section.name;
-                for (const Value& v : row) out << "," << csvValue(v);
-                out << "\n";
+                text += section.name;
+                for (const Value& v : row) {
+                    text += ',';
+                    appendCsv(text, v);
+                }
+                text += '\n';
+                writer.put(text);
+                text.clear();
             });
         } else {
-            out << "section,field,value\n";
+            text += "section,field,value\n";
             for (const auto& [name, value] : section.fields) {
                 if (value.kind == Value::List) {
-                    for (std::size_t i = 0; i < value.list.size(); ++i)
-                        out << section.name << "," << name << "(" << i + 1 << ")," << csvValue(value.list[i]) << "\n";
+                    for (std::size_t i = 0; i < value.list.size(); ++i) {
+                        text += section.name + "," + name + "(" + std::to_string(i + 1) + "),";
+                        appendCsv(text, value.list[i]);
+                        text += '\n';
+                    }
                 } else {
-                    out << section.name << "," << name << "," << csvValue(value) << "\n";
+                    text += section.name + "," + name + ",";
+                    appendCsv(text, value);
+                    text += '\n';
                 }
             }
         }
+        writer.put(text);
+        text.clear();
     }
 }
 

@@ -10,7 +10,10 @@ void LineLayout::printItem(std::string_view text) {
     printRaw(text);
 }
 
-void LineLayout::printNumber(float value) { printItem(plainNumber(value)); }
+void LineLayout::printNumber(float value) {
+    char text[kPlainNumberRoom];
+    printItem(std::string_view(text, static_cast<std::size_t>(plainNumberChars(value, text) - text)));
+}
 
 void LineLayout::printUsing(std::string_view picture, std::initializer_list<double> values) {
     printRaw(picturedNumber(picture, values));
@@ -20,15 +23,13 @@ void LineLayout::printUsing(std::string_view picture, double value) {
     printRaw(picturedNumber(picture, value));
 }
 
-void LineLayout::printRaw(std::string_view text) {
-    for (char c : text) putChar(static_cast<unsigned char>(c));
-}
+void LineLayout::printRaw(std::string_view text) { putText(text); }
 
 void LineLayout::tab(int target) {
     if (target < 1) target = 1;
     if (target > kWidth) target = kWidth;
     if (column() > target) newLine();
-    while (column() < target) putChar(' ');
+    if (column() < target) putBlanks(target - column());
 }
 
 void LineLayout::nextZone() {
@@ -38,7 +39,7 @@ void LineLayout::nextZone() {
         newLine();
         return;
     }
-    while (column() < next) putChar(' ');
+    if (column() < next) putBlanks(next - column());
 }
 
 void LineLayout::endLine() { newLine(); }

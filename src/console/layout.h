@@ -40,6 +40,14 @@ protected:
     // Writes one character at the print position and advances it; a character
     // that arrives after column 80 goes to column 1 of the next line first.
     virtual void putChar(unsigned char c) = 0;
+    // The same for each character of the text, or for `count` blanks; a
+    // device may take them as a run.
+    virtual void putText(std::string_view text) {
+        for (char c : text) putChar(static_cast<unsigned char>(c));
+    }
+    virtual void putBlanks(int count) {
+        for (int i = 0; i < count; ++i) putChar(' ');
+    }
     virtual void newLine() = 0;
 };
 

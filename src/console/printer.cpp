@@ -1,5 +1,6 @@
 #include "console/printer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <sys/wait.h>
@@ -66,23 +67,41 @@ void CommandPrinterSink::finish() {
         throw RuntimeFailure{kDeviceTimeout};
 }
 
-void Printer::send(const std::string& bytes) {
-    sink_->write(bytes);
-    bytes_ += static_cast<long long>(bytes.size());
+void Printer::sendLine(std::string_view ending) {
+    // The line is gone whether or not the sink takes it, so that a retried
+    // block does not print it twice.
+    line_ += ending;
+    column_ = 1;
+    const std::size_t size = line_.size();
+    try {
+        sink_->write(line_);
+    } catch (...) {
+        line_.clear();
+        throw;
+    }
+    line_.clear();
+    bytes_ += static_cast<long long>(size);
 }
 
 void Printer::putChar(unsigned char c) {
     if (column_ > kWidth) newLine();
-    send(std::string(1, static_cast<char>(c)));
+    line_ += static_cast<char>(c);
     ++column_;
 }
 
-void Printer::newLine() {
-    send("\r\n");
-    column_ = 1;
+void Printer::putText(std::string_view text) {
+    while (!text.empty()) {
+        if (column_ > kWidth) newLine();
+        const std::size_t room = static_cast<std::size_t>(kWidth - column_ + 1);
+        const std::size_t n = std::min(room, text.size());
+        line_.append(text.data(), n);
+        column_ += static_cast<int>(n);
+        text.remove_prefix(n);
+    }
 }
 
 void Printer::abandon() {
+    line_.clear();
     column_ = 1;
     try {
         sink_->finish();
@@ -90,9 +109,28 @@ void Printer::abandon() {
     }
 }
 
-void Printer::formFeed() {
-    send("\f\r\n");
-    column_ = 1;
+void Printer::putBlanks(int count) {
+    while (count > 0) {
+        if (column_ > kWidth) newLine();
+        const int n = std::min(count, kWidth - column_ + 1);
+        line_.append(static_cast<std::size_t>(n), ' ');
+        column_ += n;
+        count -= n;
+    }
+}
+
+void Printer::newLine() { sendLine("\r\n"); }
+
+void Printer::formFeed() { sendLine("\f\r\n"); }
+
+void Printer::finish() {
+    // A line not ended yet goes as it is; the print position stays.
+    if (!line_.empty()) {
+        const int column = column_;
+        sendLine("");
+        column_ = column;
+    }
+    sink_->finish();
 }
 
 }  // namespace zanto

@@ -60,8 +60,9 @@ public:
     int column() const override { return column_; }
     // Form feed (character 12) followed by the line end; ends the report.
     void formFeed();
-    // Hands the report on (after an abandoned report too).
-    void finish() { sink_->finish(); }
+    // Hands the report on (after an abandoned report too), with a line
+    // that is not ended yet.
+    void finish();
     // After a failure: the report is dropped where it stands and the next one
     // starts on a fresh line; a sink that fails again is left for the next
     // report to find.
@@ -72,14 +73,19 @@ public:
 
 protected:
     void putChar(unsigned char c) override;
+    void putText(std::string_view text) override;
+    void putBlanks(int count) override;
     void newLine() override;
 
 private:
-    void send(const std::string& bytes);
+    // Sends the line so far with `ending` after it.
+    void sendLine(std::string_view ending);
 
     PrinterSink* sink_;
     int column_ = 1;
     long long bytes_ = 0;
+    // The line being printed: the sink takes whole lines.
+    std::string line_;
 };
 
 }  // namespace zanto

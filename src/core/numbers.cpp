@@ -1,10 +1,13 @@
 #include "core/numbers.h"
 
+#include <algorithm>
 #include <array>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 
 namespace zanto {
@@ -194,13 +197,6 @@ std::string fillField(const Field& field, double value) {
     return std::string(field.width - text.size(), ' ') + text;
 }
 
-std::string twoDigitExponent(int exponent) {
-    std::string text = exponent < 0 ? "-" : "+";
-    int magnitude = std::abs(exponent);
-    if (magnitude < 10) text += '0';
-    text += std::to_string(magnitude);
-    return text;
-}
 
 }  // namespace
 
@@ -216,28 +212,234 @@ std::string shortestDecimal(float value) {
     return text;
 }
 
-std::string numberText(float value) {
-    if (!std::isfinite(value)) return std::isnan(value) ? " nan" : (value < 0 ? "-inf" : " inf");
-    Decimal d = shortestOf(value);
-    roundToDigits(d, 7);
-    if (d.isZero()) return " 0";
+namespace {
 
-    std::string text = d.negative ? "-" : " ";
-    int digitCount = static_cast<int>(d.digits.size());
-    int fractionCount = digitCount - d.point;
-    if (d.point > 7 || fractionCount > 7) {
-        text += d.digits[0];
-        if (digitCount > 1) text += "." + d.digits.substr(1);
-        text += "E" + twoDigitExponent(d.point - 1);
-        return text;
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The digits of n (below 10^8), `decimals` of them after a point, with no
+// zero before the point when n has no more digits than that; returns the end.
+char* putDigits(std::uint32_t n, int decimals, char* out) {
+    int length = 1;
+    for (std::uint32_t bound = 10; length < 8 && n >= bound; bound *= 10) ++length;
+    if (length < decimals) length = decimals;
+    char digits[8];
+    char* p = digits + length;
+    std::uint32_t left = n;
+    while (p - digits >= 2) {
+        p -= 2;
+        std::memcpy(p, kDigitPairs + 2 * (left % 100), 2);
+        left /= 100;
     }
-    text += wholeDigits(d);  // no zero before the point: ".5"
-    if (fractionCount > 0) text += "." + fractionDigits(d, fractionCount);
-    return text;
+    if (p > digits) *--p = static_cast<char>('0' + left % 10);
+    const int whole = length - decimals;
+    std::memcpy(out, digits, static_cast<std::size_t>(whole));
+    out += whole;
+    if (decimals > 0) {
+        *out++ = '.';
+        std::memcpy(out, digits + whole, static_cast<std::size_t>(decimals));
+        out += decimals;
+    }
+    return out;
+}
+
+enum class Search { Found, TooManyDigits, Other };
+
+// The nearest k-decimal number that reads back as a magnitude that is no
+// whole number and at least 1E-07, for the fewest decimals k up to
+// `maxDecimals`, with fewer digits than `limit` allows: its digits and k.
+// TooManyDigits when every k-decimal number up to the limit misses; `k7`
+// then holds the k whose nearest number has seven digits.
+//
+// The fewest decimals k that give a number reading back as the value make
+// the shortest form, and the nearest k-decimal number is the one it shows.
+// The scaled value is exact (24 bits times 5^k, k <= 8, fits a double), and
+// so is its distance from the nearest whole number; that number reads back
+// as the value when the distance is within half a unit of the single's last
+// place (scaled alike), a tie going to an even single.
+Search fewestDecimals(float magnitude, double limit, int maxDecimals, std::uint32_t& digits, int& k, int& k7) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    const bool even = (bits & 1) == 0;
+    const bool powerOfTwo = (bits & 0x7FFFFF) == 0;  // the gap below is half as wide
+    // 2^(e - 24) for the single's exponent e, built as a double.
+    const std::uint64_t halfUnitBits = static_cast<std::uint64_t>((bits >> 23) + (1023 - 127 - 24)) << 52;
+    double halfUnit;
+    std::memcpy(&halfUnit, &halfUnitBits, sizeof halfUnit);
+    const double exact = magnitude;
+    k7 = -1;
+    for (k = 1; k <= maxDecimals; ++k) {
+        const double scaled = exact * kPowersOfTen[k];
+        if (k7 < 0 && scaled >= 1e6) k7 = k;
+        const double below = std::floor(scaled);
+        const double rest = scaled - below;
+        if (rest == 0.5) return Search::Other;  // two nearest numbers
+        const double nearest = rest > 0.5 ? below + 1 : below;
+        if (nearest >= limit) return Search::TooManyDigits;
+        const double distance = rest > 0.5 ? 1 - rest : rest;
+        const double reach = halfUnit * kPowersOfTen[k] * (powerOfTwo && nearest < scaled ? 0.5 : 1.0);
+        if (distance < reach || (distance == reach && even)) {
+            digits = static_cast<std::uint32_t>(nearest);
+            return Search::Found;
+        }
+    }
+    return Search::Other;
+}
+
+// Whole numbers below 1E+07 in the plain form, and the values whose shortest
+// form rounds to seven digits with at most seven after the point; false for
+// the rest.
+//
+// A shortest form of eight digits is rounded at its last digit. When no
+// number of eight digits or fewer reads back as the value, no rounding
+// boundary of seven digits lies among the numbers that do, so the shortest
+// form rounds as the value itself does.
+bool commonPlainDigits(float magnitude, char*& out) {
+    if (!(magnitude < 1e7f)) return false;
+    const auto whole = static_cast<std::uint32_t>(magnitude);
+    if (static_cast<float>(whole) == magnitude) {
+        out = putDigits(whole, 0, out);
+        return true;
+    }
+    if (magnitude < 1e-7f) return false;
+    std::uint32_t digits = 0;
+    int k = 0;
+    int k7 = 0;
+    switch (fewestDecimals(magnitude, 1e8, 8, digits, k, k7)) {
+        case Search::Found:
+            if (digits >= 10000000) {
+                digits = digits / 10 + (digits % 10 >= 5 ? 1 : 0);
+                --k;
+            }
+            break;
+        case Search::TooManyDigits:
+            if (k7 < 0) return false;
+            digits = static_cast<std::uint32_t>(std::floor(static_cast<double>(magnitude) * kPowersOfTen[k7] + 0.5));
+            k = k7;
+            break;
+        case Search::Other: return false;
+    }
+    while (k > 0 && digits % 10 == 0) {
+        digits /= 10;
+        --k;
+    }
+    if (digits >= 10000000 || k > 7) return false;  // the exponent form
+    out = putDigits(digits, k, out);
+    return true;
+}
+
+// The plain form of any finite magnitude: its shortest digits rounded to
+// seven, halves away from zero, in the exponent form when more than seven
+// digits would stand before or after the point.
+char* generalPlainDigits(float magnitude, char* out) {
+    char scientific[32];
+    char* end = std::to_chars(scientific, scientific + sizeof scientific - 1, magnitude,
+                              std::chars_format::scientific).ptr;
+    *end = '\0';  // for the exponent's atoi
+    char digits[16];
+    int count = 0;
+    const char* p = scientific;
+    for (; p < end && *p != 'e'; ++p)
+        if (*p != '.' && count < 12) digits[count++] = *p;
+    int point = std::atoi(p + 1) + 1;  // digits before the point
+    if (count > 7) {
+        const bool up = digits[7] >= '5';
+        count = 7;
+        for (int i = 6; up && i >= 0; --i) {
+            if (digits[i] != '9') {
+                ++digits[i];
+                break;
+            }
+            digits[i] = '0';
+            if (i == 0) {
+                digits[0] = '1';
+                ++point;
+            }
+        }
+    }
+    while (count > 1 && digits[count - 1] == '0') --count;
+    if (count == 1 && digits[0] == '0') {
+        *out++ = '0';
+        return out;
+    }
+    const int fraction = count - point;
+    if (point > 7 || fraction > 7) {
+        *out++ = digits[0];
+        if (count > 1) {
+            *out++ = '.';
+            std::memcpy(out, digits + 1, static_cast<std::size_t>(count - 1));
+            out += count - 1;
+        }
+        const int e = point - 1;
+        *out++ = 'E';
+        *out++ = e < 0 ? '-' : '+';
+        const int m = e < 0 ? -e : e;
+        if (m >= 100) *out++ = static_cast<char>('0' + m / 100);
+        *out++ = static_cast<char>('0' + m / 10 % 10);
+        *out++ = static_cast<char>('0' + m % 10);
+        return out;
+    }
+    for (int i = 0; i < point; ++i) *out++ = i < count ? digits[i] : '0';
+    if (fraction > 0) {
+        *out++ = '.';
+        for (int i = point; i < count; ++i) *out++ = i < 0 ? '0' : digits[i];
+    }
+    return out;
+}
+
+}  // namespace
+
+bool shortDecimal(float magnitude, std::uint32_t& digits, int& exponent) {
+    if (!(magnitude < 1e7f)) return false;
+    const auto whole = static_cast<std::uint32_t>(magnitude);
+    if (static_cast<float>(whole) == magnitude) {
+        digits = whole;
+        exponent = 0;
+        while (digits >= 10 && digits % 10 == 0) {
+            digits /= 10;
+            ++exponent;
+        }
+        return true;
+    }
+    if (magnitude < 1e-7f) return false;
+    std::uint32_t found = 0;
+    int k = 0;
+    int k7 = 0;
+    if (fewestDecimals(magnitude, 1e7, 7, found, k, k7) != Search::Found) return false;
+    digits = found;
+    exponent = -k;
+    return true;
+}
+
+char* plainMagnitudeChars(float magnitude, char* out) {
+    if (!commonPlainDigits(magnitude, out)) out = generalPlainDigits(magnitude, out);
+    return out;
+}
+
+char* plainNumberChars(float value, char* out) {
+    if (!std::isfinite(value)) {
+        const char* text = std::isnan(value) ? " nan " : (value < 0 ? "-inf " : " inf ");
+        std::memcpy(out, text, 5);
+        return out + 5;
+    }
+    *out++ = value < 0 ? '-' : ' ';
+    out = plainMagnitudeChars(std::fabs(value), out);
+    *out++ = ' ';
+    return out;
+}
+
+std::string numberText(float value) {
+    char text[kPlainNumberRoom];
+    return std::string(text, plainNumberChars(value, text) - 1);
 }
 
 std::string plainNumber(float value) {
-    return numberText(value) + " ";
+    char text[kPlainNumberRoom];
+    return std::string(text, plainNumberChars(value, text));
 }
 
 std::string picturedNumber(std::string_view picture, std::span<const double> values) {

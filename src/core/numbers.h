@@ -2,6 +2,8 @@
 // number form, the text-to-number rule and whole-number rounding.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -20,6 +22,22 @@ std::string plainNumber(float value);
 
 // The same text without the trailing blank (" 152", "-1"), used to build labels.
 std::string numberText(float value);
+
+// The shortest decimal of a single magnitude as digits x 10^exponent (the
+// digits without trailing zeros), for the common values: whole numbers below
+// 1E+07, and values of up to seven digits with at most seven after the point.
+// False for every other value, which then needs the general conversion.
+bool shortDecimal(float magnitude, std::uint32_t& digits, int& exponent);
+
+// Room plainNumberChars needs.
+constexpr std::size_t kPlainNumberRoom = 32;
+// The plain number form, trailing blank included, written at `out`
+// (kPlainNumberRoom bytes of room) without building a string; returns the
+// end of what was written. For the reports that print numbers by the million.
+char* plainNumberChars(float value, char* out);
+// The digits of the plain form alone, for a finite magnitude (no sign, no
+// blanks).
+char* plainMagnitudeChars(float magnitude, char* out);
 
 // Fills a numeric picture with values in order. "#" digit position, "." decimal
 // point, "," left of the point asks for thousands separators (one position);

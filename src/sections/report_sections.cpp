@@ -1,7 +1,9 @@
 // The sections only the Full and Phase reports print (the environmental
 // factors and the code module listing) and the two reports whole.
+#include <cstring>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "console/printer.h"
 #include "core/code_module.h"
@@ -97,6 +99,35 @@ void writeEnvironmentalFactorsSection(const SectionOutput& output, const Session
     });
 }
 
+namespace {
+
+// A module's row as the layout places it, in one piece: the record number,
+// the name from column 10 and the values from columns 30, 40, ... False when
+// something does not fit before the next column (the layout would start a
+// new line), which leaves the row to the layout.
+bool moduleRowAtItsColumns(long long record, const CodeModule& m, const float* values, int count, char* row,
+                           std::size_t& length) {
+    char* o = plainNumberChars(static_cast<float>(record), row);
+    if (o - row > 9 || m.name.size() > 20) return false;
+    auto blanksTo = [&](int column) {
+        std::memset(o, ' ', static_cast<std::size_t>(row + column - 1 - o));
+        o = row + column - 1;
+    };
+    blanksTo(10);
+    std::memcpy(o, m.name.data(), m.name.size());
+    o += m.name.size();
+    for (int i = 0; i < count; ++i) {
+        blanksTo(30 + 10 * i);
+        char* start = o;
+        o = plainNumberChars(values[i], o);
+        if (o - start > 10) return false;
+    }
+    length = static_cast<std::size_t>(o - row);
+    return true;
+}
+
+}  // namespace
+
 void writeCodeModuleListing(const SectionOutput& output, long long count, ModuleSource& modules,
                             bool blankLineFirst) {
     Printer& out = output.out;
@@ -117,10 +148,18 @@ void writeCodeModuleListing(const SectionOutput& output, long long count, Module
         modules.forEachModule(count, [&](long long k, const CodeModule& m) {
             if (m.kind != kind) return;
             output.block([&] {
+                const float v[4] = {m.value1, m.value2, m.value3, m.value4};
+                // A list of a million modules is printed row by row at once.
+                char row[LineLayout::kWidth + 2 * kPlainNumberRoom];
+                std::size_t length = 0;
+                if (out.column() == 1 && moduleRowAtItsColumns(k, m, v, values, row, length)) {
+                    out.printRaw(std::string_view(row, length));
+                    out.endLine();
+                    return;
+                }
                 out.printNumber(static_cast<float>(k));
                 out.tab(10);
                 out.printItem(m.name);
-                const float v[4] = {m.value1, m.value2, m.value3, m.value4};
                 for (int i = 0; i < values; ++i) {
                     out.tab(30 + 10 * i);
                     out.printNumber(v[i]);

@@ -26,7 +26,8 @@ struct SectionOutput {
     // A progress line on the console while a report prints; none: nothing.
     std::function<void(std::string_view)> progress;
 
-    void block(const std::function<void()>& write) const {
+    template <typename Write>
+    void block(Write&& write) const {
         if (guard) {
             guard(write);
         } else {

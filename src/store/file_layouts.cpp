@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "store/line_format.h"
@@ -197,6 +199,86 @@ void fitRecord(float& v) {
     if (std::fabs(v) > kRecordMax && std::fabs(v) <= kRecordMaxWritten) v = std::copysign(kRecordMax, v);
 }
 
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// A number item as a save writes it, from `p` up to the first character that
+// is not part of it: an optional minus, digits with at most one point. Gives
+// the value the item reader gives (quickNumber's steps, in the same pass that
+// finds the item's end), or false for any other form, which is left to the
+// item reader.
+bool plainNumberAt(const char*& p, const char* end, float& value) {
+    const char* start = p;
+    const bool negative = p < end && *p == '-';
+    if (negative) ++p;
+    std::uint64_t mantissa = 0;
+    int significant = 0;
+    int fraction = 0;
+    bool point = false;
+    bool anyDigit = false;
+    for (; p < end; ++p) {
+        const char c = *p;
+        if (c >= '0' && c <= '9') {
+            anyDigit = true;
+            if (point) ++fraction;
+            if (mantissa == 0 && c == '0') continue;
+            if (++significant > 15) return false;
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!anyDigit || p == end || p - start > 24 || fraction > 22) return false;
+    if (mantissa == 0) {
+        value = 0.0f;
+        return true;
+    }
+    // Both operands are exact doubles: one rounding, then the single.
+    double v = static_cast<double>(mantissa);
+    if (fraction > 0) v /= kPowersOfTen[fraction];
+    value = static_cast<float>(negative ? -v : v);
+    return true;
+}
+
+// A module line as every save writes it - kind, name in quotes, four values,
+// nothing else between them - read in one pass where it lies in the
+// reader's buffer. Gives what the item reader gives for the same line; false,
+// with nothing read, for a line in any other form or one that runs past the
+// buffer.
+bool readSavedModuleLine(ItemReader& in, CodeModule& m) {
+    const std::string_view line = in.ahead();
+    const char* p = line.data();
+    const char* end = p + line.size();
+    float values[5];
+    if (!plainNumberAt(p, end, values[0]) || p == end || *p++ != ',') return false;
+    if (p == end || *p++ != '"') return false;
+    const char* name = p;
+    const char* limit = std::min(end, name + 64);
+    while (p < limit && *p != '"') {
+        if (*p == '\r' || *p == '\n') return false;
+        ++p;
+    }
+    if (p == limit) return false;
+    const char* nameEnd = p++;
+    if (p == end || *p++ != ',') return false;
+    for (int i = 1; i <= 4; ++i) {
+        if (!plainNumberAt(p, end, values[i]) || p == end) return false;
+        const char after = *p;
+        if (i < 4 ? after != ',' : after != '\r' && after != '\n') return false;
+        if (i < 4) ++p;  // the line end stays for the next item to skip
+    }
+    m.kind = values[0];
+    m.name.assign(name, static_cast<std::size_t>(nameEnd - name));
+    m.value1 = values[1];
+    m.value2 = values[2];
+    m.value3 = values[3];
+    m.value4 = values[4];
+    in.skip(static_cast<std::size_t>(p - line.data()));
+    return true;
+}
+
 // The first item must be a version text of this program.
 FileCheck checkVersion(ItemReader& in, SessionState& staged) {
     return sameVersion(in.text(), staged.versionText) ? FileCheck{} : FileCheck{FileCheck::OtherVersion, 0, {}};
@@ -257,13 +339,18 @@ FileCheck readSessionFile(ItemReader& in, SessionState& staged,
         const long long n = static_cast<long long>(count);
         CodeModule m;  // one for all lines: the name keeps its storage
         for (long long k = 1; k <= n; ++k) {
-            m.kind = in.number();
-            const long long line = in.line();
-            in.text(m.name);
-            m.value1 = in.number();
-            m.value2 = in.number();
-            m.value3 = in.number();
-            m.value4 = in.number();
+            long long line = 0;
+            if (readSavedModuleLine(in, m)) {
+                line = in.line();  // its line end is still to come
+            } else {
+                m.kind = in.number();
+                line = in.line();
+                in.text(m.name);
+                m.value1 = in.number();
+                m.value2 = in.number();
+                m.value3 = in.number();
+                m.value4 = in.number();
+            }
             if (m.kind != 0 && m.kind != 1 && m.kind != 2) return damaged(line, "the kind of a module is not 0, 1 or 2");
             for (float* v : {&m.value1, &m.value2, &m.value3, &m.value4}) {
                 fitRecord(*v);

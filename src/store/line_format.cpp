@@ -96,95 +96,6 @@ std::string safeText(std::string_view text) {
     return out;
 }
 
-namespace {
-
-// numberChars for a finite value that is not a whole number of up to seven
-// digits: the plain form's steps on a small buffer, the shortest digits
-// rounded to seven, halves away from zero. The exponent form is left to
-// numberText.
-[[gnu::noinline]] char* fractionChars(float value, char* out) {
-    char scientific[32];
-    auto converted = std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific);
-    const char* p = scientific;
-    const char* end = converted.ptr;
-    bool negative = *p == '-';
-    if (negative) ++p;
-    char digits[24];
-    int count = 0;
-    for (; p < end && *p != 'e'; ++p)
-        if (*p != '.' && count < 20) digits[count++] = *p;
-    int exponent = 0;
-    if (p < end) {
-        const char* e = p + 1;
-        bool exponentNegative = *e == '-';
-        if (*e == '-' || *e == '+') ++e;
-        for (; e < end; ++e) exponent = exponent * 10 + (*e - '0');
-        if (exponentNegative) exponent = -exponent;
-    }
-    int point = exponent + 1;
-    int first = 0;
-    while (first < count && digits[first] == '0') ++first;
-    if (first == count) {
-        *out = '0';
-        return out + 1;
-    }
-    std::memmove(digits, digits + first, static_cast<std::size_t>(count - first));
-    count -= first;
-    point -= first;
-    if (count > 7) {
-        bool up = digits[7] >= '5';
-        count = 7;
-        for (int i = 6; up && i >= 0; --i) {
-            if (digits[i] == '9') {
-                digits[i] = '0';
-            } else {
-                ++digits[i];
-                up = false;
-            }
-        }
-        if (up) {
-            digits[0] = '1';
-            count = 1;
-            ++point;
-        }
-    }
-    while (count > 0 && digits[count - 1] == '0') --count;
-    int fraction = count - point;
-    if (point > 7 || fraction > 7) {
-        // At most a sign, seven digits, the point and a four-character exponent.
-        std::string text = numberText(value);
-        std::size_t from = !text.empty() && text[0] == ' ' ? 1 : 0;
-        std::size_t n = std::min(text.size() - from, kNumberCharsRoom);
-        std::memcpy(out, text.data() + from, n);
-        return out + n;
-    }
-    char* o = out;
-    if (negative) *o++ = '-';
-    auto put = [&](const char* from, int n) {
-        std::memcpy(o, from, static_cast<std::size_t>(n));
-        o += n;
-    };
-    auto zeros = [&](int n) {
-        std::memset(o, '0', static_cast<std::size_t>(n));
-        o += n;
-    };
-    if (point <= 0) {
-        *o++ = '.';
-        zeros(-point);
-        put(digits, count);
-    } else if (point >= count) {
-        put(digits, count);
-        zeros(point - count);
-    } else {
-        put(digits, point);
-        *o++ = '.';
-        put(digits + point, count - point);
-    }
-    return o;
-}
-
-}  // namespace
-
 char* numberChars(float value, char* out) {
     if (std::isnan(value)) value = 0;
     if (std::isinf(value)) value = std::copysign(std::numeric_limits<float>::max(), value);
@@ -212,7 +123,9 @@ char* numberChars(float value, char* out) {
             return end;
         }
     }
-    return fractionChars(value, out);
+    // Everything else in the plain form, less its blanks.
+    if (value < 0) *out++ = '-';
+    return plainMagnitudeChars(std::fabs(value), out);
 }
 
 std::string numberItem(float value) {
@@ -356,6 +269,13 @@ bool ItemReader::next(std::string& item, bool& quoted) {
     while (!item.empty() && item.back() == ' ') item.pop_back();
     return true;
 }
+
+std::string_view ItemReader::ahead() {
+    if (!skipToItem()) return {};
+    return std::string_view(pos_, static_cast<std::size_t>(end_ - pos_));
+}
+
+void ItemReader::skip(std::size_t count) { pos_ += std::min(count, static_cast<std::size_t>(end_ - pos_)); }
 
 std::string ItemReader::text() {
     text(item_);

@@ -90,6 +90,13 @@ public:
     // once it has been reached.
     long long line() const { return lineEnds_ + 1; }
 
+    // The data from where the next item starts (blanks and line ends
+    // skipped) to the end of what the buffer holds; empty at the end of the
+    // data. For readers of whole lines in a form they know; skip() then
+    // steps over what they took.
+    std::string_view ahead();
+    void skip(std::size_t count);
+
 private:
     bool more();
     // Steps over blanks and line ends; false at the end of the data.

@@ -49,6 +49,25 @@ inline void encodeMbfAt(double value, std::uint8_t* out) {
     std::memcpy(out, &raw, 8);
 }
 
+// encodeMbfAt for a single value: a normal single whose exponent the format
+// holds is moved bit for bit (8 bits of exponent, biased by 2 more, the sign,
+// and the 23 fraction bits at the top of the 55); the rest takes the
+// general path.
+inline void encodeSingleAt(float value, std::uint8_t* out) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    const std::uint32_t exponent = (bits >> 23) & 0xFF;
+    if (exponent == 0 || exponent > 253) {
+        encodeMbfAt(static_cast<double>(value), out);
+        return;
+    }
+    std::uint64_t raw = (static_cast<std::uint64_t>(exponent + 2) << 56) |
+                        (static_cast<std::uint64_t>(bits >> 31) << 55) |
+                        (static_cast<std::uint64_t>(bits & 0x7FFFFF) << 32);
+    if constexpr (std::endian::native == std::endian::big) raw = __builtin_bswap64(raw);
+    std::memcpy(out, &raw, 8);
+}
+
 }  // namespace
 
 std::array<std::uint8_t, 8> encodeMbf(double value) {
@@ -78,7 +97,7 @@ double decodeMbf(const std::uint8_t* bytes) { return decodeMbfInline(bytes); }
 
 RecordBytes encodeRecord(const CodeModule& m) {
     RecordBytes r{};
-    auto put = [&](int offset, float v) { encodeMbfAt(static_cast<double>(v), r.data() + offset); };
+    auto put = [&](int offset, float v) { encodeSingleAt(v, r.data() + offset); };
     put(0, m.kind);
     // The name in its 16 bytes, filled up with blanks.
     std::size_t length = std::min<std::size_t>(m.name.size(), kNameLength);
