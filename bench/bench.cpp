@@ -96,10 +96,9 @@ void addTimeRow(const std::string& figure, double ms, const std::string& baselin
     Row row{figure, fixed(ms, 2) + " ms", baseline, fixed(baseMs, 2) + " ms",
             baseMs > 0 ? fixed(ms / baseMs, 2) + "x" : "-"};
     if (limit > 0) {
-        std::string text = fixed(limit, 2);
-        while (text.back() == '0') text.pop_back();
-        if (text.back() == '.') text.pop_back();
-        row.goal = "<= " + text + "x";
+        std::ostringstream text;
+        text << limit;  // 1.5, 1, 0.4
+        row.goal = "<= " + text.str() + "x";
         row.verdict = verdictOf(baseMs > 0 && ms / baseMs <= limit);
     }
     rows.push_back(row);
@@ -209,6 +208,28 @@ void replaceWithSync(const fs::path& dir, std::size_t bytes) {
     ::rename(temp.c_str(), (dir / "FLOOR.DAT").c_str());
 }
 
+// What the disk alone costs a load: the work file of the loaded records
+// written anew in the same blocks and put in place of the old one (which goes
+// with it), with the folder flushed, as a load replaces its work file.
+void replaceWorkFile(const fs::path& dir, std::size_t bytes) {
+    static const std::string block(256 * 1024, 'x');
+    fs::path temp = dir / ".WORKLOC.CDE.floor";
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    for (std::size_t done = 0; done < bytes;) {
+        std::size_t n = std::min(block.size(), bytes - done);
+        if (::write(fd, block.data(), n) != static_cast<ssize_t>(n)) break;
+        done += n;
+    }
+    ::close(fd);
+    ::rename(temp.c_str(), (dir / "FLOOR.CDE").c_str());
+    int folder = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+}
+
 void benchSessionFiles(const fs::path& root) {
     for (long long n : {100000LL, 1000000LL}) {
         fs::path dir = root / ("files-" + std::to_string(n));
@@ -223,15 +244,21 @@ void benchSessionFiles(const fs::path& root) {
         int runs = large ? 7 : 11;
         auto [saveMs, awkMs] = sideBySide(runs, [&] { hp.save(file); }, [&] { processMs(awk); });
         addTimeRow("save .RDF, " + count(n) + " modules", saveMs, "awk sum over the file", awkMs, large ? 0.5 : 0);
-        auto [loadMs, awkMs2] = sideBySide(runs, [&] { hp.load(file); }, [&] { processMs(awk); });
-        addTimeRow("load .RDF, " + count(n) + " modules", loadMs, "awk sum over the file", awkMs2, large ? 0.4 : 0);
-        // The part of the save that is the disk's: the bound below which no
-        // save of this size can go while it flushes its file.
+        // The parts of a save and of a load that are the disk's: the bounds
+        // below which neither can go while it flushes its file.
         const std::size_t bytes = static_cast<std::size_t>(fs::file_size(file));
         replaceWithSync(dir, bytes);
         auto [floorMs, saveMs2] = sideBySide(runs, [&] { replaceWithSync(dir, bytes); }, [&] { hp.save(file); });
-        addTimeRow("disk floor: write, fsync, replace " + fixed(bytes / 1048576.0, 1) + " MiB", floorMs,
-                   "save", saveMs2);
+        addTimeRow("disk floor: write, fsync, replace " + fixed(bytes / 1048576.0, 1) + " MiB", floorMs, "save",
+                   saveMs2);
+        auto [loadMs, awkMs2] = sideBySide(runs, [&] { hp.load(file); }, [&] { processMs(awk); });
+        addTimeRow("load .RDF, " + count(n) + " modules", loadMs, "awk sum over the file", awkMs2, large ? 0.4 : 0);
+        const std::size_t workBytes = static_cast<std::size_t>(fs::file_size(dir / "WORKLOC.CDE"));
+        replaceWorkFile(dir, workBytes);
+        auto [workFloorMs, loadMs2] =
+            sideBySide(runs, [&] { replaceWorkFile(dir, workBytes); }, [&] { hp.load(file); });
+        addTimeRow("disk floor: write, replace " + fixed(workBytes / 1048576.0, 1) + " MiB work file, flush folder",
+                   workFloorMs, "load", loadMs2);
     }
 }
 

@@ -374,3 +374,33 @@ TEST(WorkFileSizes, ShortFileAddsNothingAndIsInputPastEnd) {
     EXPECT_EQ(sums.size, 10);
     file.close();
 }
+
+// The walk over the mapped file hands over what reads give, record after
+// record past a mapped window; a file too short still hands over the records
+// it holds before it fails.
+TEST(WorkFileRecords, WalkHandsOverWhatReadsGive) {
+    test::TempFolder folder;
+    WorkFile file(folder.path() / "WORKLOC.CDE");
+    file.recreate();
+    const long long count = 8192 + 7;
+    for (long long k = 1; k <= count; ++k)
+        file.write(k, CodeModule{static_cast<float>(k % 3), "M" + std::to_string(k), k / 7.0f, 1, 2, static_cast<float>(k)});
+    std::vector<long long> seen;
+    file.forEachRecord(count, [&](long long k, const CodeModule& m) {
+        seen.push_back(k);
+        const CodeModule r = file.read(k);
+        EXPECT_TRUE(m.kind == r.kind && m.name == r.name && m.value1 == r.value1 && m.value4 == r.value4) << k;
+    });
+    ASSERT_EQ(seen.size(), static_cast<std::size_t>(count));
+    for (std::size_t i = 0; i < seen.size(); ++i) ASSERT_EQ(seen[i], static_cast<long long>(i) + 1);
+
+    long long visited = 0;
+    try {
+        file.forEachRecord(count + 2, [&](long long, const CodeModule&) { ++visited; });
+        ADD_FAILURE() << "no failure";
+    } catch (const RuntimeFailure& f) {
+        EXPECT_EQ(f.code, 62);
+    }
+    EXPECT_EQ(visited, count);
+    file.close();
+}

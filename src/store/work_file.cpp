@@ -450,15 +450,18 @@ long long WorkFile::recordsInFile() {
     return ec ? 0 : static_cast<long long>(size) / kRecordLength;
 }
 
-void WorkFile::sumSizes(long long count, SizeSums& sums) {
-    if (count <= 0) return;
+template <typename Walk>
+long long WorkFile::walkMapped(long long count, bool wholeOrNothing, Walk&& walk) {
+    if (count <= 0) return 0;
     if (fd_ < 0) open();
     if (faults_) faults_->check(FaultPlace::WorkFileRead);
     flushWrites();
     struct stat st{};
     if (::fstat(fd_, &st) != 0) fail(errno);
-    const long long bytes = count * kRecordLength;
-    if (count > st.st_size / kRecordLength) throw RuntimeFailure{62};
+    const long long records = std::min(count, static_cast<long long>(st.st_size) / kRecordLength);
+    if (wholeOrNothing && records < count) throw RuntimeFailure{62};
+    if (records == 0) return 0;
+    const long long bytes = records * kRecordLength;
     void* p = ::mmap(nullptr, static_cast<std::size_t>(bytes), PROT_READ, MAP_SHARED, fd_, 0);
     if (p == MAP_FAILED) fail(errno);
     struct Unmap {
@@ -467,14 +470,33 @@ void WorkFile::sumSizes(long long count, SizeSums& sums) {
         ~Unmap() { ::munmap(p, length); }
     } unmap{p, static_cast<std::size_t>(bytes)};
     ::madvise(p, static_cast<std::size_t>(bytes), MADV_SEQUENTIAL);
-    // A window at a time, each let go once it is added up, so that the
-    // memory in use stays the same whatever the size of the file.
+    // A window at a time, each let go once it is walked, so that the memory
+    // in use stays the same whatever the size of the file.
     const auto* base = static_cast<const std::uint8_t*>(p);
     for (long long from = 0; from < bytes; from += kWindow) {
         const long long length = std::min(kWindow, bytes - from);
-        addSizes(base + from, static_cast<std::size_t>(length / kRecordLength), sums);
+        walk(base + from, from / kRecordLength, length / kRecordLength);
         ::madvise(const_cast<std::uint8_t*>(base + from), static_cast<std::size_t>(length), MADV_DONTNEED);
     }
+    return records;
+}
+
+void WorkFile::sumSizes(long long count, SizeSums& sums) {
+    // Nothing is added unless every record is there.
+    walkMapped(count, true, [&](const std::uint8_t* records, long long, long long n) {
+        addSizes(records, static_cast<std::size_t>(n), sums);
+    });
+}
+
+void WorkFile::forEachRecord(long long count, const std::function<void(long long, const CodeModule&)>& visit) {
+    CodeModule module;  // one for all records: the name keeps its storage
+    const long long walked = walkMapped(count, false, [&](const std::uint8_t* records, long long first, long long n) {
+        for (long long i = 0; i < n; ++i) {
+            decodeRecordAt(records + i * kRecordLength, module);
+            visit(first + i + 1, module);
+        }
+    });
+    if (walked < count) throw RuntimeFailure{62};
 }
 
 void WorkFileSource::sumSizes(long long count, SizeSums& sums) {
@@ -485,11 +507,7 @@ void WorkFileSource::sumSizes(long long count, SizeSums& sums) {
 
 void WorkFileSource::forEachModule(long long count, const std::function<void(long long, const CodeModule&)>& visit) {
     file_.open();
-    CodeModule module;  // one for all records: the name keeps its storage
-    for (long long k = 1; k <= count; ++k) {
-        file_.read(k, module);
-        visit(k, module);
-    }
+    file_.forEachRecord(count, visit);
     file_.close();
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,10 @@ public:
     // one walk over the file mapped once. A file shorter than `count`
     // records raises "Input past end of file" (62) before anything is added.
     void sumSizes(long long count, SizeSums& sums);
+    // Hands records 1 to `count` to `visit` in order, in the same kind of
+    // walk; a file shorter than `count` records raises "Input past end of
+    // file" (62) after the records it holds.
+    void forEachRecord(long long count, const std::function<void(long long, const CodeModule&)>& visit);
     void write(long long record, const CodeModule& module);
     // Records the file holds.
     long long recordsInFile();
@@ -76,6 +81,12 @@ public:
     long long opens() const { return opens_; }
 
 private:
+    // Walks the first `count` records mapped once, a window at a time, each
+    // let go once `walk(records, first, n)` has taken it; returns the records
+    // the file holds of those asked for (62 before any walking when it must
+    // hold them all).
+    template <typename Walk>
+    long long walkMapped(long long count, bool wholeOrNothing, Walk&& walk);
     const std::uint8_t* recordAt(long long record);
     const std::uint8_t* recordAtSlow(long long record);
     void flushWrites();
