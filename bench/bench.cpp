@@ -144,6 +144,22 @@ double processMs(const std::vector<std::string>& args, const fs::path& out = "/d
     return runProcess(args, out).ms;
 }
 
+// The peak memory of a program run as its own process. A process started
+// from this one counts this one's memory in its peak until it runs the
+// program, so the program is started from the small `time` when there is
+// one, which reports its child's peak alone.
+long peakKiB(const std::vector<std::string>& args, const fs::path& out, const fs::path& folder) {
+    if (!fs::exists("/usr/bin/time")) return runProcess(args, out).peakKiB;
+    const fs::path report = folder / "peak.txt";
+    std::vector<std::string> timed = {"/usr/bin/time", "-f", "%M", "-o", report.string()};
+    timed.insert(timed.end(), args.begin(), args.end());
+    runProcess(timed, out);
+    std::ifstream in(report);
+    long kib = 0;
+    in >> kib;
+    return kib;
+}
+
 // The least an in-process walk over a file can cost: its bytes read into an
 // aligned buffer in large blocks, nothing done with them.
 void readWholeFile(const fs::path& file) {
@@ -278,8 +294,8 @@ void benchSubcommands(const std::string& binary, const fs::path& root) {
             hp.compute();
             hp.save(file);
         }
-        fullPeaks.push_back(runProcess({binary, "report", "full", file.string()}, dir / "full.out").peakKiB);
-        exportPeaks.push_back(runProcess({binary, "export", file.string()}, dir / "export.out").peakKiB);
+        fullPeaks.push_back(peakKiB({binary, "report", "full", file.string()}, dir / "full.out", dir));
+        exportPeaks.push_back(peakKiB({binary, "export", file.string()}, dir / "export.out", dir));
     }
     const int runs = 7;
     const std::vector<std::string> phase = {binary, "report", "phase", file.string()};

@@ -230,39 +230,12 @@ ReadBack readModules(const std::string& text, std::size_t chunk) {
     return back;
 }
 
-}  // namespace
-
-// Module lines as saves write them are read a whole line at a time; every
-// other form goes through the item reader. Read one byte at a time, no line
-// is ever whole in the buffer: that is the reference.
-TEST(ModuleLines, ReadWholeGiveWhatTheItemReaderGives) {
-    const std::vector<std::string> lines = {
-        "1,\"ALPHA           \",100,200,400,233.3333\r\n",
-        "2,\"BETA            \",5000,10.5,20,30\r\n",
-        "0,\"GONE            \",-5,-.25,.5,7.\r\n",
-        "1,\"NINE DIGITS\",123456789,1234567890,999999999,0000000001\r\n",
-        "1,\"LONG DIGITS\",12345678901234567,1.2345678901234567,3,4\r\n",
-        "2,\"EXPONENTS\",1E+03,3d2,1e-7,2.5E1\r\n",
-        " 2 , \"SPACED\" , 5 , 6 , 7 , 8 \r\n",
-        "1,\"a, b\",1,2,3,4\n",
-        "1,\"TRAILING\"xx,1,2,3,4\r\n",
-        "\r\n\r\n1,\"AFTER BLANK LINES\",1,2,3,4\r\n",
-        "+1,\"PLUS\",+2,3,4,5\r\n",
-        "1,\"" + std::string(80, 'N') + "\",1,2,3,4\r\n",
-        "1,\"SEVEN\",1,2,3,4,\r\n2,\"NEXT\",1,2,3,4\r\n",
-        "1,\"LAST\",1,2,3,-0",
-    };
-    // The head of a saved session, with the count of the module items above.
-    TwoModuleFile two;
-    const std::size_t countLine = two.text.rfind("\r\n2\r\n");
-    ASSERT_NE(countLine, std::string::npos);
-    std::string text = two.text.substr(0, countLine) + "\r\n15\r\n";
-    for (const std::string& line : lines) text += line;
-
+// Every way of reading a text gives what reading it one byte at a time
+// gives, when no line is ever whole in the buffer.
+void expectReadAsByteByByte(const std::string& text, FileCheck::Outcome check, std::size_t modules) {
     const ReadBack reference = readModules(text, 1);
-    ASSERT_EQ(reference.check, FileCheck::Good);
-    ASSERT_EQ(reference.modules.size(), 15u);
-    EXPECT_EQ(reference.modules[6].name, "SPACED");
+    ASSERT_EQ(reference.check.outcome, check);
+    ASSERT_EQ(reference.modules.size(), modules);
     for (std::size_t chunk : {0, 7, 13, 64, 64 * 1024}) {
         const ReadBack back = readModules(text, chunk);
         EXPECT_EQ(back.check.outcome, reference.check.outcome) << chunk;
@@ -275,5 +248,45 @@ TEST(ModuleLines, ReadWholeGiveWhatTheItemReaderGives) {
                         sameBits(a.value3, b.value3) && sameBits(a.value4, b.value4))
                 << "module " << i << " chunk " << chunk;
         }
+    }
+}
+
+}  // namespace
+
+// Module lines as saves write them are read a whole line at a time; every
+// other form goes through the item reader, and must come out the same.
+TEST(ModuleLines, ReadWholeGiveWhatTheItemReaderGives) {
+    const std::vector<std::string> lines = {
+        "1,\"ALPHA           \",100,200,400,233.3333\r\n",
+        "2,\"BETA            \",5000,10.5,20,30\r\n",
+        "0,\"GONE            \",-5,-.25,.5,7.\r\n",
+        "1,\"NINE DIGITS\",123456789,1234567890,999999999,0000000001\r\n",
+        "1,\"LONG DIGITS\",12345678901234567,1.2345678901234567,3,4\r\n",
+        "2,\"DIGITS\",123456789012345,1234567890123456,000000000000001,.000000000000001\r\n",
+        "1,\"FORMS\",5.,-.5,-0,0.0\r\n",
+        "2,\"EXPONENTS\",1E+03,3d2,1e-7,2.5E1\r\n",
+        " 2 , \"SPACED\" , 5 , 6 , 7 , 8 \r\n",
+        "1,\"a, b\",1,2,3,4\n",
+        "1,\"TRAILING\"xx,1,2,3,4\r\n",
+        "\r\n\r\n1,\"AFTER BLANK LINES\",1,2,3,4\r\n",
+        "+1,\"PLUS\",+2,3,4,5\r\n",
+        "1,\"" + std::string(80, 'N') + "\",1,2,3,4\r\n",
+        "1,\"NO ROOM TO READ AHEAD AT ONCE, A LINE LONGER THAN THE BYTES LOOKED AT\",1,2,3,4\r\n",
+        "1,\"SEVEN\",1,2,3,4,\r\n2,\"NEXT\",1,2,3,4\r\n",
+        "1,\"LAST\",1,2,3,-0",
+    };
+    // The head of a saved session, with a count of module items.
+    TwoModuleFile two;
+    const std::size_t countLine = two.text.rfind("\r\n2\r\n");
+    ASSERT_NE(countLine, std::string::npos);
+    const std::string head = two.text.substr(0, countLine) + "\r\n";
+    std::string text = head + std::to_string(lines.size() + 1) + "\r\n";
+    for (const std::string& line : lines) text += line;
+    expectReadAsByteByByte(text, FileCheck::Good, lines.size() + 1);
+
+    // Items that are no numbers make a file damaged, however it is read.
+    for (const char* odd : {"1.2.3", "--1", "1-2", ".", "1\"2", "1 2"}) {
+        const std::string line = "1,\"ODD\"," + std::string(odd) + ",4,5,6\r\n";
+        expectReadAsByteByByte(head + "2\r\n" + lines[0] + line + std::string(80, ' '), FileCheck::Damaged, 1);
     }
 }

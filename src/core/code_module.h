@@ -34,7 +34,9 @@ inline double adaptedEquivalentSize(double total, double design, double code, do
 }
 
 // Size and variance of a list of modules, in DSI, added in record order (the
-// order shows in the last digit of a large total).
+// order shows in the last digit of a large total). The work file's walk
+// takes these steps for four records side by side; a change here is a change
+// there, which its test compares bit for bit.
 struct SizeSums {
     double size = 0;
     double variance = 0;
