@@ -83,7 +83,8 @@ public:
     void swapIn() {
         if (!temp_) return;
         withRecovery(program_, [&] { temp_->close(); });
-        withRecovery(program_, [&] { replacement_->commit(); });
+        // The work file is scratch: its name need not survive a crash.
+        withRecovery(program_, [&] { replacement_->commit(ReplacementFile::FolderFlush::Skip); });
     }
 
 private:

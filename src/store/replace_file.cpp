@@ -74,11 +74,11 @@ void ReplacementFile::sync() {
     if (::fsync(fd_.get()) != 0 && errno != EINVAL) fail(errno);
 }
 
-void ReplacementFile::commit() {
+void ReplacementFile::commit(FolderFlush folder) {
     fd_.reset();
     if (::rename(temp_.c_str(), target_.c_str()) != 0) fail(errno);
     committed_ = true;
-    syncFolder(target_.parent_path());
+    if (folder == FolderFlush::Flush) syncFolder(target_.parent_path());
 }
 
 int removeStaleReplacements(const std::filesystem::path& folder) {

@@ -40,8 +40,11 @@ public:
     void sync();
     // Closes the temporary file (when another writer works on it by name).
     void closeDescriptor() { fd_.reset(); }
-    // Closes the file and renames it over the target; may be retried.
-    void commit();
+    // Closes the file and renames it over the target; may be retried. The
+    // folder is flushed too, so that the new name survives a crash; a
+    // scratch file (the work file) leaves that out.
+    enum class FolderFlush { Flush, Skip };
+    void commit(FolderFlush folder = FolderFlush::Flush);
     bool committed() const { return committed_; }
 
 private:
