@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -24,7 +23,6 @@
 #include "store/file_descriptor.h"
 #include "store/file_layouts.h"
 #include "store/line_format.h"
-#include "store/replace_file.h"
 
 namespace zanto::cli {
 
@@ -352,21 +350,7 @@ void writeJson(std::ostream& out, const Options& o, const std::string& baseTitle
 void writeCoefficients(const std::string& path, SessionState& s) {
     std::string bytes;
     writeCoefficientsFile(s, [&](const std::string& line) { bytes += line; });
-    // The file is replaced only once it is written whole.
-    auto step = [&](const char* what, auto&& action) {
-        try {
-            action();
-        } catch (const RuntimeFailure& failure) {
-            throw CommandFailed{std::string(what) + " " + path + ": " + std::strerror(failure.systemError)};
-        }
-    };
-    std::unique_ptr<ReplacementFile> file;
-    step("cannot create", [&] { file = std::make_unique<ReplacementFile>(path, 0644); });
-    step("cannot write", [&] {
-        file->write(bytes);
-        file->sync();
-    });
-    step("cannot replace", [&] { file->commit(); });
+    replaceFileWith(path, bytes);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +22,7 @@
 #include "store/file_descriptor.h"
 #include "store/file_layouts.h"
 #include "store/line_format.h"
+#include "store/replace_file.h"
 
 namespace zanto::cli {
 
@@ -99,6 +101,23 @@ CliSession::CliSession() : workFile_(WorkFile::PrivateIn{temporaryFolder()}), mo
         throw CommandFailed{"cannot make a temporary work file in " + temporaryFolder().string() + ": " +
                             (failure.systemError ? std::strerror(failure.systemError) : errorText(failure.code))};
     }
+}
+
+void replaceFileWith(const std::string& path, std::string_view bytes) {
+    auto step = [&](const char* what, auto&& action) {
+        try {
+            action();
+        } catch (const RuntimeFailure& failure) {
+            throw CommandFailed{std::string(what) + " " + path + ": " + std::strerror(failure.systemError)};
+        }
+    };
+    std::unique_ptr<ReplacementFile> file;
+    step("cannot create", [&] { file = std::make_unique<ReplacementFile>(path, 0644); });
+    step("cannot write", [&] {
+        file->write(bytes);
+        file->sync();
+    });
+    step("cannot replace", [&] { file->commit(); });
 }
 
 void requireRegularFile(const std::string& path) {

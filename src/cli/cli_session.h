@@ -124,6 +124,11 @@ char* jsonNumberChars(float value, char* out);
 std::string utf8FromCp437(std::string_view text);
 std::string cp437FromUtf8(std::string_view text);
 
+// Puts `bytes` in place of the file at `path` once they are written whole
+// (the old file stays as it was until then); a failure is a CommandFailed
+// that names the step and the file.
+void replaceFileWith(const std::string& path, std::string_view bytes);
+
 // Refuses at once (FileRefused) an input that is a FIFO, a device or a
 // socket, which could keep the subcommand waiting.
 void requireRegularFile(const std::string& path);

@@ -1,8 +1,6 @@
 #include "cli/html_report.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <functional>
@@ -17,7 +15,6 @@
 #include "core/errors.h"
 #include "core/numbers.h"
 #include "model/figures.h"
-#include "store/replace_file.h"
 
 namespace zanto::cli {
 
@@ -671,21 +668,7 @@ int htmlReportCommand(const Arguments& arguments, std::ostream& out, std::ostrea
         if (!out) throw CommandFailed{"cannot write the output"};
         return 0;
     }
-    // The page is replaced only once it is written whole.
-    auto step = [&](const char* what, auto&& action) {
-        try {
-            action();
-        } catch (const RuntimeFailure& failure) {
-            throw CommandFailed{std::string(what) + " " + output + ": " + std::strerror(failure.systemError)};
-        }
-    };
-    std::unique_ptr<ReplacementFile> file;
-    step("cannot create", [&] { file = std::make_unique<ReplacementFile>(output, 0644); });
-    step("cannot write", [&] {
-        file->write(page);
-        file->sync();
-    });
-    step("cannot replace", [&] { file->commit(); });
+    replaceFileWith(output, page);
     return 0;
 }
 

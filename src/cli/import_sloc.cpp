@@ -10,7 +10,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <map>
-#include <memory>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,7 +19,6 @@
 #include "cli/cli_session.h"
 #include "cli/commands.h"
 #include "store/file_layouts.h"
-#include "store/replace_file.h"
 #include "core/errors.h"
 
 namespace zanto::cli {
@@ -267,21 +265,7 @@ int importSlocCommand(const Arguments& args, std::ostream& out, std::ostream& er
         out.flush();
         if (!out) throw CommandFailed{"cannot write the output"};
     } else {
-        // The file is replaced only once it is written whole.
-        auto step = [&](const char* what, auto&& action) {
-            try {
-                action();
-            } catch (const RuntimeFailure& failure) {
-                throw CommandFailed{std::string(what) + " " + output + ": " + std::strerror(failure.systemError)};
-            }
-        };
-        std::unique_ptr<ReplacementFile> file;
-        step("cannot create", [&] { file = std::make_unique<ReplacementFile>(output, 0644); });
-        step("cannot write", [&] {
-            file->write(bytes);
-            file->sync();
-        });
-        step("cannot replace", [&] { file->commit(); });
+        replaceFileWith(output, bytes);
     }
     err.flush();
     return 0;
