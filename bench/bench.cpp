@@ -723,6 +723,11 @@ int main(int argc, char** argv) {
         std::cerr << "benchmark failed with error " << f.code << "\n";
     }
     printTable();
+    // ZANTO_BENCH_KEEP keeps the generated files for a closer look.
+    if (std::getenv("ZANTO_BENCH_KEEP")) {
+        std::cerr << "benchmark files kept in " << root.string() << "\n";
+        return 0;
+    }
     std::error_code ec;
     fs::remove_all(root, ec);
     return 0;
