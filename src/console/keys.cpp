@@ -8,6 +8,14 @@ namespace zanto {
 
 namespace {
 
+// "F1" to "F10", built in place (the compiler misreads a literal joined to a
+// temporary string as an overlapping copy).
+std::string functionKey(int f) {
+    std::string name = "F";
+    name += std::to_string(f);
+    return name;
+}
+
 std::string extendedName(KeyVariant variant, int scan) {
     switch (scan) {
         case 77: return words::kRight;
@@ -25,13 +33,13 @@ std::string extendedName(KeyVariant variant, int scan) {
     int f = scan - 58;
     switch (variant) {
         case KeyVariant::Main:
-            return (f == 1 || f == 2 || f == 6) ? "F" + std::to_string(f) : words::kOff;
+            return (f == 1 || f == 2 || f == 6) ? functionKey(f) : words::kOff;
         case KeyVariant::Maintenance:
-            return (f >= 1 && f <= 4) ? "F" + std::to_string(f) : words::kOff;
+            return (f >= 1 && f <= 4) ? functionKey(f) : words::kOff;
         case KeyVariant::CodeModule:
-            return f <= 8 ? "F" + std::to_string(f) : words::kOff;
+            return f <= 8 ? functionKey(f) : words::kOff;
         case KeyVariant::Coefficients:
-            return (f == 1 || f == 2 || f == 3 || f == 5) ? "F" + std::to_string(f) : words::kOff;
+            return (f == 1 || f == 2 || f == 3 || f == 5) ? functionKey(f) : words::kOff;
     }
     return words::kOff;
 }
