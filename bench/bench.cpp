@@ -391,7 +391,7 @@ std::vector<CompletedProject> syntheticProjects(long long n, const fs::path& csv
     return projects;
 }
 
-void benchCalibrate(const fs::path& root) {
+void benchCalibrate(const std::string& binary, const fs::path& root) {
     fs::path dir = root / "calibrate";
     fs::create_directories(dir);
     ModeCoefficientTable base;
@@ -408,20 +408,17 @@ void benchCalibrate(const fs::path& root) {
     for (long long n : {50000LL, 100000LL}) {
         const fs::path csv = dir / ("HISTORY" + std::to_string(n) + ".csv");
         const std::vector<CompletedProject> projects = syntheticProjects(n, csv);
-        FixedClock clock{2026, 12, 22, 14, 5, 9};
-        std::ofstream null("/dev/null");
-        std::ostringstream err;
-        const std::vector<std::string> args = {"calibrate", csv.string(), "--fit", "ab", "--format", "json",
-                                               "-o", (dir / "LOCAL.RCF").string()};
+        // The command and its baseline both as whole processes.
+        const std::vector<std::string> command = {binary,  "calibrate", csv.string(), "--fit", "ab", "--format",
+                                                  "json",  "-o",        (dir / "LOCAL.RCF").string()};
         const std::vector<std::string> awk = {"awk", "-F,", "{ s += $6 } END { print s }", csv.string()};
         Run r;
-        std::tie(r.commandMs, r.awkMs) = sideBySide(
-            7, [&] { runSubcommand(args, null, err, clock); }, [&] { processMs(awk); });
+        std::tie(r.commandMs, r.awkMs) =
+            sideBySide(7, [&] { processMs(command, dir / "calibrate.out"); }, [&] { processMs(awk); });
         std::vector<double> fit;
         for (int i = 0; i < 7; ++i)
             fit.push_back(timeMs([&] { calibrate(projects, base, FitKind::ConstantAndExponent); }));
         r.fitMs = median(fit);
-        if (!err.str().empty()) std::cerr << err.str();
         runs.push_back(r);
     }
     addTimeRow("calibrate --fit ab, 100,000 projects (CSV, fit, leave-one-out, JSON, .RCF)", runs[1].commandMs,
@@ -716,7 +713,7 @@ int main(int argc, char** argv) {
         if (wanted("subcommands")) benchSubcommands(binary, root);
         if (wanted("terminal")) benchTerminal(binary, root);
         if (wanted("keys")) benchKeyLatency(binary, root);
-        if (wanted("calibrate")) benchCalibrate(root);
+        if (wanted("calibrate")) benchCalibrate(binary, root);
     } catch (const std::exception& e) {
         std::cerr << "benchmark failed: " << e.what() << "\n";
     } catch (const RuntimeFailure& f) {
