@@ -26,7 +26,7 @@ namespace {
 constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// No line in the saved form is longer: a kind, a name of 64 bytes in quotes,
+// No line in the saved form is longer: a kind, a name of 63 bytes in quotes,
 // four values of 24 characters, the commas and the line end.
 constexpr std::size_t kLongestLine = 256;
 // What a part reads at a time, and the records it writes at a time.

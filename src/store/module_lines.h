@@ -19,7 +19,7 @@ class WorkFile;
 bool plainNumberAt(const char*& p, const char* end, float& value);
 
 // A module line as a save writes it: `kind,"name",v1,v2,v3,v4` and CR LF,
-// kind 0, 1 or 2, the name without quotes or line ends and at most 64 bytes,
+// kind 0, 1 or 2, the name without quotes or line ends and under 64 bytes,
 // the values plain numbers. Writes the record the item reader's module would
 // make at `record` and steps `p` past the line end; false, with `p` where it
 // was, for a line in any other form or one that runs past `end`.
