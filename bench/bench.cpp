@@ -225,11 +225,13 @@ void replaceWithSync(const fs::path& dir, std::size_t bytes) {
 }
 
 // What the disk alone costs a load: the work file of the loaded records
-// written anew in the same blocks and put in place of the old one (which goes
-// with it), with the folder flushed, as a load replaces its work file.
+// written anew in the same blocks and swapped in for the old one (which goes
+// with it), as a load puts its work file in place; a rename where the file
+// system cannot swap names.
 void replaceWorkFile(const fs::path& dir, std::size_t bytes) {
     static const std::string block(256 * 1024, 'x');
     fs::path temp = dir / ".WORKLOC.CDE.floor";
+    fs::path target = dir / "FLOOR.CDE";
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return;
     for (std::size_t done = 0; done < bytes;) {
@@ -238,11 +240,10 @@ void replaceWorkFile(const fs::path& dir, std::size_t bytes) {
         done += n;
     }
     ::close(fd);
-    ::rename(temp.c_str(), (dir / "FLOOR.CDE").c_str());
-    int folder = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
+    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+        ::unlink(temp.c_str());
+    } else {
+        ::rename(temp.c_str(), target.c_str());
     }
 }
 
@@ -273,7 +274,7 @@ void benchSessionFiles(const fs::path& root) {
         replaceWorkFile(dir, workBytes);
         auto [workFloorMs, loadMs2] =
             sideBySide(runs, [&] { replaceWorkFile(dir, workBytes); }, [&] { hp.load(file); });
-        addTimeRow("disk floor: write, replace " + fixed(workBytes / 1048576.0, 1) + " MiB work file, flush folder",
+        addTimeRow("disk floor: write, swap in " + fixed(workBytes / 1048576.0, 1) + " MiB work file",
                    workFloorMs, "load", loadMs2);
     }
 }

@@ -39,6 +39,8 @@ public:
             chunk_);
     }
 
+    std::string_view bytes() const { return bytes_; }
+
 private:
     std::string_view bytes_;
     std::size_t chunk_ = 0;

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -12,6 +14,9 @@
 #include "core/numbers.h"
 #include "store/file_layouts.h"
 #include "store/line_format.h"
+#include "store/file_descriptor.h"
+#include "store/module_lines.h"
+#include "fixtures.h"
 #include "shell/session_file.h"
 #include "scenario.h"
 #include "core/errors.h"
@@ -289,4 +294,190 @@ TEST(ModuleLines, ReadWholeGiveWhatTheItemReaderGives) {
         const std::string line = "1,\"ODD\"," + std::string(odd) + ",4,5,6\r\n";
         expectReadAsByteByByte(head + "2\r\n" + lines[0] + line + std::string(80, ' '), FileCheck::Damaged, 1);
     }
+}
+
+namespace {
+
+// A session file read the two ways into work files: by the item reader
+// alone, and with the bulk reader offered the module lines (which may leave
+// them to the item reader). Both ways must give the same check and the same
+// record bytes; `taken` says whether the bulk reader took the lines.
+struct BothWays {
+    FileCheck alone;
+    FileCheck offered;
+    std::string aloneRecords;
+    std::string offeredRecords;
+    bool taken = false;
+};
+
+BothWays readBothWays(const std::string& text) {
+    test::TempFolder folder;
+    folder.write("S.RDF", text);
+    BothWays both;
+    auto readInto = [&](const std::string& name, bool offer, FileCheck& check) {
+        const std::filesystem::path data = folder.path() / "S.RDF";
+        FileDescriptor fd(::open(data.c_str(), O_RDONLY | O_CLOEXEC));
+        ItemReader in([&](char* buffer, std::size_t capacity) {
+            return static_cast<std::size_t>(std::max<ssize_t>(0, ::read(fd.get(), buffer, capacity)));
+        });
+        WorkFile work(folder.path() / name);
+        work.recreate();
+        SessionState staged;
+        std::function<bool(long long, long long)> storeAll;
+        if (offer)
+            storeAll = [&](long long offset, long long count) {
+                both.taken = loadSavedModuleLines(fd.get(), offset, count, work);
+                return both.taken;
+            };
+        check = readSessionFile(
+            in, staged, [&](long long k, const CodeModule& m) { work.write(k, m); }, storeAll);
+        work.close();
+        return folder.read(name);
+    };
+    both.aloneRecords = readInto("ALONE.CDE", false, both.alone);
+    both.offeredRecords = readInto("OFFERED.CDE", true, both.offered);
+    return both;
+}
+
+void expectSameBothWays(const BothWays& both, const std::string& what) {
+    EXPECT_EQ(both.offered.outcome, both.alone.outcome) << what;
+    EXPECT_EQ(both.offered.reason(), both.alone.reason()) << what;
+    if (both.alone == FileCheck::Good) {
+        EXPECT_TRUE(both.offeredRecords == both.aloneRecords) << what;
+    }
+}
+
+// The head of a saved session up to its module count.
+std::string sessionHead() {
+    TwoModuleFile two;
+    const std::size_t countLine = two.text.rfind("\r\n2\r\n");
+    return two.text.substr(0, countLine) + "\r\n";
+}
+
+std::string withModules(const std::string& head, long long count, const std::string& lines) {
+    return head + std::to_string(count) + "\r\n" + lines;
+}
+
+}  // namespace
+
+// Every number form a module line may hold in the saved form: the bulk
+// reader takes the line and gives the bits the item reader gives.
+TEST(BulkModuleLines, NumbersInTheSavedFormGiveTheItemReadersBits) {
+    const char* const numbers[] = {
+        "0", "-0", "0.0", "-0.000", ".5", "-.25", "5.", "-7.", "1", "9", "42", "1234567", "-1234567",
+        "12345678", "123456789", "999999999", "16777216", "16777217", "16777219", "33554435", ".1", ".2", ".3",
+        "1.166667", "34457.17", "233.3333", "8.333333", ".0000001", ".00000001", "0000001", "00000000001.5",
+        "1234567.1234567", "9999999.9999999", "12345678.5", "1.23456789", "123456789012345",
+        "1234567890.12345", ".000000000000000000001", "100000000000000", "1000000.00000000", "1.701412",
+        "3.402823", "0.30000001", "2.5", "3.5", "-2.5", "4503599627370.49", "1.00000005960464",
+    };
+    const std::string head = sessionHead();
+    std::string lines;
+    long long count = 0;
+    for (const char* n : numbers) {
+        for (const std::string& line : {"1,\"N" + std::string(n) + "\"," + n + ",2,3," + n + "\r\n",
+                                        "2,\"SIXTEEN BYTES...\",1," + std::string(n) + "," + n + ",4\r\n"}) {
+            lines += line;
+            ++count;
+        }
+    }
+    // One line at a time, so that a difference names its number, then all.
+    for (const char* n : numbers) {
+        const std::string line = "0,\"ONE\"," + std::string(n) + "," + n + "," + n + "," + n + "\r\n";
+        const BothWays both = readBothWays(withModules(head, 1, line));
+        EXPECT_TRUE(both.taken) << n;
+        expectSameBothWays(both, n);
+    }
+    const BothWays all = readBothWays(withModules(head, count, lines));
+    ASSERT_EQ(all.alone, FileCheck::Good);
+    EXPECT_TRUE(all.taken);
+    expectSameBothWays(all, "all numbers");
+}
+
+// Lines in any other form, damaged files and files that end oddly: the bulk
+// reader leaves the lines to the item reader, so the check (with its line)
+// and the records are the item reader's.
+TEST(BulkModuleLines, AnyOtherFormIsTheItemReadersToRead) {
+    const std::string head = sessionHead();
+    const std::string good = "1,\"ALPHA           \",100,200,400,233.3333\r\n";
+    struct Case {
+        long long count;
+        std::string lines;
+        bool taken;
+        const char* what;
+    } cases[] = {
+        {2, good + good, true, "saved form"},
+        {2, good + good + "garbage after the last line, \"never read", true, "whatever follows the lines"},
+        {1, good + good, true, "more lines than the count"},
+        {2, good + "1,\"ALPHA\",100,200,400,233.3333", false, "last line without its line end"},
+        {2, good + "1,\"ALPHA\",100,200,400,233.3333\n", false, "line feed alone"},
+        {2, good + "\r\n" + good, false, "a blank line"},
+        {2, " " + good + good, false, "a leading blank"},
+        {2, good + "1,\"ALPHA\",1E+03,200,400,2\r\n", false, "an exponent"},
+        {2, good + "+1,\"ALPHA\",1,200,400,2\r\n", false, "a plus sign"},
+        {2, good + "1,\"A, B\",1,200,400,2\r\n", true, "a comma in the name"},
+        {2, good + "1,\"" + std::string(63, 'L') + "\",1,2,3,4\r\n", true, "a name of 63 bytes"},
+        {2, good + "1,\"" + std::string(64, 'L') + "\",1,2,3,4\r\n", false, "a name of 64 bytes"},
+        {2, good + "1,\"SPLIT\",1,2,\r\n3,4\r\n", false, "a line split in two"},
+        {2, good + "1,\"TRAIL\"x,1,2,3,4\r\n", false, "bytes after the name's quote"},
+        {2, good + "1,\"ALPHA\",1,2,3,4,\r\n", false, "a comma at the end"},
+        {2, good + "1,\"ALPHA\",1,2,3,1234567890123456\r\n", false, "sixteen significant digits"},
+        {2, good + "1,\"ALPHA\",1,2,3,1.2.3\r\n", false, "two points"},
+        {3, good + good, false, "fewer lines than the count"},
+        {2, good + "3,\"ALPHA\",1,2,3,4\r\n", false, "a kind that does not exist"},
+        {2, good + "1,\"ALPHA\",3E+38,2,3,4\r\n", false, "a value too large for a record"},
+        {2, good + "1,\"ALPHA\",abc,2,3,4\r\n", false, "an item that is not a number"},
+        {2, good + "1,\"ALPHA\",-,2,3,4\r\n", false, "a minus alone"},
+    };
+    for (const Case& c : cases) {
+        const BothWays both = readBothWays(withModules(head, c.count, c.lines));
+        EXPECT_EQ(both.taken, c.taken) << c.what << ": " << both.alone.reason();
+        expectSameBothWays(both, c.what);
+    }
+    // The count line itself in other forms.
+    expectSameBothWays(readBothWays(head + "2 \r\n" + good + good), "a blank after the count");
+    expectSameBothWays(readBothWays(head + "2,\r\n" + good + good), "a comma after the count");
+    expectSameBothWays(readBothWays(head + "2\n" + good + good), "a line feed after the count");
+}
+
+// A file large enough to be read in several parts, with one line out of the
+// saved form at the start, at a part's border or at the end: each is left to
+// the item reader, and a damaged line is named as the item reader names it.
+TEST(BulkModuleLines, ManyPartsGiveTheItemReadersRecordsAndFaults) {
+    const std::string head = sessionHead();
+    std::vector<std::string> lines;
+    const long long n = 120000;  // about 5 MiB: eight parts
+    for (long long k = 1; k <= n; ++k) {
+        const CodeModule m = k % 3 ? newModule("N" + std::to_string(k), static_cast<float>(k % 977) + 0.25f,
+                                               static_cast<float>(k % 5003), static_cast<float>(k) / 7.0f)
+                                   : adaptedModule("A" + std::to_string(k), static_cast<float>(k), 10.5f, 20, 33.3f);
+        lines.push_back(moduleLine(m));
+    }
+    auto join = [&](long long count) {
+        std::string text = withModules(head, count, "");
+        for (const std::string& line : lines) text += line;
+        return text;
+    };
+    const BothWays plain = readBothWays(join(n));
+    ASSERT_EQ(plain.alone, FileCheck::Good);
+    EXPECT_TRUE(plain.taken);
+    expectSameBothWays(plain, "saved form");
+    EXPECT_EQ(plain.offeredRecords.size(), static_cast<std::size_t>(n) * 64);
+    // Fewer modules than lines: only the count is read.
+    const BothWays part = readBothWays(join(n / 2 + 7));
+    EXPECT_TRUE(part.taken);
+    expectSameBothWays(part, "a count below the lines");
+
+    const std::string original = lines[0];
+    for (std::size_t at : {std::size_t{0}, lines.size() / 8, lines.size() / 2 + 1, lines.size() - 1}) {
+        for (const char* odd : {" 1,\"ODD\",1,2,3,4\r\n", "1,\"ODD\",1E+03,2,3,4\r\n", "7,\"BAD\",1,2,3,4\r\n"}) {
+            const std::string kept = lines[at];
+            lines[at] = odd;
+            const BothWays both = readBothWays(join(n));
+            EXPECT_FALSE(both.taken) << at << " " << odd;
+            expectSameBothWays(both, std::to_string(at) + " " + std::string(odd));
+            lines[at] = kept;
+        }
+    }
+    EXPECT_EQ(lines[0], original);
 }

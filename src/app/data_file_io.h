@@ -33,6 +33,8 @@ public:
     // 0 at the end.
     std::size_t fill(char* buffer, std::size_t capacity);
     void close();
+    // The open file, for reads that take their own offsets (-1 once closed).
+    int descriptor() const { return fd_; }
 
 private:
     Program& program_;

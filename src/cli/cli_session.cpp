@@ -22,6 +22,7 @@
 #include "store/file_descriptor.h"
 #include "store/file_layouts.h"
 #include "store/line_format.h"
+#include "store/module_lines.h"
 #include "store/replace_file.h"
 
 namespace zanto::cli {
@@ -176,14 +177,27 @@ void CliSession::loadSession(const std::string& path) {
     // modules go into the (private) work file as they are read.
     SessionState staged = state_;
     totals_ = ModuleTotals{};
+    totalsToCount_ = 0;
     FileCheck check;
     try {
         workFile_.recreate();
-        check = readSessionFile(in, staged, [&](long long record, const CodeModule& module) {
-            workFile_.write(record, module);
-            totals_.add(module);
-        });
+        long long bulk = 0;
+        check = readSessionFile(
+            in, staged,
+            [&](long long record, const CodeModule& module) {
+                workFile_.write(record, module);
+                totals_.add(module);
+                bulk = 0;
+            },
+            [&](long long offset, long long count) {
+                if (!loadSavedModuleLines(fd.get(), offset, count, workFile_)) return false;
+                bulk = count;
+                return true;
+            });
         workFile_.close();
+        // Lines taken in bulk are counted from their records when the
+        // totals are asked for: a record holds the very values read.
+        if (check == FileCheck::Good) totalsToCount_ = bulk;
     } catch (const ReadFailed& failure) {
         throw FileRefused{path, std::string("cannot read: ") + std::strerror(failure.err)};
     } catch (const RuntimeFailure& failure) {
@@ -207,6 +221,19 @@ void CliSession::storeModules(const std::vector<CodeModule>& records) {
         throw CommandFailed{"temporary work file: " + errorText(failure.code)};
     }
     state_.moduleCount = static_cast<float>(records.size());
+}
+
+const ModuleTotals& CliSession::totals() {
+    if (totalsToCount_ > 0) {
+        const long long count = totalsToCount_;
+        totalsToCount_ = 0;
+        try {
+            modules_.forEachModule(count, [&](long long, const CodeModule& module) { totals_.add(module); });
+        } catch (const RuntimeFailure& failure) {
+            throw CommandFailed{"temporary work file: " + errorText(failure.code)};
+        }
+    }
+    return totals_;
 }
 
 bool CliSession::computeEstimate() {

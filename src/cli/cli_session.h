@@ -100,7 +100,7 @@ public:
 
     // After loadSession: the totals of the modules read, and whether the
     // computation found no size.
-    const ModuleTotals& totals() const { return totals_; }
+    const ModuleTotals& totals();
     bool withoutSize() const { return withoutSize_; }
 
     // Walks the work file, records 1 to moduleCount.
@@ -111,6 +111,7 @@ private:
     WorkFile workFile_;
     WorkFileSource modules_;
     ModuleTotals totals_;
+    long long totalsToCount_ = 0;  // records loaded in bulk, not yet in totals_
     bool withoutSize_ = false;
 };
 

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include "store/file_layouts.h"
 #include "store/file_descriptor.h"
 #include "store/line_format.h"
+#include "store/module_lines.h"
 #include "store/replace_file.h"
 #include "app/estimating.h"
 #include "reports/phase_display.h"
@@ -79,12 +81,20 @@ public:
         withRecovery(program_, [&] { temp_->write(record, module); });
     }
 
+    // All `count` module lines from `offset` of the data file at once, when
+    // they are in the saved form; false leaves them to store(), which writes
+    // every record again.
+    bool storeAll(int dataFile, long long offset, long long count) {
+        if (!temp_) prepare();
+        return loadSavedModuleLines(dataFile, offset, count, *temp_);
+    }
+
     // Puts the new file in place of the work file (when any record was stored).
     void swapIn() {
         if (!temp_) return;
         withRecovery(program_, [&] { temp_->close(); });
         // The work file is scratch: its name need not survive a crash.
-        withRecovery(program_, [&] { replacement_->commit(ReplacementFile::FolderFlush::Skip); });
+        withRecovery(program_, [&] { replacement_->commitByExchange(); });
     }
 
 private:
@@ -182,8 +192,13 @@ void loadSessionFile(Program& program) {
     ItemReader in([&](char* buffer, std::size_t capacity) { return file.fill(buffer, capacity); });
     SessionState staged = s;
     StagedWorkFile work(program);
-    FileCheck check =
-        readSessionFile(in, staged, [&](long long record, const CodeModule& module) { work.store(record, module); });
+    // A test's fault plan aims at the reads and writes of the item reader's
+    // path: with one in force, every line goes that way.
+    std::function<bool(long long, long long)> storeAll;
+    if (program.faults.idle())
+        storeAll = [&](long long offset, long long count) { return work.storeAll(file.descriptor(), offset, count); };
+    FileCheck check = readSessionFile(
+        in, staged, [&](long long record, const CodeModule& module) { work.store(record, module); }, storeAll);
     file.close();
     if (check != FileCheck::Good) {
         refuseSessionFile(program, check);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "store/line_format.h"
+#include "store/module_lines.h"
 
 namespace zanto {
 
@@ -199,49 +200,6 @@ void fitRecord(float& v) {
     if (std::fabs(v) > kRecordMax && std::fabs(v) <= kRecordMaxWritten) v = std::copysign(kRecordMax, v);
 }
 
-constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-// A number item as a save writes it, from `p` up to the first character that
-// is not part of it: an optional minus, digits with at most one point. Gives
-// the value the item reader gives (quickNumber's steps, in the same pass that
-// finds the item's end), or false for any other form, which is left to the
-// item reader.
-bool plainNumberAt(const char*& p, const char* end, float& value) {
-    const char* start = p;
-    const bool negative = p < end && *p == '-';
-    if (negative) ++p;
-    std::uint64_t mantissa = 0;
-    int significant = 0;
-    int fraction = 0;
-    bool point = false;
-    bool anyDigit = false;
-    for (; p < end; ++p) {
-        const char c = *p;
-        if (c >= '0' && c <= '9') {
-            anyDigit = true;
-            if (point) ++fraction;
-            if (mantissa == 0 && c == '0') continue;
-            if (++significant > 15) return false;
-            mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
-        } else if (c == '.' && !point) {
-            point = true;
-        } else {
-            break;
-        }
-    }
-    if (!anyDigit || p == end || p - start > 24 || fraction > 22) return false;
-    if (mantissa == 0) {
-        value = 0.0f;
-        return true;
-    }
-    // Both operands are exact doubles: one rounding, then the single.
-    double v = static_cast<double>(mantissa);
-    if (fraction > 0) v /= kPowersOfTen[fraction];
-    value = static_cast<float>(negative ? -v : v);
-    return true;
-}
-
 // A module line as every save writes it - kind, name in quotes, four values,
 // nothing else between them - read in one pass where it lies in the
 // reader's buffer. Gives what the item reader gives for the same line; false,
@@ -327,7 +285,8 @@ void appendModuleLine(std::string& out, const CodeModule& m) {
 }
 
 FileCheck readSessionFile(ItemReader& in, SessionState& staged,
-                          const std::function<void(long long, const CodeModule&)>& storeModule) {
+                          const std::function<void(long long, const CodeModule&)>& storeModule,
+                          const std::function<bool(long long, long long)>& storeAll) {
     try {
         FileCheck version = checkVersion(in, staged);
         if (version != FileCheck::Good) return version;
@@ -337,6 +296,9 @@ FileCheck readSessionFile(ItemReader& in, SessionState& staged,
         if (!(count >= 0 && count <= 1e18f) || count != std::floor(count))
             return damaged(in.line(), "the module count is not a whole number from 0 up");
         const long long n = static_cast<long long>(count);
+        // Lines in the saved form are taken in bulk; the item reader goes on
+        // from here with anything else.
+        if (n > 0 && storeAll && storeAll(in.offset(), n)) return {};
         CodeModule m;  // one for all lines: the name keeps its storage
         for (long long k = 1; k <= n; ++k) {
             long long line = 0;

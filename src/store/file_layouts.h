@@ -51,8 +51,13 @@ void appendModuleLine(std::string& out, const CodeModule& module);
 // in order from record 1, to `storeModule`. Ratings must be 1 to 7 (the mode 1
 // to 4), moduleCount a whole number from 0 to the module lines present, a
 // module's kind 0, 1 or 2 and its values within the work file's range.
+// Before the first module line `storeAll(offset, count)`, when given, may
+// take all of them at once from the byte of the data where the next item
+// would start (loadSavedModuleLines); when it gives false the module lines
+// are read item by item, and given to `storeModule` from record 1 on.
 FileCheck readSessionFile(ItemReader& in, SessionState& staged,
-                          const std::function<void(long long record, const CodeModule&)>& storeModule);
+                          const std::function<void(long long record, const CodeModule&)>& storeModule,
+                          const std::function<bool(long long offset, long long count)>& storeAll = {});
 // Copies the fields a session file holds.
 void takeSessionFields(SessionState& to, SessionState& from);
 

@@ -199,7 +199,8 @@ bool isNumberText(std::string_view text) {
     return i == text.size();
 }
 
-ItemReader::ItemReader(std::string_view bytes) : pos_(bytes.data()), end_(bytes.data() + bytes.size()) {}
+ItemReader::ItemReader(std::string_view bytes)
+    : pos_(bytes.data()), end_(bytes.data() + bytes.size()), base_(bytes.data()) {}
 
 ItemReader::ItemReader(Fill fill, std::size_t chunk) : fill_(std::move(fill)), buffer_(std::max<std::size_t>(chunk, 1)) {}
 
@@ -210,7 +211,9 @@ bool ItemReader::more() {
         finished_ = true;
         return false;
     }
+    before_ += end_ - base_;
     pos_ = buffer_.data();
+    base_ = pos_;
     end_ = pos_ + n;
     return true;
 }

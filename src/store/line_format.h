@@ -96,6 +96,8 @@ public:
     // steps over what they took.
     std::string_view ahead();
     void skip(std::size_t count);
+    // How many bytes of the data lie before the next one to be taken.
+    long long offset() const { return before_ + (pos_ - base_); }
 
 private:
     bool more();
@@ -107,6 +109,8 @@ private:
     std::vector<char> buffer_;
     const char* pos_ = nullptr;
     const char* end_ = nullptr;
+    const char* base_ = nullptr;  // where the bytes in hand start
+    long long before_ = 0;        // bytes of the data before them
     bool finished_ = false;
     long long lineEnds_ = 0;  // line ends stepped over
     std::string item_;

@@ -1,6 +1,7 @@
 #include "store/replace_file.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <string>
 #include <csignal>
@@ -79,6 +80,19 @@ void ReplacementFile::commit(FolderFlush folder) {
     if (::rename(temp_.c_str(), target_.c_str()) != 0) fail(errno);
     committed_ = true;
     if (folder == FolderFlush::Flush) syncFolder(target_.parent_path());
+}
+
+void ReplacementFile::commitByExchange() {
+    fd_.reset();
+    if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) == 0) {
+        committed_ = true;
+        // Only a name is left of the old file to remove; should that fail,
+        // the next save in the folder removes it once this process is gone.
+        ::unlink(temp_.c_str());
+        return;
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOENT && errno != ENOTSUP) fail(errno);
+    commit(FolderFlush::Skip);
 }
 
 int removeStaleReplacements(const std::filesystem::path& folder) {

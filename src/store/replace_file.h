@@ -45,6 +45,11 @@ public:
     // scratch file (the work file) leaves that out.
     enum class FolderFlush { Flush, Skip };
     void commit(FolderFlush folder = FolderFlush::Flush);
+    // The same for a scratch file (the work file), without the writeback
+    // a rename over a file starts: the two files swap their names in one
+    // step and the old one, now under the temporary name, is removed. Where
+    // the file system cannot swap names, or there is no old file, a rename.
+    void commitByExchange();
     bool committed() const { return committed_; }
 
 private:

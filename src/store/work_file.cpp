@@ -95,18 +95,19 @@ inline double decodeMbfInline(const std::uint8_t* bytes) {
 
 double decodeMbf(const std::uint8_t* bytes) { return decodeMbfInline(bytes); }
 
-RecordBytes encodeRecord(const CodeModule& m) {
-    RecordBytes r{};
-    auto put = [&](int offset, float v) { encodeSingleAt(v, r.data() + offset); };
-    put(0, m.kind);
+void encodeRecordAt(float kind, std::string_view name, const float (&values)[4], std::uint8_t* out) {
+    encodeSingleAt(kind, out);
     // The name in its 16 bytes, filled up with blanks.
-    std::size_t length = std::min<std::size_t>(m.name.size(), kNameLength);
-    std::memcpy(r.data() + kNameOffset, m.name.data(), length);
-    std::memset(r.data() + kNameOffset + length, ' ', kNameLength - length);
-    put(kValueOffset, m.value1);
-    put(kValueOffset + 8, m.value2);
-    put(kValueOffset + 16, m.value3);
-    put(kValueOffset + 24, m.value4);
+    std::size_t length = std::min<std::size_t>(name.size(), kNameLength);
+    std::memcpy(out + kNameOffset, name.data(), length);
+    std::memset(out + kNameOffset + length, ' ', kNameLength - length);
+    for (int i = 0; i < 4; ++i) encodeSingleAt(values[i], out + kValueOffset + 8 * i);
+    std::memset(out + kValueOffset + 32, 0, kRecordLength - kValueOffset - 32);
+}
+
+RecordBytes encodeRecord(const CodeModule& m) {
+    RecordBytes r;
+    encodeRecordAt(m.kind, m.name, {m.value1, m.value2, m.value3, m.value4}, r.data());
     return r;
 }
 
@@ -436,6 +437,23 @@ void WorkFile::write(long long record, const CodeModule& module) {
     if (writeBuffer_.size() + kRecordLength > kBlock) flushWrites();
     if (writeBuffer_.empty()) writeStart_ = offset;
     writeBuffer_.insert(writeBuffer_.end(), r.begin(), r.end());
+}
+
+void WorkFile::writeRecords(long long first, const std::uint8_t* records, std::size_t count) {
+    if (first < 1) throw RuntimeFailure{52};
+    const std::uint8_t* p = records;
+    std::size_t left = count * kRecordLength;
+    long long offset = (first - 1) * kRecordLength;
+    while (left > 0) {
+        ssize_t n = ::pwrite(fd_, p, left, offset);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail(errno);
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+        offset += n;
+    }
 }
 
 long long WorkFile::recordsInFile() {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/code_module.h"
@@ -25,6 +26,9 @@ std::array<std::uint8_t, 8> encodeMbf(double value);
 double decodeMbf(const std::uint8_t* bytes);
 
 RecordBytes encodeRecord(const CodeModule& module);
+// The record encodeRecord makes of these fields, written at `out` (64
+// bytes): the name's first 16 bytes, filled up with blanks.
+void encodeRecordAt(float kind, std::string_view name, const float (&values)[4], std::uint8_t* out);
 CodeModule decodeRecord(const RecordBytes& bytes);
 
 // Random-access file of records, read through a block buffer so that walking
@@ -74,6 +78,11 @@ public:
     // file" (62) after the records it holds.
     void forEachRecord(long long count, const std::function<void(long long, const CodeModule&)>& visit);
     void write(long long record, const CodeModule& module);
+    // Writes `count` encoded records from record `first` on, straight to the
+    // open file. Safe to call from several threads at once for records that
+    // do not overlap; nothing of the one-record writes may be pending. A
+    // failure raises RuntimeFailure with what was written left in place.
+    void writeRecords(long long first, const std::uint8_t* records, std::size_t count);
     // Records the file holds.
     long long recordsInFile();
 
