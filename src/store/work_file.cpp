@@ -313,7 +313,8 @@ struct FourTerms {
 // then of no use, when a record is not of that kind: a value or kind with
 // bits below the single or with the sign set, or a value with exponent 255
 // that counts (decoded here as infinite or not a number, which the sums then
-// are; finite sums stay finite otherwise).
+// are; finite sums stay finite otherwise). Sums that were not finite before
+// are not after, and so are left to the general walk too.
 [[gnu::target("avx2")]] bool addSizesQuickly(const std::uint8_t* records, std::size_t n, SizeSums& sums) {
     __m128d total = _mm_set_pd(sums.variance, sums.size);
     __m256i seen = _mm256_setzero_si256();
@@ -357,8 +358,7 @@ void addSizes(const std::uint8_t* records, std::size_t n, SizeSums& sums, bool& 
     if (haveAvx2()) {
         if (quick) {
             const SizeSums before = sums;
-            if (std::isfinite(before.size) && std::isfinite(before.variance) && addSizesQuickly(records, n, sums))
-                return;
+            if (addSizesQuickly(records, n, sums)) return;
             sums = before;  // walked again the general way, from the sums as they were
             quick = false;
         }
