@@ -342,6 +342,77 @@ TEST(WorkFileSizes, WalkGivesTheSameSumsAsOneByOneReads) {
     expectWalkAsReads(odd, {1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 16, 17, 23, 29, 39, 64});
 }
 
+namespace {
+
+// `count` records of the kind saves write: a mix of modules, or new modules
+// of sizes so small that their singles are subnormal and a rounding shows
+// in the sums.
+std::string commonRecords(long long count, bool tiny) {
+    std::mt19937_64 random(3);
+    std::string records;
+    for (long long k = 1; k <= count; ++k) {
+        const float kind = tiny ? 1.0f : static_cast<float>(random() % 3);
+        const float size = static_cast<float>(random() % 100000) / 7.0f;
+        RecordBytes r = encodeRecord(CodeModule{kind, "M", size, static_cast<float>(random() % 1000) / 10.0f,
+                                                size * 1.5f, static_cast<float>(random() % 1000) / 3.0f});
+        records.append(reinterpret_cast<const char*>(r.data()), r.size());
+        if (tiny) {
+            setField(records, k, 24, 0x0300000000000000 + ((random() % 8) << 32));  // 2^-126 and a little
+            setField(records, k, 40, 0x0440000000000000);
+            setField(records, k, 48, 0x0320000000000000);
+        }
+    }
+    return records;
+}
+
+}  // namespace
+
+// One odd record among records of the common kind, in a group of four in the
+// first mapped window, in one in the second window, and after the last group
+// of four: the sums are still those of one-by-one reads. Some are walked as
+// the common ones are (exponents 1 and 2, which round to subnormal singles;
+// exponent 0 with fraction bits; exponent 255 where it does not count),
+// others make the walk take the general way from where the window started.
+TEST(WorkFileSizes, AnOddRecordAmongCommonOnesGivesTheSumsOfOneByOneReads) {
+    constexpr std::uint64_t kOne = 0x8100000000000000, kTwo = 0x8200000000000000;
+    struct Field {
+        int offset;
+        std::uint64_t raw;
+    };
+    const struct {
+        const char* what;
+        bool tiny;
+        std::uint64_t kind;
+        std::vector<Field> fields;
+    } cases[] = {
+        {"exponent 1: rounded down, ties to even down and up, rounded up", true, kOne,
+         {{24, 0x0140000100000000}, {40, 0x0140000200000000}, {48, 0x0140000600000000}}},
+        {"exponent 1: rounded up, and up to the next power of two", true, kOne,
+         {{40, 0x0140000300000000}, {48, 0x017FFFFE00000000}}},
+        {"exponent 2: ties to even, down and up", true, kOne, {{24, 0x0200000100000000}, {48, 0x0200000300000000}}},
+        {"exponent 0 with fraction bits: zero", true, kOne, {{40, 0x0012345600000000}, {48, 0x007FFFFF00000000}}},
+        {"a value with a half below the single", false, kOne, {{48, 0x9000000180000000}}},
+        {"a kind with bits below the single that rounds to 1", false, 0x8100000010000000, {}},
+        {"a kind just below 2 that rounds to it", false, 0x817FFFFFF0000000, {}},
+        {"a negative value", false, kTwo, {{32, 0x8A90000000000000}}},
+        {"exponent 255 in a value that counts", false, kTwo, {{40, 0xFF12345600000000}}},
+        {"exponent 255 in value2 of a new module, which it does not use", false, kOne, {{32, 0xFF00000000000000}}},
+        {"exponent 255 in a deleted record", false, 0, {{24, 0xFF7FFFFF00000000}, {48, 0xFF00000000000000}}},
+    };
+    constexpr long long kWindowRecords = 512 * 1024 / kRecordLength;
+    constexpr long long kCount = kWindowRecords + 13;
+    for (const auto& c : cases) {
+        const std::string common = commonRecords(kCount, c.tiny);
+        for (long long at : {3LL, kWindowRecords + 2, kCount}) {
+            SCOPED_TRACE(std::string(c.what) + ", record " + std::to_string(at));
+            std::string records = common;
+            setField(records, at, 0, c.kind);
+            for (const Field& f : c.fields) setField(records, at, f.offset, f.raw);
+            expectWalkAsReads(records, {kCount});
+        }
+    }
+}
+
 TEST(WorkFileSizes, WalkAddsToWhatTheSumsHeld) {
     test::TempFolder folder;
     WorkFile file(folder.path() / "WORKLOC.CDE");

@@ -24,6 +24,7 @@ namespace zanto {
 namespace {
 constexpr std::size_t kBlock = 256 * 1024;
 constexpr long long kWindow = 512 * 1024;  // a multiple of the record length
+constexpr int kFetchAhead = 4096;  // bytes
 constexpr int kNameOffset = 8;
 constexpr int kNameLength = 16;
 constexpr int kValueOffset = 24;
@@ -231,6 +232,118 @@ void addSizesOneByOne(const std::uint8_t* records, std::size_t n, SizeSums& sums
     addSizesOneByOne(records + i * kRecordLength, n - i, sums);
 }
 
+// The walk below for the values a save writes: singles whose low 32 bits of
+// fraction are zero, sign clear. The top half of such a value is
+// [exponent:8][sign:1][fraction:23]; taking the sign bit out leaves a single
+// with an exponent 2 too high, which a multiplication by 0.25 puts right
+// (rounding exponents 1 and 2 to the subnormal singles, as the conversion
+// does); exponent 0 is zero. Eight top halves at once.
+[[gnu::target("avx2")]] inline __m256 singlesFromHighHalves(__m256i high) {
+    const __m256i bits =
+        _mm256_sub_epi32(high, _mm256_and_si256(_mm256_srli_epi32(high, 1), _mm256_set1_epi32(0x7F800000)));
+    const __m256i nonZero = _mm256_cmpgt_epi32(bits, _mm256_set1_epi32(0x007FFFFF));
+    return _mm256_mul_ps(_mm256_castsi256_ps(_mm256_and_si256(nonZero, bits)), _mm256_set1_ps(0.25f));
+}
+
+[[gnu::target("avx2")]] inline __m128i loadQuarter(const std::uint8_t* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+// The (size, variance) terms of four records: records 0 and 2 in `even`,
+// 1 and 3 in `odd`.
+struct FourTerms {
+    __m256d even, odd;
+};
+
+// SizeSums::add's terms for four records side by side, for records of the
+// kind above, worked out as addSizesFourAtATime does. What the decoding takes
+// for granted is gathered in `seen`: the low halves of the values and kind,
+// and their sign bits.
+[[gnu::target("avx2")]] inline FourTerms quickTerms(const std::uint8_t* r, __m256i& seen) {
+    // The records a page further on are asked for now: the processor's own
+    // fetching ahead stops at the end of a page. (A page not mapped yet is
+    // left alone; nothing faults.)
+    for (int line = 0; line < 4 * kRecordLength; line += 64)
+        _mm_prefetch(reinterpret_cast<const char*>(r) + kFetchAhead + line, _MM_HINT_T0);
+    // Bytes 24 to 55 of a record: value1 to value4.
+    const __m256i y0 = loadHalf(r + 24), y1 = loadHalf(r + 88), y2 = loadHalf(r + 152), y3 = loadHalf(r + 216);
+    const __m256i kind02 = _mm256_inserti128_si256(_mm256_castsi128_si256(loadQuarter(r)), loadQuarter(r + 128), 1);
+    const __m256i kind13 = _mm256_inserti128_si256(_mm256_castsi128_si256(loadQuarter(r + 64)), loadQuarter(r + 192), 1);
+    const __m256i kind = _mm256_unpacklo_epi64(kind02, kind13);
+    seen = _mm256_or_si256(seen, _mm256_or_si256(_mm256_or_si256(y0, y1), _mm256_or_si256(_mm256_or_si256(y2, y3), kind)));
+    // The top halves of two records' values side by side: value1 of records
+    // 0 and 1, value2 of 0 and 1, ...
+    const __m256 s01 = singlesFromHighHalves(_mm256_blend_epi32(_mm256_srli_epi64(y0, 32), y1, 0xAA));
+    const __m256 s23 = singlesFromHighHalves(_mm256_blend_epi32(_mm256_srli_epi64(y2, 32), y3, 0xAA));
+    const __m256i v13 = _mm256_unpacklo_epi64(_mm256_castps_si256(s01), _mm256_castps_si256(s23));
+    const __m256i v24 = _mm256_unpackhi_epi64(_mm256_castps_si256(s01), _mm256_castps_si256(s23));
+    const __m256d v1 = _mm256_cvtps_pd(_mm_castsi128_ps(_mm256_castsi256_si128(v13)));
+    const __m256d v3 = _mm256_cvtps_pd(_mm_castsi128_ps(_mm256_extracti128_si256(v13, 1)));
+    const __m256d v2 = _mm256_cvtps_pd(_mm_castsi128_ps(_mm256_castsi256_si128(v24)));
+    const __m256d v4 = _mm256_cvtps_pd(_mm_castsi128_ps(_mm256_extracti128_si256(v24, 1)));
+    // A kind with a zero low half is 1 or 2 as these bytes only.
+    const __m256d isNew = _mm256_castsi256_pd(_mm256_cmpeq_epi64(kind, _mm256_set1_epi64x(0x8100000000000000LL)));
+    const __m256d isAdapted = _mm256_castsi256_pd(_mm256_cmpeq_epi64(kind, _mm256_set1_epi64x(0x8200000000000000LL)));
+
+    // From here on the steps of addSizesFourAtATime.
+    const __m256d spreadTimes6 = _mm256_sub_pd(v3, v1);
+    const __m256d weights = _mm256_add_pd(
+        _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(0.4), v2), _mm256_mul_pd(_mm256_set1_pd(0.3), v3)),
+        _mm256_mul_pd(_mm256_set1_pd(0.3), v4));
+    const __m256d equivalentTimes100 = _mm256_mul_pd(v1, weights);
+    const __m256d quotient = _mm256_div_pd(_mm256_blendv_pd(equivalentTimes100, spreadTimes6, isNew),
+                                           _mm256_blendv_pd(_mm256_set1_pd(100.0), _mm256_set1_pd(6.0), isNew));
+    const __m256d size = _mm256_blendv_pd(quotient, v4, isNew);
+    const __m256d root = _mm256_blendv_pd(_mm256_mul_pd(_mm256_set1_pd(0.2), quotient), quotient, isNew);
+    const __m256d counted = _mm256_or_pd(isNew, isAdapted);
+    const __m256d sizeTerm = _mm256_and_pd(counted, size);
+    const __m256d varianceTerm = _mm256_and_pd(counted, _mm256_mul_pd(root, root));
+    return {_mm256_unpacklo_pd(sizeTerm, varianceTerm), _mm256_unpackhi_pd(sizeTerm, varianceTerm)};
+}
+
+// The four records' terms added to (size, variance) one record after the
+// other.
+[[gnu::target("avx2")]] inline __m128d addFour(__m128d total, const FourTerms& t) {
+    total = _mm_add_pd(total, _mm256_castpd256_pd128(t.even));
+    total = _mm_add_pd(total, _mm256_castpd256_pd128(t.odd));
+    total = _mm_add_pd(total, _mm256_extractf128_pd(t.even, 1));
+    return _mm_add_pd(total, _mm256_extractf128_pd(t.odd, 1));
+}
+
+// addSizesFourAtATime for records of the kind above. Returns false, the sums
+// then of no use, when a record is not of that kind: a value or kind with
+// bits below the single or with the sign set, or a value with exponent 255
+// that counts (decoded here as infinite or not a number, which the sums then
+// are; finite sums stay finite otherwise). Sums that were not finite before
+// are not after, and so are left to the general walk too.
+[[gnu::target("avx2")]] bool addSizesQuickly(const std::uint8_t* records, std::size_t n, SizeSums& sums) {
+    __m128d total = _mm_set_pd(sums.variance, sums.size);
+    __m256i seen = _mm256_setzero_si256();
+    std::size_t i = 0;
+    if (n >= 8) {
+        // The terms of the next four records are worked out before the
+        // present four are added, so that the additions, which must wait for
+        // each other, have more work beside them.
+        FourTerms next = quickTerms(records, seen);
+        for (i = 4; i + 4 <= n; i += 4) {
+            const FourTerms present = next;
+            next = quickTerms(records + i * kRecordLength, seen);
+            total = addFour(total, present);
+        }
+        total = addFour(total, next);
+    }
+    for (; i + 4 <= n; i += 4) total = addFour(total, quickTerms(records + i * kRecordLength, seen));
+    double out[2];
+    _mm_storeu_pd(out, total);
+    sums.size = out[0];
+    sums.variance = out[1];
+    // Per value: the low 32 bits and the sign (bit 55).
+    if (!_mm256_testz_si256(seen, _mm256_set1_epi64x(0x00800000FFFFFFFFLL))) return false;
+    if (!std::isfinite(sums.size) || !std::isfinite(sums.variance)) return false;
+    addSizesOneByOne(records + i * kRecordLength, n - i, sums);
+    return true;
+}
+
 bool haveAvx2() {
     static const bool have = __builtin_cpu_supports("avx2");
     return have;
@@ -238,13 +351,23 @@ bool haveAvx2() {
 
 #endif
 
-void addSizes(const std::uint8_t* records, std::size_t n, SizeSums& sums) {
+// The sizes of `n` records added to `sums` in order. `quick` says whether to
+// try the quick walk; it is cleared when the records were not for it, so
+// that the rest of a file like that is not walked twice.
+void addSizes(const std::uint8_t* records, std::size_t n, SizeSums& sums, bool& quick) {
 #ifdef ZANTO_WIDE_SIZES
     if (haveAvx2()) {
+        if (quick) {
+            const SizeSums before = sums;
+            if (addSizesQuickly(records, n, sums)) return;
+            sums = before;  // walked again the general way, from the sums as they were
+            quick = false;
+        }
         addSizesFourAtATime(records, n, sums);
         return;
     }
 #endif
+    (void)quick;
     addSizesOneByOne(records, n, sums);
 }
 
@@ -501,8 +624,9 @@ long long WorkFile::walkMapped(long long count, bool wholeOrNothing, Walk&& walk
 
 void WorkFile::sumSizes(long long count, SizeSums& sums) {
     // Nothing is added unless every record is there.
+    bool quick = true;
     walkMapped(count, true, [&](const std::uint8_t* records, long long, long long n) {
-        addSizes(records, static_cast<std::size_t>(n), sums);
+        addSizes(records, static_cast<std::size_t>(n), sums, quick);
     });
 }
 
