@@ -29,6 +29,9 @@ public:
         if (fd_ >= 0) ::close(fd_);
         fd_ = fd;
     }
+    // Closes the descriptor on a thread of its own: the last descriptor of a
+    // removed file frees it, which for a large file takes a while.
+    void closeAside();
 
 private:
     int fd_ = -1;

@@ -84,11 +84,15 @@ void ReplacementFile::commit(FolderFlush folder) {
 
 void ReplacementFile::commitByExchange() {
     fd_.reset();
+    // Held open across the swap, the old file is freed by the close aside
+    // rather than by the removal of its name.
+    FileDescriptor old(::open(target_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) == 0) {
         committed_ = true;
         // Only a name is left of the old file to remove; should that fail,
         // the next save in the folder removes it once this process is gone.
         ::unlink(temp_.c_str());
+        old.closeAside();
         return;
     }
     if (errno != EINVAL && errno != ENOSYS && errno != ENOENT && errno != ENOTSUP) fail(errno);

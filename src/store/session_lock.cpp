@@ -7,6 +7,7 @@
 #include <sstream>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace zanto {
 
@@ -112,7 +113,10 @@ void SessionLock::follow(const std::filesystem::path& path, int openFd) {
         ::close(fd);
         return;
     }
+    // The old file has lost its name: closing its last descriptor frees it.
+    FileDescriptor old(fd_.release());
     fd_.reset(fd);
+    old.closeAside();
 }
 
 }  // namespace zanto
