@@ -61,6 +61,13 @@ void appendUtf8(std::string& out, char32_t cp) {
 }  // namespace
 
 void StreamPrinterSink::write(const std::string& bytes) {
+    // A large piece goes out as it is, after what is pending, saving a copy.
+    if (bytes.size() >= kBlock / 4) {
+        if (!pending_.empty()) writeOut();
+        out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!out_) throw CommandFailed{"cannot write the output"};
+        return;
+    }
     pending_ += bytes;
     if (pending_.size() >= kBlock) writeOut();
 }
@@ -220,6 +227,14 @@ bool CliSession::computeEstimate() {
 void CliSession::forEachModule(const std::function<void(long long, const CodeModule&)>& visit) {
     try {
         modules_.forEachModule(static_cast<long long>(state_.moduleCount), visit);
+    } catch (const RuntimeFailure& failure) {
+        throw CommandFailed{"temporary work file: " + errorText(failure.code)};
+    }
+}
+
+void CliSession::withSharedModuleReads(const std::function<void(const SharedModuleReads&, long long held)>& walk) {
+    try {
+        modules_.withSharedReads(static_cast<long long>(state_.moduleCount), walk);
     } catch (const RuntimeFailure& failure) {
         throw CommandFailed{"temporary work file: " + errorText(failure.code)};
     }

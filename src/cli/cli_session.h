@@ -105,6 +105,9 @@ public:
 
     // Walks the work file, records 1 to moduleCount.
     void forEachModule(const std::function<void(long long, const CodeModule&)>& visit);
+    // Runs `walk` with records 1 to moduleCount readable from several
+    // threads at once (ModuleSource::withSharedReads).
+    void withSharedModuleReads(const std::function<void(const SharedModuleReads&, long long held)>& walk);
 
 private:
     SessionState state_;

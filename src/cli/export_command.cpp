@@ -12,6 +12,7 @@
 #include "cli/commands.h"
 #include "model/figures.h"
 #include "core/numbers.h"
+#include "core/ordered_chunks.h"
 
 namespace zanto::cli {
 
@@ -90,7 +91,10 @@ Value texts(const Table<std::string, N>& table) {
 }
 
 using Row = std::vector<Value>;
-using RowSink = std::function<void(const Row&)>;
+// Adds a row's text to the end of `text`; called from several threads at once.
+using RowText = std::function<void(std::string& text, const Row& row)>;
+// Takes the text of rows that follow the ones it took before.
+using TextSink = std::function<void(std::string& text)>;
 
 // A section is either named fields with one value each, or a table of rows.
 struct Section {
@@ -98,13 +102,23 @@ struct Section {
     std::vector<std::pair<std::string, Value>> fields;
     std::vector<std::string> columns;
     std::vector<Row> rows;
-    std::function<void(const RowSink&)> streamRows;  // rows read as they are written
+    // Rows read as they are written, their texts made in chunks in parallel
+    // and handed on in order.
+    std::function<void(const RowText&, const TextSink&)> streamRows;
     bool isTable() const { return !columns.empty(); }
-    void eachRow(const RowSink& sink) const {
-        for (const Row& r : rows) sink(r);
-        if (streamRows) streamRows(sink);
+    void eachRowText(const RowText& rowText, const TextSink& sink) const {
+        std::string text;
+        for (const Row& r : rows) {
+            text.clear();
+            rowText(text, r);
+            sink(text);
+        }
+        if (streamRows) streamRows(rowText, sink);
     }
 };
+
+// Module rows made at a time on one thread.
+constexpr long long kModuleRowsPerChunk = 512;
 
 Section named(std::string name) {
     Section section;
@@ -162,18 +176,25 @@ std::vector<Section> sections(CliSession& session) {
 
     Section modules = named("modules");
     modules.columns = {"record", "kind", "name", "value1", "value2", "value3", "value4"};
-    modules.streamRows = [&session](const RowSink& sink) {
-        // One row for all modules: its values keep their storage.
-        Row row = {whole(0), whole(0), text(""), number(0), number(0), number(0), number(0)};
-        session.forEachModule([&](long long record, const CodeModule& m) {
-            row[0].whole = record;
-            row[1].whole = static_cast<long long>(m.kind);
-            setText(row[2], m.name);
-            row[3].number = m.value1;
-            row[4].number = m.value2;
-            row[5].number = m.value3;
-            row[6].number = m.value4;
-            sink(row);
+    modules.streamRows = [&session](const RowText& rowText, const TextSink& sink) {
+        session.withSharedModuleReads([&](const SharedModuleReads& reads, long long held) {
+            formatInOrder(
+                held, kModuleRowsPerChunk,
+                [&](long long first, long long n, std::string& chunk) {
+                    // One row for the chunk's modules: its values keep their storage.
+                    Row row = {whole(0), whole(0), text(""), number(0), number(0), number(0), number(0)};
+                    reads.read(first, n, [&](long long record, const CodeModule& m) {
+                        row[0].whole = record;
+                        row[1].whole = static_cast<long long>(m.kind);
+                        setText(row[2], m.name);
+                        row[3].number = m.value1;
+                        row[4].number = m.value2;
+                        row[5].number = m.value3;
+                        row[6].number = m.value4;
+                        rowText(chunk, row);
+                    });
+                },
+                sink);
         });
     };
     out.push_back(modules);
@@ -282,6 +303,12 @@ public:
         if (size_ >= kBlock) flush();
     }
     void put(std::string_view text) {
+        // A large piece goes out as it is, after what is gathered.
+        if (text.size() >= kBlock / 4) {
+            flush();
+            out_.write(text.data(), static_cast<std::streamsize>(text.size()));
+            return;
+        }
         char* o = room(text.size());
         std::memcpy(o, text.data(), text.size());
         advance(o + text.size());
@@ -409,20 +436,27 @@ void writeJson(const std::vector<Section>& all, std::ostream& out) {
             }
             bool firstRow = true;
             writer.put("[");
-            section.eachRow([&](const Row& row) {
+            // Every row's text opens with the comma that the first row goes
+            // without.
+            auto rowText = [&](std::string& text, const Row& row) {
                 std::size_t room = keysRoom + 8;
                 for (const Value& v : row) room += jsonRoom(v);
-                char* o = writer.room(room);
-                if (!firstRow) *o++ = ',';
-                std::memcpy(o, "\n    {", 6);
-                o += 6;
+                const std::size_t start = text.size();
+                text.resize(start + room);
+                char* o = text.data() + start;
+                std::memcpy(o, ",\n    {", 7);
+                o += 7;
                 for (std::size_t c = 0; c < keys.size(); ++c) {
                     if (c > 0) *o++ = ',';
                     std::memcpy(o, keys[c].data(), keys[c].size());
                     o = putJson(o + keys[c].size(), row[c]);
                 }
                 *o++ = '}';
-                writer.advance(o);
+                text.resize(static_cast<std::size_t>(o - text.data()));
+            };
+            section.eachRowText(rowText, [&](std::string& text) {
+                if (text.empty()) return;
+                writer.put(firstRow ? std::string_view(text).substr(1) : std::string_view(text));
                 firstRow = false;
             });
             writer.put(firstRow ? "]" : "\n  ]");
@@ -487,16 +521,18 @@ void writeCsv(const std::vector<Section>& all, std::ostream& out) {
             text += "section";
             for (const std::string& c : section.columns) text += "," + c;
             text += '\n';
-            section.eachRow([&](const Row& row) {
-                text += section.name;
-                for (const Value& v : row) {
-                    text += ',';
-                    appendCsv(text, v);
-                }
-                text += '\n';
-                writer.put(text);
-                text.clear();
-            });
+            writer.put(text);
+            text.clear();
+            section.eachRowText(
+                [&](std::string& rows, const Row& row) {
+                    rows += section.name;
+                    for (const Value& v : row) {
+                        rows += ',';
+                        appendCsv(rows, v);
+                    }
+                    rows += '\n';
+                },
+                [&](std::string& rows) { writer.put(rows); });
         } else {
             text += "section,field,value\n";
             for (const auto& [name, value] : section.fields) {

@@ -8,6 +8,7 @@
 #include "console/printer.h"
 #include "core/code_module.h"
 #include "core/numbers.h"
+#include "core/ordered_chunks.h"
 #include "core/session_state.h"
 #include "model/figures.h"
 #include "sections/sections.h"
@@ -126,6 +127,43 @@ bool moduleRowAtItsColumns(long long record, const CodeModule& m, const float* v
     return true;
 }
 
+// The rows of a listing as text, each line with its CR LF. A row that does
+// not fit its columns is laid out on a printer of its own, starting at
+// column 1 as every row does.
+class ModuleRows {
+public:
+    ModuleRows() : layout_(spill_) {}
+
+    void append(std::string& text, long long record, const CodeModule& m, int values) {
+        const float v[4] = {m.value1, m.value2, m.value3, m.value4};
+        char row[LineLayout::kWidth + 2 * kPlainNumberRoom];
+        std::size_t length = 0;
+        if (moduleRowAtItsColumns(record, m, v, values, row, length)) {
+            text.append(row, length);
+            text += "\r\n";
+            return;
+        }
+        layout_.printNumber(static_cast<float>(record));
+        layout_.tab(10);
+        layout_.printItem(m.name);
+        for (int i = 0; i < values; ++i) {
+            layout_.tab(30 + 10 * i);
+            layout_.printNumber(v[i]);
+        }
+        layout_.endLine();
+        text += spill_.text;
+        spill_.text.clear();
+    }
+
+private:
+    MemoryPrinterSink spill_;
+    Printer layout_;
+};
+
+// Rows of a listing made at a time on one thread: a million of them take
+// some 50 MiB.
+constexpr long long kRowsPerChunk = 1024;
+
 }  // namespace
 
 void writeCodeModuleListing(const SectionOutput& output, long long count, ModuleSource& modules,
@@ -145,26 +183,30 @@ void writeCodeModuleListing(const SectionOutput& output, long long count, Module
             }
             out.endLine();
         });
+        // Without a guard around each row (the subcommands), the rows are
+        // made in parallel and printed in record order. The new and the
+        // adapted modules are listed apart, so each kind walks the records.
+        if (!output.guard &&
+            modules.withSharedReads(count, [&](const SharedModuleReads& reads, long long held) {
+                formatInOrder(
+                    held, kRowsPerChunk,
+                    [&](long long first, long long n, std::string& text) {
+                        ModuleRows rows;
+                        reads.read(first, n, [&](long long k, const CodeModule& m) {
+                            if (m.kind == kind) rows.append(text, k, m, values);
+                        });
+                    },
+                    [&](std::string& text) { out.printLines(text); });
+            }))
+            return;
+        ModuleRows rows;
+        std::string text;
         modules.forEachModule(count, [&](long long k, const CodeModule& m) {
             if (m.kind != kind) return;
             output.block([&] {
-                const float v[4] = {m.value1, m.value2, m.value3, m.value4};
-                // A list of a million modules is printed row by row at once.
-                char row[LineLayout::kWidth + 2 * kPlainNumberRoom];
-                std::size_t length = 0;
-                if (out.column() == 1 && moduleRowAtItsColumns(k, m, v, values, row, length)) {
-                    out.printRaw(std::string_view(row, length));
-                    out.endLine();
-                    return;
-                }
-                out.printNumber(static_cast<float>(k));
-                out.tab(10);
-                out.printItem(m.name);
-                for (int i = 0; i < values; ++i) {
-                    out.tab(30 + 10 * i);
-                    out.printNumber(v[i]);
-                }
-                out.endLine();
+                text.clear();
+                rows.append(text, k, m, values);
+                out.printLines(text);
             });
         });
     };
