@@ -61,15 +61,14 @@ void appendUtf8(std::string& out, char32_t cp) {
 }  // namespace
 
 void StreamPrinterSink::write(const std::string& bytes) {
-    // A large piece goes out as it is, after what is pending, saving a copy.
-    if (bytes.size() >= kBlock / 4) {
-        if (!pending_.empty()) writeOut();
-        out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out_) throw CommandFailed{"cannot write the output"};
-        return;
-    }
     pending_ += bytes;
-    if (pending_.size() >= kBlock) writeOut();
+    if (pending_.size() < kBlock) return;
+    // Whole blocks go out and the rest waits: a file takes writes of one
+    // large size, each starting at a multiple of it, at the least cost.
+    const std::size_t whole = pending_.size() / kBlock * kBlock;
+    out_.write(pending_.data(), static_cast<std::streamsize>(whole));
+    pending_.erase(0, whole);
+    if (!out_) throw CommandFailed{"cannot write the output"};
 }
 
 void StreamPrinterSink::writeOut() {

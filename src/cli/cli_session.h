@@ -48,7 +48,7 @@ public:
     void finish() override;
 
 private:
-    static constexpr std::size_t kBlock = 64 * 1024;
+    static constexpr std::size_t kBlock = 128 * 1024;
     void writeOut();
 
     std::ostream& out_;

@@ -118,7 +118,7 @@ struct Section {
 };
 
 // Module rows made at a time on one thread.
-constexpr long long kModuleRowsPerChunk = 512;
+constexpr long long kModuleRowsPerChunk = 96;
 
 Section named(std::string name) {
     Section section;
@@ -280,49 +280,32 @@ std::vector<Section> sections(CliSession& session) {
 
 // ---- JSON
 
-// Output gathered into large blocks before it goes to the stream; writers
-// ask for room and write into it.
+// Output gathered into large blocks before it goes to the stream: whole
+// blocks go out and the rest waits, as a file takes writes of one large
+// size, each starting at a multiple of it, at the least cost.
 class BlockWriter {
 public:
-    explicit BlockWriter(std::ostream& out) : out_(out), buffer_(kBlock + 16 * 1024) {}
+    explicit BlockWriter(std::ostream& out) : out_(out) {}
     ~BlockWriter() { flush(); }
     BlockWriter(const BlockWriter&) = delete;
     BlockWriter& operator=(const BlockWriter&) = delete;
 
-    // Room for `count` bytes after what is gathered (which goes out first
-    // when they would not fit); advance() takes what was written into it.
-    char* room(std::size_t count) {
-        if (size_ + count > buffer_.size()) {
-            flush();
-            if (count > buffer_.size()) buffer_.resize(count);
-        }
-        return buffer_.data() + size_;
-    }
-    void advance(const char* end) {
-        size_ = static_cast<std::size_t>(end - buffer_.data());
-        if (size_ >= kBlock) flush();
-    }
     void put(std::string_view text) {
-        // A large piece goes out as it is, after what is gathered.
-        if (text.size() >= kBlock / 4) {
-            flush();
-            out_.write(text.data(), static_cast<std::streamsize>(text.size()));
-            return;
-        }
-        char* o = room(text.size());
-        std::memcpy(o, text.data(), text.size());
-        advance(o + text.size());
+        pending_ += text;
+        if (pending_.size() < kBlock) return;
+        const std::size_t whole = pending_.size() / kBlock * kBlock;
+        out_.write(pending_.data(), static_cast<std::streamsize>(whole));
+        pending_.erase(0, whole);
     }
     void flush() {
-        out_.write(buffer_.data(), static_cast<std::streamsize>(size_));
-        size_ = 0;
+        out_.write(pending_.data(), static_cast<std::streamsize>(pending_.size()));
+        pending_.clear();
     }
 
 private:
-    static constexpr std::size_t kBlock = 64 * 1024;
+    static constexpr std::size_t kBlock = 128 * 1024;
     std::ostream& out_;
-    std::vector<char> buffer_;
-    std::size_t size_ = 0;
+    std::string pending_;
 };
 
 // Texts as the JSON library writes them: in quotes, with its escapes.
@@ -441,9 +424,12 @@ void writeJson(const std::vector<Section>& all, std::ostream& out) {
             auto rowText = [&](std::string& text, const Row& row) {
                 std::size_t room = keysRoom + 8;
                 for (const Value& v : row) room += jsonRoom(v);
-                const std::size_t start = text.size();
-                text.resize(start + room);
-                char* o = text.data() + start;
+                // An ordinary row is put together on the stack.
+                char small[1024];
+                std::string large;
+                if (room > sizeof small) large.resize(room);
+                char* const start = room > sizeof small ? large.data() : small;
+                char* o = start;
                 std::memcpy(o, ",\n    {", 7);
                 o += 7;
                 for (std::size_t c = 0; c < keys.size(); ++c) {
@@ -452,7 +438,7 @@ void writeJson(const std::vector<Section>& all, std::ostream& out) {
                     o = putJson(o + keys[c].size(), row[c]);
                 }
                 *o++ = '}';
-                text.resize(static_cast<std::size_t>(o - text.data()));
+                text.append(start, o);
             };
             section.eachRowText(rowText, [&](std::string& text) {
                 if (text.empty()) return;

@@ -1,9 +1,8 @@
 #include "core/ordered_chunks.h"
 
 #include <algorithm>
-#include <condition_variable>
+#include <atomic>
 #include <exception>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -12,13 +11,26 @@ namespace zanto {
 namespace {
 
 // Enough workers to keep one writer busy; more only add memory.
-constexpr unsigned kMostWorkers = 6;
+constexpr unsigned kMostWorkers = 8;
 
 unsigned workersFor(long long chunks) {
     if (chunks < 2) return 0;
     const unsigned cores = std::thread::hardware_concurrency();
     if (cores < 2) return 0;
     return static_cast<unsigned>(std::min<long long>({cores - 1, kMostWorkers, chunks}));
+}
+
+// Waits while `a` holds `old`: a spin of some tens of microseconds first,
+// about what a chunk takes, so that a handover seldom costs a sleep and a
+// wake-up; then the futex.
+void waitWhile(const std::atomic<int>& a, int old) {
+    for (int i = 0; i < 1000; ++i) {
+        if (a.load(std::memory_order_acquire) != old) return;
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+    while (a.load(std::memory_order_acquire) == old) a.wait(old, std::memory_order_acquire);
 }
 
 }  // namespace
@@ -41,78 +53,71 @@ void formatInOrder(long long count, long long chunk, const ChunkFormat& format, 
         return;
     }
 
-    // Chunk c is made in slot c % slots, which is free once chunk c - slots
-    // has been emitted.
-    struct Slot {
+    // Chunk c is made in slot c % slots on the slot's lap c / slots, which
+    // begins once the chunk of the lap before has been emitted. Each side
+    // waits on the slot's own atomics (a short spin, then the futex), so a
+    // handover wakes only the thread it concerns.
+    // A cache line each: a worker writing its text does not disturb the
+    // waits on the slots beside it.
+    struct alignas(64) Slot {
         std::string text;
         std::exception_ptr failure;
-        bool ready = false;
+        std::atomic<int> lap{0};    // laps emitted
+        std::atomic<int> ready{0};  // the text of the lap is made
     };
-    const long long slots = workers + 2;
+    const long long slots = 3 * workers;
     std::vector<Slot> slot(static_cast<std::size_t>(slots));
-    std::mutex mutex;
-    std::condition_variable madeOne;  // a slot is ready
-    std::condition_variable freedOne;  // a slot may be used again, or the run ends
-    long long nextToMake = 0;
-    long long emitted = 0;
-    bool stop = false;
+    std::atomic<long long> nextToMake{0};
+    std::atomic<bool> stop{false};
+    // The lap as the slot counts it (it may wrap round, as the count does).
+    auto lapOf = [&](long long c) { return static_cast<int>(static_cast<unsigned>(c / slots)); };
 
     auto work = [&] {
         for (;;) {
-            long long c;
-            {
-                std::unique_lock<std::mutex> lock(mutex);
-                freedOne.wait(lock, [&] { return stop || nextToMake >= chunks || nextToMake < emitted + slots; });
-                if (stop || nextToMake >= chunks) return;
-                c = nextToMake++;
-            }
+            const long long c = nextToMake.fetch_add(1);
+            if (c >= chunks) return;
             Slot& s = slot[static_cast<std::size_t>(c % slots)];
+            for (int lap = s.lap.load(std::memory_order_acquire); lap != lapOf(c) && !stop.load();
+                 lap = s.lap.load(std::memory_order_acquire))
+                waitWhile(s.lap, lap);
+            if (stop.load()) return;
             s.text.clear();
             try {
                 format(firstOf(c), sizeOf(c), s.text);
             } catch (...) {
                 s.failure = std::current_exception();
             }
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                s.ready = true;
-            }
-            madeOne.notify_one();
+            s.ready.store(1, std::memory_order_release);
+            s.ready.notify_one();
         }
     };
 
-    // The workers end and are joined however the run ends.
+    // The workers end and are joined however the run ends: each wait of
+    // theirs is let go, and they make nothing more.
     struct Pool {
         std::vector<std::thread> threads;
-        std::mutex& mutex;
-        std::condition_variable& freedOne;
-        bool& stop;
+        std::vector<Slot>& slot;
+        std::atomic<bool>& stop;
         ~Pool() {
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                stop = true;
+            stop.store(true);
+            for (Slot& s : slot) {
+                s.lap.fetch_add(1);
+                s.lap.notify_all();
             }
-            freedOne.notify_all();
             for (std::thread& t : threads) t.join();
         }
-    } pool{{}, mutex, freedOne, stop};
+    } pool{{}, slot, stop};
     pool.threads.reserve(workers);
     for (unsigned i = 0; i < workers; ++i) pool.threads.emplace_back(work);
 
     for (long long c = 0; c < chunks; ++c) {
         Slot& s = slot[static_cast<std::size_t>(c % slots)];
-        {
-            std::unique_lock<std::mutex> lock(mutex);
-            madeOne.wait(lock, [&] { return s.ready; });
-        }
+        waitWhile(s.ready, 0);
         if (s.failure) std::rethrow_exception(s.failure);
         emit(s.text);
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            s.ready = false;
-            emitted = c + 1;
-        }
-        freedOne.notify_one();
+        s.ready.store(0, std::memory_order_relaxed);
+        s.lap.store(lapOf(c + slots), std::memory_order_release);
+        s.lap.notify_one();
     }
 }
 

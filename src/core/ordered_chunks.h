@@ -16,9 +16,10 @@ using ChunkFormat = std::function<void(long long first, long long count, std::st
 using ChunkEmit = std::function<void(std::string& text)>;
 
 // Formats records 1 to `count` in chunks of `chunk` records and emits the
-// chunks in order. Only a few chunks are made ahead of the one being
-// emitted, so the memory in use does not grow with `count`. A run of one
-// chunk, or a machine of one core, formats on the calling thread.
+// chunks in order. Up to eight workers make chunks ahead of the one being
+// emitted, four chunks a worker at most, so the memory in use does not grow
+// with `count` (a chunk of some 16 KiB of text keeps it near 512 KiB). A
+// run of one chunk, or a machine of one core, formats on the calling thread.
 //
 // When `format` throws, the chunks before the failed one are emitted, then
 // its exception is thrown here; when `emit` throws, its exception is thrown

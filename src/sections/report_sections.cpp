@@ -136,11 +136,11 @@ public:
 
     void append(std::string& text, long long record, const CodeModule& m, int values) {
         const float v[4] = {m.value1, m.value2, m.value3, m.value4};
-        char row[LineLayout::kWidth + 2 * kPlainNumberRoom];
+        char row[LineLayout::kWidth + 2 * kPlainNumberRoom + 2];
         std::size_t length = 0;
         if (moduleRowAtItsColumns(record, m, v, values, row, length)) {
-            text.append(row, length);
-            text += "\r\n";
+            std::memcpy(row + length, "\r\n", 2);
+            text.append(row, length + 2);
             return;
         }
         layout_.printNumber(static_cast<float>(record));
@@ -162,7 +162,7 @@ private:
 
 // Rows of a listing made at a time on one thread: a million of them take
 // some 50 MiB.
-constexpr long long kRowsPerChunk = 1024;
+constexpr long long kRowsPerChunk = 192;
 
 }  // namespace
 

@@ -30,7 +30,7 @@ namespace zanto {
 namespace {
 
 // Module lines made at a time on one thread.
-constexpr long long kModuleLinesPerChunk = 1024;
+constexpr long long kModuleLinesPerChunk = 256;
 
 // The lines of records 1 to `count`, made in parallel and written in order,
 // as far as the records can be read; returns the first record not written.
