@@ -61,14 +61,16 @@ void appendUtf8(std::string& out, char32_t cp) {
 }  // namespace
 
 void StreamPrinterSink::write(const std::string& bytes) {
-    pending_ += bytes;
-    if (pending_.size() < kBlock) return;
     // Whole blocks go out and the rest waits: a file takes writes of one
     // large size, each starting at a multiple of it, at the least cost.
-    const std::size_t whole = pending_.size() / kBlock * kBlock;
-    out_.write(pending_.data(), static_cast<std::streamsize>(whole));
-    pending_.erase(0, whole);
-    if (!out_) throw CommandFailed{"cannot write the output"};
+    std::string_view rest(bytes);
+    for (;;) {
+        const std::size_t n = std::min(rest.size(), kBlock - pending_.size());
+        pending_.append(rest.data(), n);
+        rest.remove_prefix(n);
+        if (pending_.size() < kBlock) return;
+        writeOut();
+    }
 }
 
 void StreamPrinterSink::writeOut() {

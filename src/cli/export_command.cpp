@@ -291,21 +291,25 @@ public:
     BlockWriter& operator=(const BlockWriter&) = delete;
 
     void put(std::string_view text) {
-        pending_ += text;
-        if (pending_.size() < kBlock) return;
-        const std::size_t whole = pending_.size() / kBlock * kBlock;
-        out_.write(pending_.data(), static_cast<std::streamsize>(whole));
-        pending_.erase(0, whole);
+        for (;;) {
+            const std::size_t n = std::min(text.size(), kBlock - size_);
+            std::memcpy(block_.data() + size_, text.data(), n);
+            size_ += n;
+            text.remove_prefix(n);
+            if (size_ < kBlock) return;
+            flush();
+        }
     }
     void flush() {
-        out_.write(pending_.data(), static_cast<std::streamsize>(pending_.size()));
-        pending_.clear();
+        out_.write(block_.data(), static_cast<std::streamsize>(size_));
+        size_ = 0;
     }
 
 private:
     static constexpr std::size_t kBlock = 128 * 1024;
     std::ostream& out_;
-    std::string pending_;
+    std::vector<char> block_ = std::vector<char>(kBlock);
+    std::size_t size_ = 0;
 };
 
 // Texts as the JSON library writes them: in quotes, with its escapes.

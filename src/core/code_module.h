@@ -62,6 +62,9 @@ public:
     // order, on the calling thread. Failures raise RuntimeFailure.
     virtual void read(long long first, long long count,
                       const std::function<void(long long record, const CodeModule&)>& visit) const = 0;
+    // The same for the records of one kind only, the others skipped unread.
+    virtual void readKind(long long first, long long count, float kind,
+                          const std::function<void(long long record, const CodeModule&)>& visit) const = 0;
 };
 
 // Where the model finds the module sizes: the work file in the console, a

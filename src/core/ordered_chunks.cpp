@@ -12,6 +12,11 @@ namespace {
 
 // Enough workers to keep one writer busy; more only add memory.
 constexpr unsigned kMostWorkers = 8;
+// The writer spins some tens of microseconds, about what a chunk takes, so
+// that a handover seldom costs it a sleep and a wake-up. A worker that is
+// ahead has time to sleep: its spin is short, leaving the cores to others.
+constexpr int kWriterSpins = 1000;
+constexpr int kWorkerSpins = 50;
 
 unsigned workersFor(long long chunks) {
     if (chunks < 2) return 0;
@@ -20,11 +25,10 @@ unsigned workersFor(long long chunks) {
     return static_cast<unsigned>(std::min<long long>({cores - 1, kMostWorkers, chunks}));
 }
 
-// Waits while `a` holds `old`: a spin of some tens of microseconds first,
-// about what a chunk takes, so that a handover seldom costs a sleep and a
-// wake-up; then the futex.
-void waitWhile(const std::atomic<int>& a, int old) {
-    for (int i = 0; i < 1000; ++i) {
+// Waits while `a` holds `old`: a spin of `spins` pauses first, then the
+// futex.
+void waitWhile(const std::atomic<int>& a, int old, int spins) {
+    for (int i = 0; i < spins; ++i) {
         if (a.load(std::memory_order_acquire) != old) return;
 #if defined(__x86_64__) || defined(__i386__)
         __builtin_ia32_pause();
@@ -79,7 +83,7 @@ void formatInOrder(long long count, long long chunk, const ChunkFormat& format, 
             Slot& s = slot[static_cast<std::size_t>(c % slots)];
             for (int lap = s.lap.load(std::memory_order_acquire); lap != lapOf(c) && !stop.load();
                  lap = s.lap.load(std::memory_order_acquire))
-                waitWhile(s.lap, lap);
+                waitWhile(s.lap, lap, kWorkerSpins);
             if (stop.load()) return;
             s.text.clear();
             try {
@@ -112,7 +116,7 @@ void formatInOrder(long long count, long long chunk, const ChunkFormat& format, 
 
     for (long long c = 0; c < chunks; ++c) {
         Slot& s = slot[static_cast<std::size_t>(c % slots)];
-        waitWhile(s.ready, 0);
+        waitWhile(s.ready, 0, kWriterSpins);
         if (s.failure) std::rethrow_exception(s.failure);
         emit(s.text);
         s.ready.store(0, std::memory_order_relaxed);

@@ -17,8 +17,8 @@ using ChunkEmit = std::function<void(std::string& text)>;
 
 // Formats records 1 to `count` in chunks of `chunk` records and emits the
 // chunks in order. Up to eight workers make chunks ahead of the one being
-// emitted, four chunks a worker at most, so the memory in use does not grow
-// with `count` (a chunk of some 16 KiB of text keeps it near 512 KiB). A
+// emitted, three chunks a worker at most, so the memory in use does not grow
+// with `count` (chunks of some 12 KiB of text keep it near 300 KiB). A
 // run of one chunk, or a machine of one core, formats on the calling thread.
 //
 // When `format` throws, the chunks before the failed one are emitted, then

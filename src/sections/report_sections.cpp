@@ -108,19 +108,15 @@ namespace {
 // new line), which leaves the row to the layout.
 bool moduleRowAtItsColumns(long long record, const CodeModule& m, const float* values, int count, char* row,
                            std::size_t& length) {
+    // Blanks first: every piece then goes straight to its column.
+    std::memset(row, ' ', 30 + 10 * 4);
     char* o = plainNumberChars(static_cast<float>(record), row);
     if (o - row > 9 || m.name.size() > 20) return false;
-    auto blanksTo = [&](int column) {
-        std::memset(o, ' ', static_cast<std::size_t>(row + column - 1 - o));
-        o = row + column - 1;
-    };
-    blanksTo(10);
-    std::memcpy(o, m.name.data(), m.name.size());
-    o += m.name.size();
+    std::memcpy(row + 9, m.name.data(), m.name.size());
+    o = row + 9 + m.name.size();
     for (int i = 0; i < count; ++i) {
-        blanksTo(30 + 10 * i);
-        char* start = o;
-        o = plainNumberChars(values[i], o);
+        char* start = row + 29 + 10 * i;
+        o = plainNumberChars(values[i], start);
         if (o - start > 10) return false;
     }
     length = static_cast<std::size_t>(o - row);
@@ -192,8 +188,8 @@ void writeCodeModuleListing(const SectionOutput& output, long long count, Module
                     held, kRowsPerChunk,
                     [&](long long first, long long n, std::string& text) {
                         ModuleRows rows;
-                        reads.read(first, n, [&](long long k, const CodeModule& m) {
-                            if (m.kind == kind) rows.append(text, k, m, values);
+                        reads.readKind(first, n, kind, [&](long long k, const CodeModule& m) {
+                            rows.append(text, k, m, values);
                         });
                     },
                     [&](std::string& text) { out.printLines(text); });

@@ -508,6 +508,17 @@ public:
     explicit PositionalReads(int fd) : fd_(fd) {}
     void read(long long first, long long count,
               const std::function<void(long long, const CodeModule&)>& visit) const override {
+        walk(first, count, [](const std::uint8_t*) { return true; }, visit);
+    }
+    void readKind(long long first, long long count, float kind,
+                  const std::function<void(long long, const CodeModule&)>& visit) const override {
+        walk(first, count, [&](const std::uint8_t* record) { return singleValue(record) == kind; }, visit);
+    }
+
+private:
+    template <typename Wanted>
+    void walk(long long first, long long count, Wanted&& wanted,
+              const std::function<void(long long, const CodeModule&)>& visit) const {
         constexpr long long kPiece = 128;  // records copied at a time
         std::uint8_t bytes[kPiece * kRecordLength];
         CodeModule module;  // one for all records: the name keeps its storage
@@ -515,14 +526,15 @@ public:
             const long long n = std::min(kPiece, count - done);
             readExactly(bytes, static_cast<std::size_t>(n * kRecordLength), (first - 1 + done) * kRecordLength);
             for (long long i = 0; i < n; ++i) {
-                decodeRecordAt(bytes + i * kRecordLength, module);
+                const std::uint8_t* record = bytes + i * kRecordLength;
+                if (!wanted(record)) continue;
+                decodeRecordAt(record, module);
                 visit(first + done + i, module);
             }
             done += n;
         }
     }
 
-private:
     void readExactly(std::uint8_t* into, std::size_t length, long long offset) const {
         while (length > 0) {
             const ssize_t n = ::pread(fd_, into, length, offset);
