@@ -59,6 +59,9 @@ std::size_t DataFileReader::fill(char* buffer, std::size_t capacity) {
 
 DataFileWriter::DataFileWriter(Program& program, std::filesystem::path target, FailurePlace place)
     : program_(program), place_(place) {
+    // Room for a block and what comes past it before it goes out, once: the
+    // memory a save takes does not depend on the size of the file.
+    pending_.reserve(2 * kWriteBlock);
     // Files that an earlier run left when it was killed during a save go now.
     removeStaleReplacements(target.parent_path());
     file_ = withRecovery(program, place, [&] {

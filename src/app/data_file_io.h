@@ -64,7 +64,7 @@ public:
     void commit();
 
 private:
-    static constexpr std::size_t kWriteBlock = 256 * 1024;
+    static constexpr std::size_t kWriteBlock = 128 * 1024;
     void checkWrite();
     // Writes what is pending, or only its whole blocks.
     void flush(bool all);

@@ -43,7 +43,7 @@ struct CommandFailed {
 // recovery.
 class StreamPrinterSink : public PrinterSink {
 public:
-    explicit StreamPrinterSink(std::ostream& out) : out_(out) {}
+    explicit StreamPrinterSink(std::ostream& out) : out_(out) { pending_.reserve(kBlock); }
     void write(const std::string& bytes) override;
     void finish() override;
 

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <thread>
 #include <vector>
 
@@ -17,6 +20,8 @@ constexpr unsigned kMostWorkers = 8;
 // ahead has time to sleep: its spin is short, leaving the cores to others.
 constexpr int kWriterSpins = 1000;
 constexpr int kWorkerSpins = 50;
+// The text a chunk is expected to take at most.
+constexpr std::size_t kChunkRoom = 16 * 1024;
 
 unsigned workersFor(long long chunks) {
     if (chunks < 2) return 0;
@@ -37,32 +42,18 @@ void waitWhile(const std::atomic<int>& a, int old, int spins) {
     while (a.load(std::memory_order_acquire) == old) a.wait(old, std::memory_order_acquire);
 }
 
-}  // namespace
-
-void formatInOrder(long long count, long long chunk, const ChunkFormat& format, const ChunkEmit& emit) {
-    if (count <= 0) return;
-    chunk = std::max(chunk, 1LL);
-    const long long chunks = (count + chunk - 1) / chunk;
+// formatInOrder with `workers` threads making the chunks.
+void formatOnWorkers(long long count, long long chunk, long long chunks, unsigned workers, const ChunkFormat& format,
+                     const ChunkEmit& emit) {
     auto firstOf = [&](long long c) { return 1 + c * chunk; };
     auto sizeOf = [&](long long c) { return std::min(chunk, count - c * chunk); };
-
-    const unsigned workers = workersFor(chunks);
-    if (workers == 0) {
-        std::string text;
-        for (long long c = 0; c < chunks; ++c) {
-            text.clear();
-            format(firstOf(c), sizeOf(c), text);
-            emit(text);
-        }
-        return;
-    }
 
     // Chunk c is made in slot c % slots on the slot's lap c / slots, which
     // begins once the chunk of the lap before has been emitted. Each side
     // waits on the slot's own atomics (a short spin, then the futex), so a
-    // handover wakes only the thread it concerns.
-    // A cache line each: a worker writing its text does not disturb the
-    // waits on the slots beside it.
+    // handover wakes only the thread it concerns. A slot has a cache line of
+    // its own: a worker writing its text does not disturb the waits on the
+    // slots beside it.
     struct alignas(64) Slot {
         std::string text;
         std::exception_ptr failure;
@@ -71,6 +62,10 @@ void formatInOrder(long long count, long long chunk, const ChunkFormat& format, 
     };
     const long long slots = 3 * workers;
     std::vector<Slot> slot(static_cast<std::size_t>(slots));
+    // The texts' room is taken here, from this thread's memory, which is
+    // given back when the run ends; a worker adds to it only for a chunk of
+    // more text than that.
+    for (Slot& s : slot) s.text.reserve(kChunkRoom);
     std::atomic<long long> nextToMake{0};
     std::atomic<bool> stop{false};
     // The lap as the slot counts it (it may wrap round, as the count does).
@@ -123,6 +118,34 @@ void formatInOrder(long long count, long long chunk, const ChunkFormat& format, 
         s.lap.store(lapOf(c + slots), std::memory_order_release);
         s.lap.notify_one();
     }
+}
+
+}  // namespace
+
+void formatInOrder(long long count, long long chunk, const ChunkFormat& format, const ChunkEmit& emit) {
+    if (count <= 0) return;
+    chunk = std::max(chunk, 1LL);
+    const long long chunks = (count + chunk - 1) / chunk;
+    const unsigned workers = workersFor(chunks);
+    if (workers == 0) {
+        std::string text;
+        for (long long c = 0; c < chunks; ++c) {
+            text.clear();
+            format(1 + c * chunk, std::min(chunk, count - c * chunk), text);
+            emit(text);
+        }
+        return;
+    }
+    // What the workers allocated goes back when the run ends, however it
+    // ends, so that a long run leaves no more memory in use than a short one.
+    struct GiveBack {
+        ~GiveBack() {
+#ifdef __GLIBC__
+            malloc_trim(0);
+#endif
+        }
+    } giveBack;
+    formatOnWorkers(count, chunk, chunks, workers, format, emit);
 }
 
 }  // namespace zanto

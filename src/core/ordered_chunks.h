@@ -18,7 +18,7 @@ using ChunkEmit = std::function<void(std::string& text)>;
 // Formats records 1 to `count` in chunks of `chunk` records and emits the
 // chunks in order. Up to eight workers make chunks ahead of the one being
 // emitted, three chunks a worker at most, so the memory in use does not grow
-// with `count` (chunks of some 12 KiB of text keep it near 300 KiB). A
+// with `count` (chunks of at most 16 KiB of text keep it under 400 KiB). A
 // run of one chunk, or a machine of one core, formats on the calling thread.
 //
 // When `format` throws, the chunks before the failed one are emitted, then
