@@ -117,7 +117,7 @@ struct Section {
     }
 };
 
-// Module rows made at a time on one thread.
+// Module rows made at a time on one thread: some 11 KiB of JSON.
 constexpr long long kModuleRowsPerChunk = 96;
 
 Section named(std::string name) {

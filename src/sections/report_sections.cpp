@@ -156,8 +156,8 @@ private:
     Printer layout_;
 };
 
-// Rows of a listing made at a time on one thread: a million of them take
-// some 50 MiB.
+// Rows of a listing made at a time on one thread: some 10 KiB of text (a
+// row takes about 53 bytes).
 constexpr long long kRowsPerChunk = 192;
 
 }  // namespace

@@ -29,7 +29,7 @@ namespace zanto {
 
 namespace {
 
-// Module lines made at a time on one thread.
+// Module lines made at a time on one thread: some 11 KiB.
 constexpr long long kModuleLinesPerChunk = 256;
 
 // The lines of records 1 to `count`, made in parallel and written in order,
