@@ -185,6 +185,61 @@ TEST(CliReport, BytesAreThoseTheConsolePrints) {
     }
 }
 
+// Enough modules of each kind that the subcommands make their rows in
+// parallel, some of them too wide for their columns.
+std::vector<CodeModule> manyModules() {
+    std::vector<CodeModule> modules;
+    for (int k = 1; k <= 3000; ++k) {
+        const float f = static_cast<float>(k);
+        if (k % 3 == 0) {
+            modules.push_back(adaptedModule("ADAPTED " + std::to_string(k), f * 10, f / 7, 12.5f, 100));
+        } else if (k % 29 == 0) {
+            modules.push_back(CodeModule{0, "GONE", 0, 0, 0, 0});
+        } else {
+            modules.push_back(newModule("NEW " + std::to_string(k), f, f * 1.5f, k % 31 == 0 ? 2e8f : f * 3));
+        }
+    }
+    return modules;
+}
+
+TEST(CliReport, ALongModuleListIsPrintedAsTheConsolePrintsIt) {
+    const std::string session = sessionFile(manyModules(), fixedInputs);
+    Files f;
+    Outcome o = run({"report", "full", f.put("MANY.RDF", session)});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, consolePrinted(session, {"R", "F", "RETURN", "F2"}));
+}
+
+TEST(CliExport, ALongModuleListComesOutInRecordOrder) {
+    const std::vector<CodeModule> modules = manyModules();
+    Files f;
+    const std::string path = f.put("MANY.RDF", sessionFile(modules, fixedInputs));
+    Outcome json = run({"export", path});
+    ASSERT_EQ(json.status, 0) << json.err;
+    const nlohmann::json rows = nlohmann::json::parse(json.out)["modules"];
+    ASSERT_EQ(rows.size(), modules.size());
+    Outcome csv = run({"export", path, "--format", "csv"});
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    std::size_t at = csv.out.find("section,record,kind,name,value1,value2,value3,value4\n");
+    ASSERT_NE(at, std::string::npos);
+    at = csv.out.find('\n', at) + 1;
+    for (std::size_t i = 0; i < modules.size(); ++i) {
+        const nlohmann::json& row = rows[i];
+        EXPECT_EQ(row["record"], i + 1);
+        std::string name = modules[i].name;
+        name.resize(16, ' ');
+        EXPECT_EQ(row["name"], name);
+        EXPECT_EQ(row["value1"].get<float>(), modules[i].value1);
+        EXPECT_EQ(row["value3"].get<float>(), modules[i].value3);
+        const std::size_t end = csv.out.find('\n', at);
+        const std::string line = csv.out.substr(at, end - at);
+        EXPECT_EQ(line.rfind("modules," + std::to_string(i + 1) + ",", 0), 0u) << line;
+        EXPECT_NE(line.find(",\"" + name + "\","), std::string::npos) << line;
+        at = end + 1;
+    }
+    EXPECT_EQ(csv.out.substr(at, 1), "\n");  // the table ends after the last module
+}
+
 TEST(CliReport, RiskAndActivityAreTheFullReportSectionsWithAFormFeed) {
     const std::string session = fixedSession();
     Files f;

@@ -242,6 +242,49 @@ TEST(SessionFileSave, DiskFullKeepsTheOldFileAndStartsTheSaveAgain) {
     EXPECT_EQ(s.folder.entries(), before);
 }
 
+TEST(SessionFileSave, AWorkFileShortOfTheModuleCountFailsAsARecordByRecordSaveDoes) {
+    // The second save goes record by record, as under any fault plan (the
+    // fault asked for never comes up in a save).
+    struct Outcome {
+        bool returned;
+        bool exited;
+        int status;
+        std::string report;
+        std::vector<std::string> rows;
+        std::set<std::string> entries;
+        std::string old;
+    };
+    auto saveShort = [](bool recordByRecord) {
+        Scenario s;
+        s.initialise();
+        std::vector<CodeModule> modules;
+        for (int k = 1; k <= 3000; ++k) modules.push_back(newModule("M" + std::to_string(k), 1, 2, 3));
+        s.writeModules(modules);
+        s.state().moduleCount = 3500;
+        s.folder.write("SHORT.RDF", "the old session");
+        if (recordByRecord) s.p().faults.failNext(FaultPlace::WorkFileWrite, 71, 1);
+        Outcome o;
+        o.returned = s.call({"SHORT", "RETURN", "Y", "k", "k"}, [](Program& p) { saveSessionFile(p); });
+        o.exited = s.exited;
+        o.status = s.exitStatus;
+        o.report = s.exitReport;
+        for (int r = 1; r <= 25; ++r) o.rows.push_back(s.row(r));
+        o.entries = s.folder.entries();
+        o.old = s.folder.read("SHORT.RDF");
+        return o;
+    };
+    const Outcome parallel = saveShort(false);
+    const Outcome oneByOne = saveShort(true);
+    EXPECT_EQ(parallel.returned, oneByOne.returned);
+    EXPECT_EQ(parallel.exited, oneByOne.exited);
+    EXPECT_EQ(parallel.status, oneByOne.status);
+    EXPECT_EQ(parallel.report, oneByOne.report);
+    EXPECT_EQ(parallel.rows, oneByOne.rows);
+    EXPECT_EQ(parallel.entries, oneByOne.entries);
+    EXPECT_EQ(parallel.old, "the old session");
+    EXPECT_EQ(oneByOne.old, "the old session");
+}
+
 TEST(SessionFileSave, SavingChangesNothingInTheSession) {
     Scenario s;
     s.initialise();

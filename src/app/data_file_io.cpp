@@ -59,6 +59,9 @@ std::size_t DataFileReader::fill(char* buffer, std::size_t capacity) {
 
 DataFileWriter::DataFileWriter(Program& program, std::filesystem::path target, FailurePlace place)
     : program_(program), place_(place) {
+    // Room for a block and what comes past it before it goes out, once: the
+    // memory a save takes does not depend on the size of the file.
+    pending_.reserve(2 * kWriteBlock);
     // Files that an earlier run left when it was killed during a save go now.
     removeStaleReplacements(target.parent_path());
     file_ = withRecovery(program, place, [&] {
@@ -76,14 +79,17 @@ void DataFileWriter::checkWrite() {
 void DataFileWriter::writeLine(std::string_view line) {
     checkWrite();
     pending_ += line;
-    if (pending_.size() >= kWriteBlock) flush();
+    if (pending_.size() >= kWriteBlock) flush(false);
 }
 
-void DataFileWriter::flush() {
+void DataFileWriter::flush(bool all) {
+    // Whole blocks, unless it is the end: the file takes writes of one large
+    // size, each starting at a multiple of it, at the least cost.
+    const std::size_t end = all ? pending_.size() : pending_.size() / kWriteBlock * kWriteBlock;
     // A retry goes on from the first byte not yet written.
-    withRecovery(program_, place_, [&] { file_->write(pending_, written_); });
-    fileSize_ += static_cast<long long>(pending_.size());
-    pending_.clear();
+    withRecovery(program_, place_, [&] { file_->write(std::string_view(pending_).substr(0, end), written_); });
+    fileSize_ += static_cast<long long>(end);
+    pending_.erase(0, end);
     written_ = 0;
     // What is written so far goes to the disk without waiting for it, so that
     // the flush of commit() waits only for the last part of a large file.
@@ -94,7 +100,7 @@ void DataFileWriter::flush() {
 }
 
 void DataFileWriter::commit() {
-    flush();
+    flush(true);
     withRecovery(program_, place_, [&] { file_->sync(); });
     withRecovery(program_, place_, [&] { file_->commit(); });
 }

@@ -59,16 +59,17 @@ public:
     void writeLineWith(Build&& build) {
         checkWrite();
         build(pending_);
-        if (pending_.size() >= kWriteBlock) flush();
+        if (pending_.size() >= kWriteBlock) flush(false);
     }
     // Writes out what is pending, flushes it to the disk and renames the
     // temporary file over the target.
     void commit();
 
 private:
-    static constexpr std::size_t kWriteBlock = 64 * 1024;
+    static constexpr std::size_t kWriteBlock = 128 * 1024;
     void checkWrite();
-    void flush();
+    // Writes what is pending, or only its whole blocks.
+    void flush(bool all);
 
     Program& program_;
     FailurePlace place_;

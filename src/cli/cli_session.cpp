@@ -62,8 +62,16 @@ void appendUtf8(std::string& out, char32_t cp) {
 }  // namespace
 
 void StreamPrinterSink::write(const std::string& bytes) {
-    pending_ += bytes;
-    if (pending_.size() >= kBlock) writeOut();
+    // Whole blocks go out and the rest waits: a file takes writes of one
+    // large size, each starting at a multiple of it, at the least cost.
+    std::string_view rest(bytes);
+    for (;;) {
+        const std::size_t n = std::min(rest.size(), kBlock - pending_.size());
+        pending_.append(rest.data(), n);
+        rest.remove_prefix(n);
+        if (pending_.size() < kBlock) return;
+        writeOut();
+    }
 }
 
 void StreamPrinterSink::writeOut() {
@@ -247,6 +255,14 @@ bool CliSession::computeEstimate() {
 void CliSession::forEachModule(const std::function<void(long long, const CodeModule&)>& visit) {
     try {
         modules_.forEachModule(static_cast<long long>(state_.moduleCount), visit);
+    } catch (const RuntimeFailure& failure) {
+        throw CommandFailed{"temporary work file: " + errorText(failure.code)};
+    }
+}
+
+void CliSession::withSharedModuleReads(const std::function<void(const SharedModuleReads&, long long held)>& walk) {
+    try {
+        modules_.withSharedReads(static_cast<long long>(state_.moduleCount), walk);
     } catch (const RuntimeFailure& failure) {
         throw CommandFailed{"temporary work file: " + errorText(failure.code)};
     }

@@ -43,12 +43,12 @@ struct CommandFailed {
 // recovery.
 class StreamPrinterSink : public PrinterSink {
 public:
-    explicit StreamPrinterSink(std::ostream& out) : out_(out) {}
+    explicit StreamPrinterSink(std::ostream& out) : out_(out) { pending_.reserve(kBlock); }
     void write(const std::string& bytes) override;
     void finish() override;
 
 private:
-    static constexpr std::size_t kBlock = 64 * 1024;
+    static constexpr std::size_t kBlock = 128 * 1024;
     void writeOut();
 
     std::ostream& out_;
@@ -105,6 +105,9 @@ public:
 
     // Walks the work file, records 1 to moduleCount.
     void forEachModule(const std::function<void(long long, const CodeModule&)>& visit);
+    // Runs `walk` with records 1 to moduleCount readable from several
+    // threads at once (ModuleSource::withSharedReads).
+    void withSharedModuleReads(const std::function<void(const SharedModuleReads&, long long held)>& walk);
 
 private:
     SessionState state_;

@@ -12,6 +12,7 @@
 #include "cli/commands.h"
 #include "model/figures.h"
 #include "core/numbers.h"
+#include "core/ordered_chunks.h"
 
 namespace zanto::cli {
 
@@ -90,7 +91,10 @@ Value texts(const Table<std::string, N>& table) {
 }
 
 using Row = std::vector<Value>;
-using RowSink = std::function<void(const Row&)>;
+// Adds a row's text to the end of `text`; called from several threads at once.
+using RowText = std::function<void(std::string& text, const Row& row)>;
+// Takes the text of rows that follow the ones it took before.
+using TextSink = std::function<void(std::string& text)>;
 
 // A section is either named fields with one value each, or a table of rows.
 struct Section {
@@ -98,13 +102,23 @@ struct Section {
     std::vector<std::pair<std::string, Value>> fields;
     std::vector<std::string> columns;
     std::vector<Row> rows;
-    std::function<void(const RowSink&)> streamRows;  // rows read as they are written
+    // Rows read as they are written, their texts made in chunks in parallel
+    // and handed on in order.
+    std::function<void(const RowText&, const TextSink&)> streamRows;
     bool isTable() const { return !columns.empty(); }
-    void eachRow(const RowSink& sink) const {
-        for (const Row& r : rows) sink(r);
-        if (streamRows) streamRows(sink);
+    void eachRowText(const RowText& rowText, const TextSink& sink) const {
+        std::string text;
+        for (const Row& r : rows) {
+            text.clear();
+            rowText(text, r);
+            sink(text);
+        }
+        if (streamRows) streamRows(rowText, sink);
     }
 };
+
+// Module rows made at a time on one thread: some 11 KiB of JSON.
+constexpr long long kModuleRowsPerChunk = 96;
 
 Section named(std::string name) {
     Section section;
@@ -162,18 +176,25 @@ std::vector<Section> sections(CliSession& session) {
 
     Section modules = named("modules");
     modules.columns = {"record", "kind", "name", "value1", "value2", "value3", "value4"};
-    modules.streamRows = [&session](const RowSink& sink) {
-        // One row for all modules: its values keep their storage.
-        Row row = {whole(0), whole(0), text(""), number(0), number(0), number(0), number(0)};
-        session.forEachModule([&](long long record, const CodeModule& m) {
-            row[0].whole = record;
-            row[1].whole = static_cast<long long>(m.kind);
-            setText(row[2], m.name);
-            row[3].number = m.value1;
-            row[4].number = m.value2;
-            row[5].number = m.value3;
-            row[6].number = m.value4;
-            sink(row);
+    modules.streamRows = [&session](const RowText& rowText, const TextSink& sink) {
+        session.withSharedModuleReads([&](const SharedModuleReads& reads, long long held) {
+            formatInOrder(
+                held, kModuleRowsPerChunk,
+                [&](long long first, long long n, std::string& chunk) {
+                    // One row for the chunk's modules: its values keep their storage.
+                    Row row = {whole(0), whole(0), text(""), number(0), number(0), number(0), number(0)};
+                    reads.read(first, n, [&](long long record, const CodeModule& m) {
+                        row[0].whole = record;
+                        row[1].whole = static_cast<long long>(m.kind);
+                        setText(row[2], m.name);
+                        row[3].number = m.value1;
+                        row[4].number = m.value2;
+                        row[5].number = m.value3;
+                        row[6].number = m.value4;
+                        rowText(chunk, row);
+                    });
+                },
+                sink);
         });
     };
     out.push_back(modules);
@@ -259,42 +280,35 @@ std::vector<Section> sections(CliSession& session) {
 
 // ---- JSON
 
-// Output gathered into large blocks before it goes to the stream; writers
-// ask for room and write into it.
+// Output gathered into large blocks before it goes to the stream: whole
+// blocks go out and the rest waits, as a file takes writes of one large
+// size, each starting at a multiple of it, at the least cost.
 class BlockWriter {
 public:
-    explicit BlockWriter(std::ostream& out) : out_(out), buffer_(kBlock + 16 * 1024) {}
+    explicit BlockWriter(std::ostream& out) : out_(out) {}
     ~BlockWriter() { flush(); }
     BlockWriter(const BlockWriter&) = delete;
     BlockWriter& operator=(const BlockWriter&) = delete;
 
-    // Room for `count` bytes after what is gathered (which goes out first
-    // when they would not fit); advance() takes what was written into it.
-    char* room(std::size_t count) {
-        if (size_ + count > buffer_.size()) {
-            flush();
-            if (count > buffer_.size()) buffer_.resize(count);
-        }
-        return buffer_.data() + size_;
-    }
-    void advance(const char* end) {
-        size_ = static_cast<std::size_t>(end - buffer_.data());
-        if (size_ >= kBlock) flush();
-    }
     void put(std::string_view text) {
-        char* o = room(text.size());
-        std::memcpy(o, text.data(), text.size());
-        advance(o + text.size());
+        for (;;) {
+            const std::size_t n = std::min(text.size(), kBlock - size_);
+            std::memcpy(block_.data() + size_, text.data(), n);
+            size_ += n;
+            text.remove_prefix(n);
+            if (size_ < kBlock) return;
+            flush();
+        }
     }
     void flush() {
-        out_.write(buffer_.data(), static_cast<std::streamsize>(size_));
+        out_.write(block_.data(), static_cast<std::streamsize>(size_));
         size_ = 0;
     }
 
 private:
-    static constexpr std::size_t kBlock = 64 * 1024;
+    static constexpr std::size_t kBlock = 128 * 1024;
     std::ostream& out_;
-    std::vector<char> buffer_;
+    std::vector<char> block_ = std::vector<char>(kBlock);
     std::size_t size_ = 0;
 };
 
@@ -409,20 +423,30 @@ void writeJson(const std::vector<Section>& all, std::ostream& out) {
             }
             bool firstRow = true;
             writer.put("[");
-            section.eachRow([&](const Row& row) {
+            // Every row's text opens with the comma that the first row goes
+            // without.
+            auto rowText = [&](std::string& text, const Row& row) {
                 std::size_t room = keysRoom + 8;
                 for (const Value& v : row) room += jsonRoom(v);
-                char* o = writer.room(room);
-                if (!firstRow) *o++ = ',';
-                std::memcpy(o, "\n    {", 6);
-                o += 6;
+                // An ordinary row is put together on the stack.
+                char small[1024];
+                std::string large;
+                if (room > sizeof small) large.resize(room);
+                char* const start = room > sizeof small ? large.data() : small;
+                char* o = start;
+                std::memcpy(o, ",\n    {", 7);
+                o += 7;
                 for (std::size_t c = 0; c < keys.size(); ++c) {
                     if (c > 0) *o++ = ',';
                     std::memcpy(o, keys[c].data(), keys[c].size());
                     o = putJson(o + keys[c].size(), row[c]);
                 }
                 *o++ = '}';
-                writer.advance(o);
+                text.append(start, o);
+            };
+            section.eachRowText(rowText, [&](std::string& text) {
+                if (text.empty()) return;
+                writer.put(firstRow ? std::string_view(text).substr(1) : std::string_view(text));
                 firstRow = false;
             });
             writer.put(firstRow ? "]" : "\n  ]");
@@ -487,16 +511,18 @@ void writeCsv(const std::vector<Section>& all, std::ostream& out) {
             text += "section";
             for (const std::string& c : section.columns) text += "," + c;
             text += '\n';
-            section.eachRow([&](const Row& row) {
-                text += section.name;
-                for (const Value& v : row) {
-                    text += ',';
-                    appendCsv(text, v);
-                }
-                text += '\n';
-                writer.put(text);
-                text.clear();
-            });
+            writer.put(text);
+            text.clear();
+            section.eachRowText(
+                [&](std::string& rows, const Row& row) {
+                    rows += section.name;
+                    for (const Value& v : row) {
+                        rows += ',';
+                        appendCsv(rows, v);
+                    }
+                    rows += '\n';
+                },
+                [&](std::string& rows) { writer.put(rows); });
         } else {
             text += "section,field,value\n";
             for (const auto& [name, value] : section.fields) {

@@ -119,6 +119,13 @@ void Printer::putBlanks(int count) {
     }
 }
 
+void Printer::printLines(const std::string& lines) {
+    if (lines.empty()) return;
+    if (column_ != 1) newLine();
+    sink_->write(lines);
+    bytes_ += static_cast<long long>(lines.size());
+}
+
 void Printer::newLine() { sendLine("\r\n"); }
 
 void Printer::formFeed() { sendLine("\f\r\n"); }

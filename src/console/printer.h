@@ -68,6 +68,11 @@ public:
     // report to find.
     void abandon();
 
+    // Whole lines, each ending with its CR LF, made elsewhere (a long list
+    // made in parallel): sent as they are, from column 1, where they leave
+    // the print position.
+    void printLines(const std::string& lines);
+
     // Bytes written since the start (for tests and progress).
     long long bytesWritten() const { return bytes_; }
 

@@ -54,6 +54,19 @@ struct SizeSums {
     }
 };
 
+// Records that several threads may read at the same time, each its own run.
+class SharedModuleReads {
+public:
+    virtual ~SharedModuleReads() = default;
+    // Hands records `first` to `first + count - 1` (from 1) to `visit`, in
+    // order, on the calling thread. Failures raise RuntimeFailure.
+    virtual void read(long long first, long long count,
+                      const std::function<void(long long record, const CodeModule&)>& visit) const = 0;
+    // The same for the records of one kind only, the others skipped unread.
+    virtual void readKind(long long first, long long count, float kind,
+                          const std::function<void(long long record, const CodeModule&)>& visit) const = 0;
+};
+
 // Where the model finds the module sizes: the work file in the console, a
 // private work file or memory in the subcommands and tests.
 class ModuleSource {
@@ -63,6 +76,15 @@ public:
     virtual void sumSizes(long long count, SizeSums& sums) = 0;
     // Hands records 1 to `count` to `visit`, in order (deleted ones too).
     virtual void forEachModule(long long count, const std::function<void(long long record, const CodeModule&)>& visit) = 0;
+    // Runs `walk` with records 1 to `held` open to reads from any thread,
+    // `held` being those of records 1 to `count` that the source holds; a
+    // source short of `count` records then raises "Input past end of file"
+    // (62), as forEachModule does after the records it holds. False, without
+    // running `walk`, for a source that is read one record at a time.
+    virtual bool withSharedReads(long long /*count*/,
+                                 const std::function<void(const SharedModuleReads&, long long held)>& /*walk*/) {
+        return false;
+    }
 };
 
 // Counts of the expensive steps, for tests and benchmarks.

@@ -224,27 +224,22 @@ constexpr char kDigitPairs[] =
 // The digits of n (below 10^8), `decimals` of them after a point, with no
 // zero before the point when n has no more digits than that; returns the end.
 char* putDigits(std::uint32_t n, int decimals, char* out) {
-    int length = 1;
-    for (std::uint32_t bound = 10; length < 8 && n >= bound; bound *= 10) ++length;
+    int length = n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : n < 10000 ? 4 : n < 100000 ? 5 : n < 1000000 ? 6 : n < 10000000 ? 7 : 8;
     if (length < decimals) length = decimals;
-    char digits[8];
-    char* p = digits + length;
+    // All the digits in a row, then the point pushed in before the last ones.
+    char* p = out + length;
     std::uint32_t left = n;
-    while (p - digits >= 2) {
+    while (p - out >= 2) {
         p -= 2;
         std::memcpy(p, kDigitPairs + 2 * (left % 100), 2);
         left /= 100;
     }
-    if (p > digits) *--p = static_cast<char>('0' + left % 10);
-    const int whole = length - decimals;
-    std::memcpy(out, digits, static_cast<std::size_t>(whole));
-    out += whole;
-    if (decimals > 0) {
-        *out++ = '.';
-        std::memcpy(out, digits + whole, static_cast<std::size_t>(decimals));
-        out += decimals;
-    }
-    return out;
+    if (p > out) *--p = static_cast<char>('0' + left % 10);
+    if (decimals == 0) return out + length;
+    char* point = out + (length - decimals);
+    std::memmove(point + 1, point, static_cast<std::size_t>(decimals));
+    *point = '.';
+    return out + length + 1;
 }
 
 enum class Search { Found, TooManyDigits, Other };

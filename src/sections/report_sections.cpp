@@ -8,6 +8,7 @@
 #include "console/printer.h"
 #include "core/code_module.h"
 #include "core/numbers.h"
+#include "core/ordered_chunks.h"
 #include "core/session_state.h"
 #include "model/figures.h"
 #include "sections/sections.h"
@@ -107,24 +108,57 @@ namespace {
 // new line), which leaves the row to the layout.
 bool moduleRowAtItsColumns(long long record, const CodeModule& m, const float* values, int count, char* row,
                            std::size_t& length) {
+    // Blanks first: every piece then goes straight to its column.
+    std::memset(row, ' ', 30 + 10 * 4);
     char* o = plainNumberChars(static_cast<float>(record), row);
     if (o - row > 9 || m.name.size() > 20) return false;
-    auto blanksTo = [&](int column) {
-        std::memset(o, ' ', static_cast<std::size_t>(row + column - 1 - o));
-        o = row + column - 1;
-    };
-    blanksTo(10);
-    std::memcpy(o, m.name.data(), m.name.size());
-    o += m.name.size();
+    std::memcpy(row + 9, m.name.data(), m.name.size());
+    o = row + 9 + m.name.size();
     for (int i = 0; i < count; ++i) {
-        blanksTo(30 + 10 * i);
-        char* start = o;
-        o = plainNumberChars(values[i], o);
+        char* start = row + 29 + 10 * i;
+        o = plainNumberChars(values[i], start);
         if (o - start > 10) return false;
     }
     length = static_cast<std::size_t>(o - row);
     return true;
 }
+
+// The rows of a listing as text, each line with its CR LF. A row that does
+// not fit its columns is laid out on a printer of its own, starting at
+// column 1 as every row does.
+class ModuleRows {
+public:
+    ModuleRows() : layout_(spill_) {}
+
+    void append(std::string& text, long long record, const CodeModule& m, int values) {
+        const float v[4] = {m.value1, m.value2, m.value3, m.value4};
+        char row[LineLayout::kWidth + 2 * kPlainNumberRoom + 2];
+        std::size_t length = 0;
+        if (moduleRowAtItsColumns(record, m, v, values, row, length)) {
+            std::memcpy(row + length, "\r\n", 2);
+            text.append(row, length + 2);
+            return;
+        }
+        layout_.printNumber(static_cast<float>(record));
+        layout_.tab(10);
+        layout_.printItem(m.name);
+        for (int i = 0; i < values; ++i) {
+            layout_.tab(30 + 10 * i);
+            layout_.printNumber(v[i]);
+        }
+        layout_.endLine();
+        text += spill_.text;
+        spill_.text.clear();
+    }
+
+private:
+    MemoryPrinterSink spill_;
+    Printer layout_;
+};
+
+// Rows of a listing made at a time on one thread: some 10 KiB of text (a
+// row takes about 53 bytes).
+constexpr long long kRowsPerChunk = 192;
 
 }  // namespace
 
@@ -145,26 +179,30 @@ void writeCodeModuleListing(const SectionOutput& output, long long count, Module
             }
             out.endLine();
         });
+        // Without a guard around each row (the subcommands), the rows are
+        // made in parallel and printed in record order. The new and the
+        // adapted modules are listed apart, so each kind walks the records.
+        if (!output.guard &&
+            modules.withSharedReads(count, [&](const SharedModuleReads& reads, long long held) {
+                formatInOrder(
+                    held, kRowsPerChunk,
+                    [&](long long first, long long n, std::string& text) {
+                        ModuleRows rows;
+                        reads.readKind(first, n, kind, [&](long long k, const CodeModule& m) {
+                            rows.append(text, k, m, values);
+                        });
+                    },
+                    [&](std::string& text) { out.printLines(text); });
+            }))
+            return;
+        ModuleRows rows;
+        std::string text;
         modules.forEachModule(count, [&](long long k, const CodeModule& m) {
             if (m.kind != kind) return;
             output.block([&] {
-                const float v[4] = {m.value1, m.value2, m.value3, m.value4};
-                // A list of a million modules is printed row by row at once.
-                char row[LineLayout::kWidth + 2 * kPlainNumberRoom];
-                std::size_t length = 0;
-                if (out.column() == 1 && moduleRowAtItsColumns(k, m, v, values, row, length)) {
-                    out.printRaw(std::string_view(row, length));
-                    out.endLine();
-                    return;
-                }
-                out.printNumber(static_cast<float>(k));
-                out.tab(10);
-                out.printItem(m.name);
-                for (int i = 0; i < values; ++i) {
-                    out.tab(30 + 10 * i);
-                    out.printNumber(v[i]);
-                }
-                out.endLine();
+                text.clear();
+                rows.append(text, k, m, values);
+                out.printLines(text);
             });
         });
     };

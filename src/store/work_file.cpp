@@ -641,6 +641,74 @@ void WorkFile::forEachRecord(long long count, const std::function<void(long long
     if (walked < count) throw RuntimeFailure{62};
 }
 
+namespace {
+
+// Reads of records through their own copies, which any thread can make at
+// once: nothing but the descriptor is shared.
+class PositionalReads : public SharedModuleReads {
+public:
+    explicit PositionalReads(int fd) : fd_(fd) {}
+    void read(long long first, long long count,
+              const std::function<void(long long, const CodeModule&)>& visit) const override {
+        walk(first, count, [](const std::uint8_t*) { return true; }, visit);
+    }
+    void readKind(long long first, long long count, float kind,
+                  const std::function<void(long long, const CodeModule&)>& visit) const override {
+        walk(first, count, [&](const std::uint8_t* record) { return singleValue(record) == kind; }, visit);
+    }
+
+private:
+    template <typename Wanted>
+    void walk(long long first, long long count, Wanted&& wanted,
+              const std::function<void(long long, const CodeModule&)>& visit) const {
+        constexpr long long kPiece = 128;  // records copied at a time
+        std::uint8_t bytes[kPiece * kRecordLength];
+        CodeModule module;  // one for all records: the name keeps its storage
+        for (long long done = 0; done < count;) {
+            const long long n = std::min(kPiece, count - done);
+            readExactly(bytes, static_cast<std::size_t>(n * kRecordLength), (first - 1 + done) * kRecordLength);
+            for (long long i = 0; i < n; ++i) {
+                const std::uint8_t* record = bytes + i * kRecordLength;
+                if (!wanted(record)) continue;
+                decodeRecordAt(record, module);
+                visit(first + done + i, module);
+            }
+            done += n;
+        }
+    }
+
+    void readExactly(std::uint8_t* into, std::size_t length, long long offset) const {
+        while (length > 0) {
+            const ssize_t n = ::pread(fd_, into, length, offset);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                throw RuntimeFailure{errorCodeFromErrno(errno), errno};
+            }
+            if (n == 0) throw RuntimeFailure{62};  // the file became shorter
+            into += n;
+            length -= static_cast<std::size_t>(n);
+            offset += n;
+        }
+    }
+
+    int fd_;
+};
+
+}  // namespace
+
+void WorkFile::withSharedReads(long long count,
+                               const std::function<void(const SharedModuleReads&, long long held)>& walk) {
+    if (count <= 0) return;
+    if (fd_ < 0) open();
+    if (faults_) faults_->check(FaultPlace::WorkFileRead);
+    flushWrites();
+    struct stat st{};
+    if (::fstat(fd_, &st) != 0) fail(errno);
+    const long long held = std::min(count, static_cast<long long>(st.st_size) / kRecordLength);
+    if (held > 0) walk(PositionalReads(fd_), held);
+    if (held < count) throw RuntimeFailure{62};
+}
+
 void WorkFileSource::sumSizes(long long count, SizeSums& sums) {
     file_.open();
     file_.sumSizes(count, sums);
@@ -651,6 +719,14 @@ void WorkFileSource::forEachModule(long long count, const std::function<void(lon
     file_.open();
     file_.forEachRecord(count, visit);
     file_.close();
+}
+
+bool WorkFileSource::withSharedReads(long long count,
+                                     const std::function<void(const SharedModuleReads&, long long held)>& walk) {
+    file_.open();
+    file_.withSharedReads(count, walk);
+    file_.close();
+    return true;
 }
 
 }  // namespace zanto

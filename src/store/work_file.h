@@ -77,6 +77,12 @@ public:
     // walk; a file shorter than `count` records raises "Input past end of
     // file" (62) after the records it holds.
     void forEachRecord(long long count, const std::function<void(long long, const CodeModule&)>& visit);
+    // Runs `walk` with records 1 to `held` readable from any thread, `held`
+    // being those of records 1 to `count` that the file holds; then, when
+    // it holds fewer than `count`, raises "Input past end of file" (62).
+    // Each read copies its records out of the file in small pieces, so the
+    // memory in use stays the same whatever the size of the file.
+    void withSharedReads(long long count, const std::function<void(const SharedModuleReads&, long long held)>& walk);
     void write(long long record, const CodeModule& module);
     // Writes `count` encoded records from record `first` on, straight to the
     // open file. Safe to call from several threads at once for records that
@@ -129,6 +135,8 @@ public:
     explicit WorkFileSource(WorkFile& file) : file_(file) {}
     void sumSizes(long long count, SizeSums& sums) override;
     void forEachModule(long long count, const std::function<void(long long, const CodeModule&)>& visit) override;
+    bool withSharedReads(long long count,
+                         const std::function<void(const SharedModuleReads&, long long held)>& walk) override;
 
 private:
     WorkFile& file_;
