@@ -427,7 +427,12 @@ void WorkFile::recreate() {
     if (faults_) faults_->check(FaultPlace::WorkFile);
     if (private_) {
         open();
-        if (::ftruncate(fd_, 0) != 0) fail(errno);
+        // Emptied only when it holds something: a file cut to nothing is
+        // written to the disk in full when it is closed, which a scratch file
+        // never needs.
+        struct stat st{};
+        if (::fstat(fd_, &st) != 0) fail(errno);
+        if (st.st_size > 0 && ::ftruncate(fd_, 0) != 0) fail(errno);
         return;
     }
     if (::unlink(path_.c_str()) != 0 && errno != ENOENT) fail(errno);
