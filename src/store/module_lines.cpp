@@ -176,34 +176,6 @@ bool savedRecordInBuffer(const char*& p, const char* end, std::uint8_t* record) 
     return true;
 }
 
-}  // namespace
-
-bool savedModuleRecord(const char*& p, const char* end, std::uint8_t* record) {
-    const char* q = p;
-    float kind;
-    if (!plainNumberAt(q, end, kind) || (kind != 0 && kind != 1 && kind != 2)) return false;
-    if (end - q < 2 || q[0] != ',' || q[1] != '"') return false;
-    q += 2;
-    const char* name = q;
-    const char* limit = std::min(end, name + 64);
-    while (q < limit && *q != '"' && *q != '\r' && *q != '\n') ++q;
-    if (q == limit || *q != '"') return false;
-    const std::string_view nameText(name, static_cast<std::size_t>(q - name));
-    ++q;
-    // Values of at most 24 characters lie far inside what a record holds.
-    float values[4];
-    for (float& v : values) {
-        if (q == end || *q++ != ',') return false;
-        if (!plainNumberAt(q, end, v)) return false;
-    }
-    if (end - q < 2 || q[0] != '\r' || q[1] != '\n') return false;
-    encodeRecordAt(kind, nameText, values, record);
-    p = q + 2;
-    return true;
-}
-
-namespace {
-
 // Bytes of the file from `offset` on into `buffer`, as many as there are up
 // to `capacity`; -1 on an error.
 long long readAt(int fd, char* buffer, std::size_t capacity, long long offset) {

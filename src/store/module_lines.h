@@ -18,13 +18,6 @@ class WorkFile;
 // other form. `p` is left after the last character taken.
 bool plainNumberAt(const char*& p, const char* end, float& value);
 
-// A module line as a save writes it: `kind,"name",v1,v2,v3,v4` and CR LF,
-// kind 0, 1 or 2, the name without quotes or line ends and under 64 bytes,
-// the values plain numbers. Writes the record the item reader's module would
-// make at `record` and steps `p` past the line end; false, with `p` where it
-// was, for a line in any other form or one that runs past `end`.
-bool savedModuleRecord(const char*& p, const char* end, std::uint8_t* record);
-
 // Reads `count` module lines from byte `from` of the file open at `fd` (from
 // its line end on: `from` stands at the CR LF that ends the line before them)
 // and writes them as records 1 to `count` of `into`, which must be open with

@@ -173,11 +173,49 @@ void addSizesOneByOne(const std::uint8_t* records, std::size_t n, SizeSums& sums
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
 
-// SizeSums::add for four records side by side. Each lane does the same
-// operations in the same order as the one-by-one walk, so every term is the
-// same double; the terms are then added to the sums one record after the
-// other. A record needs one of the two divisions: the divisor is chosen per
-// lane (6 for a new module's spread, 100 for an adapted one's equivalent).
+// The (size, variance) terms of four records: records 0 and 2 in `even`,
+// 1 and 3 in `odd`.
+struct FourTerms {
+    __m256d even, odd;
+};
+
+// SizeSums::add's terms for four records side by side, from their decoded
+// values. Each lane does the same operations in the same order as the
+// one-by-one walk, so every term is the same double. A record needs one of
+// the two divisions: the divisor is chosen per lane (6 for a new module's
+// spread, 100 for an adapted one's equivalent).
+[[gnu::target("avx2")]] inline FourTerms termsOfFour(__m256d isNew, __m256d isAdapted, __m256d v1, __m256d v2,
+                                                     __m256d v3, __m256d v4) {
+    // New: (value3 - value1) / 6. Adapted: value1 * (0.4 * value2 +
+    // 0.3 * value3 + 0.3 * value4) / 100.
+    const __m256d spreadTimes6 = _mm256_sub_pd(v3, v1);
+    const __m256d weights = _mm256_add_pd(
+        _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(0.4), v2), _mm256_mul_pd(_mm256_set1_pd(0.3), v3)),
+        _mm256_mul_pd(_mm256_set1_pd(0.3), v4));
+    const __m256d equivalentTimes100 = _mm256_mul_pd(v1, weights);
+    const __m256d quotient = _mm256_div_pd(_mm256_blendv_pd(equivalentTimes100, spreadTimes6, isNew),
+                                           _mm256_blendv_pd(_mm256_set1_pd(100.0), _mm256_set1_pd(6.0), isNew));
+    // Size: value4 or the equivalent. Root of the variance: the spread or a
+    // fifth of the equivalent.
+    const __m256d size = _mm256_blendv_pd(quotient, v4, isNew);
+    const __m256d root = _mm256_blendv_pd(_mm256_mul_pd(_mm256_set1_pd(0.2), quotient), quotient, isNew);
+    const __m256d counted = _mm256_or_pd(isNew, isAdapted);
+    const __m256d sizeTerm = _mm256_and_pd(counted, size);
+    const __m256d varianceTerm = _mm256_and_pd(counted, _mm256_mul_pd(root, root));
+    return {_mm256_unpacklo_pd(sizeTerm, varianceTerm), _mm256_unpackhi_pd(sizeTerm, varianceTerm)};
+}
+
+// The four records' terms added to (size, variance) one record after the
+// other.
+[[gnu::target("avx2")]] inline __m128d addFour(__m128d total, const FourTerms& t) {
+    total = _mm_add_pd(total, _mm256_castpd256_pd128(t.even));
+    total = _mm_add_pd(total, _mm256_castpd256_pd128(t.odd));
+    total = _mm_add_pd(total, _mm256_extractf128_pd(t.even, 1));
+    return _mm_add_pd(total, _mm256_extractf128_pd(t.odd, 1));
+}
+
+// SizeSums::add for four records side by side: their terms (above), added
+// to the sums one record after the other.
 [[gnu::target("avx2")]] void addSizesFourAtATime(const std::uint8_t* records, std::size_t n, SizeSums& sums) {
     __m128d total = _mm_set_pd(sums.variance, sums.size);
     std::size_t i = 0;
@@ -200,30 +238,7 @@ void addSizesOneByOne(const std::uint8_t* records, std::size_t n, SizeSums& sums
 
         const __m256d isNew = _mm256_cmp_pd(kind, _mm256_set1_pd(1.0), _CMP_EQ_OQ);
         const __m256d isAdapted = _mm256_cmp_pd(kind, _mm256_set1_pd(2.0), _CMP_EQ_OQ);
-        // New: (value3 - value1) / 6. Adapted: value1 * (0.4 * value2 +
-        // 0.3 * value3 + 0.3 * value4) / 100.
-        const __m256d spreadTimes6 = _mm256_sub_pd(v3, v1);
-        const __m256d weights = _mm256_add_pd(
-            _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(0.4), v2), _mm256_mul_pd(_mm256_set1_pd(0.3), v3)),
-            _mm256_mul_pd(_mm256_set1_pd(0.3), v4));
-        const __m256d equivalentTimes100 = _mm256_mul_pd(v1, weights);
-        const __m256d quotient = _mm256_div_pd(_mm256_blendv_pd(equivalentTimes100, spreadTimes6, isNew),
-                                               _mm256_blendv_pd(_mm256_set1_pd(100.0), _mm256_set1_pd(6.0), isNew));
-        // Size: value4 or the equivalent. Root of the variance: the spread
-        // or a fifth of the equivalent.
-        const __m256d size = _mm256_blendv_pd(quotient, v4, isNew);
-        const __m256d root = _mm256_blendv_pd(_mm256_mul_pd(_mm256_set1_pd(0.2), quotient), quotient, isNew);
-        const __m256d counted = _mm256_or_pd(isNew, isAdapted);
-        const __m256d sizeTerm = _mm256_and_pd(counted, size);
-        const __m256d varianceTerm = _mm256_and_pd(counted, _mm256_mul_pd(root, root));
-
-        // (size, variance) of records 0 and 2, then of 1 and 3.
-        const __m256d even = _mm256_unpacklo_pd(sizeTerm, varianceTerm);
-        const __m256d odd = _mm256_unpackhi_pd(sizeTerm, varianceTerm);
-        total = _mm_add_pd(total, _mm256_castpd256_pd128(even));
-        total = _mm_add_pd(total, _mm256_castpd256_pd128(odd));
-        total = _mm_add_pd(total, _mm256_extractf128_pd(even, 1));
-        total = _mm_add_pd(total, _mm256_extractf128_pd(odd, 1));
+        total = addFour(total, termsOfFour(isNew, isAdapted, v1, v2, v3, v4));
     }
     double out[2];
     _mm_storeu_pd(out, total);
@@ -248,12 +263,6 @@ void addSizesOneByOne(const std::uint8_t* records, std::size_t n, SizeSums& sums
 [[gnu::target("avx2")]] inline __m128i loadQuarter(const std::uint8_t* p) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
-
-// The (size, variance) terms of four records: records 0 and 2 in `even`,
-// 1 and 3 in `odd`.
-struct FourTerms {
-    __m256d even, odd;
-};
 
 // SizeSums::add's terms for four records side by side, for records of the
 // kind above, worked out as addSizesFourAtATime does. What the decoding takes
@@ -285,30 +294,9 @@ struct FourTerms {
     const __m256d isNew = _mm256_castsi256_pd(_mm256_cmpeq_epi64(kind, _mm256_set1_epi64x(0x8100000000000000LL)));
     const __m256d isAdapted = _mm256_castsi256_pd(_mm256_cmpeq_epi64(kind, _mm256_set1_epi64x(0x8200000000000000LL)));
 
-    // From here on the steps of addSizesFourAtATime.
-    const __m256d spreadTimes6 = _mm256_sub_pd(v3, v1);
-    const __m256d weights = _mm256_add_pd(
-        _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(0.4), v2), _mm256_mul_pd(_mm256_set1_pd(0.3), v3)),
-        _mm256_mul_pd(_mm256_set1_pd(0.3), v4));
-    const __m256d equivalentTimes100 = _mm256_mul_pd(v1, weights);
-    const __m256d quotient = _mm256_div_pd(_mm256_blendv_pd(equivalentTimes100, spreadTimes6, isNew),
-                                           _mm256_blendv_pd(_mm256_set1_pd(100.0), _mm256_set1_pd(6.0), isNew));
-    const __m256d size = _mm256_blendv_pd(quotient, v4, isNew);
-    const __m256d root = _mm256_blendv_pd(_mm256_mul_pd(_mm256_set1_pd(0.2), quotient), quotient, isNew);
-    const __m256d counted = _mm256_or_pd(isNew, isAdapted);
-    const __m256d sizeTerm = _mm256_and_pd(counted, size);
-    const __m256d varianceTerm = _mm256_and_pd(counted, _mm256_mul_pd(root, root));
-    return {_mm256_unpacklo_pd(sizeTerm, varianceTerm), _mm256_unpackhi_pd(sizeTerm, varianceTerm)};
+    return termsOfFour(isNew, isAdapted, v1, v2, v3, v4);
 }
 
-// The four records' terms added to (size, variance) one record after the
-// other.
-[[gnu::target("avx2")]] inline __m128d addFour(__m128d total, const FourTerms& t) {
-    total = _mm_add_pd(total, _mm256_castpd256_pd128(t.even));
-    total = _mm_add_pd(total, _mm256_castpd256_pd128(t.odd));
-    total = _mm_add_pd(total, _mm256_extractf128_pd(t.even, 1));
-    return _mm_add_pd(total, _mm256_extractf128_pd(t.odd, 1));
-}
 
 // addSizesFourAtATime for records of the kind above. Returns false, the sums
 // then of no use, when a record is not of that kind: a value or kind with
