@@ -32,7 +32,7 @@ mkdir -p "$out"
 
 flags=(-std=c++20 -O1 -g -pthread -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined
        -I"$top/src")
-sources=(store/line_format.cpp store/file_layouts.cpp store/module_lines.cpp core/numbers.cpp store/work_file.cpp store/session_lock.cpp
+sources=(store/line_format.cpp store/file_layouts.cpp store/module_lines.cpp core/numbers.cpp store/work_file.cpp store/session_lock.cpp store/file_descriptor.cpp
          core/errors.cpp)
 # The subcommands' targets take the whole layer stack below the console.
 cli_sources=(cli/*.cpp sections/*.cpp model/*.cpp store/*.cpp core/*.cpp console/clock.cpp console/layout.cpp
