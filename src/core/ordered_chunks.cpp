@@ -49,11 +49,14 @@ void formatOnWorkers(long long count, long long chunk, long long chunks, unsigne
     auto sizeOf = [&](long long c) { return std::min(chunk, count - c * chunk); };
 
     // Chunk c is made in slot c % slots on the slot's lap c / slots, which
-    // begins once the chunk of the lap before has been emitted. Each side
-    // waits on the slot's own atomics (a short spin, then the futex), so a
-    // handover wakes only the thread it concerns. A slot has a cache line of
-    // its own: a worker writing its text does not disturb the waits on the
-    // slots beside it.
+    // begins once the chunk of the lap before has been emitted. The writer
+    // waits on the slot's own atomic (a short spin, then the futex). A worker
+    // ahead of the writer sleeps on one word for all of them, which the
+    // writer rings only when a worker sleeps and either a worker's worth of
+    // slots has come free or the writer itself must wait: a wake-up costs the
+    // writer a system call, and one for every chunk would cost it more than
+    // writing the chunk. A slot has a cache line of its own: a worker writing
+    // its text does not disturb the waits on the slots beside it.
     struct alignas(64) Slot {
         std::string text;
         std::exception_ptr failure;
@@ -68,6 +71,13 @@ void formatOnWorkers(long long count, long long chunk, long long chunks, unsigne
     for (Slot& s : slot) s.text.reserve(kChunkRoom);
     std::atomic<long long> nextToMake{0};
     std::atomic<bool> stop{false};
+    // The word the workers sleep on (rung by counting up) and how many sleep.
+    std::atomic<int> bell{0};
+    std::atomic<int> sleepers{0};
+    auto ring = [&] {
+        bell.fetch_add(1);
+        bell.notify_all();
+    };
     // The lap as the slot counts it (it may wrap round, as the count does).
     auto lapOf = [&](long long c) { return static_cast<int>(static_cast<unsigned>(c / slots)); };
 
@@ -76,9 +86,21 @@ void formatOnWorkers(long long count, long long chunk, long long chunks, unsigne
             const long long c = nextToMake.fetch_add(1);
             if (c >= chunks) return;
             Slot& s = slot[static_cast<std::size_t>(c % slots)];
-            for (int lap = s.lap.load(std::memory_order_acquire); lap != lapOf(c) && !stop.load();
-                 lap = s.lap.load(std::memory_order_acquire))
-                waitWhile(s.lap, lap, kWorkerSpins);
+            for (int spin = 0; s.lap.load(std::memory_order_acquire) != lapOf(c) && !stop.load(); ++spin) {
+                if (spin < kWorkerSpins) {
+#if defined(__x86_64__) || defined(__i386__)
+                    __builtin_ia32_pause();
+#endif
+                    continue;
+                }
+                // Counted as asleep before the last look at the slot, so
+                // that the writer either sees the sleeper or this look sees
+                // the slot free.
+                const int rung = bell.load();
+                sleepers.fetch_add(1);
+                if (s.lap.load() != lapOf(c) && !stop.load()) bell.wait(rung);
+                sleepers.fetch_sub(1);
+            }
             if (stop.load()) return;
             s.text.clear();
             try {
@@ -95,28 +117,35 @@ void formatOnWorkers(long long count, long long chunk, long long chunks, unsigne
     // theirs is let go, and they make nothing more.
     struct Pool {
         std::vector<std::thread> threads;
-        std::vector<Slot>& slot;
         std::atomic<bool>& stop;
+        std::atomic<int>& bell;
         ~Pool() {
             stop.store(true);
-            for (Slot& s : slot) {
-                s.lap.fetch_add(1);
-                s.lap.notify_all();
-            }
+            bell.fetch_add(1);
+            bell.notify_all();
             for (std::thread& t : threads) t.join();
         }
-    } pool{{}, slot, stop};
+    } pool{{}, stop, bell};
     pool.threads.reserve(workers);
     for (unsigned i = 0; i < workers; ++i) pool.threads.emplace_back(work);
 
+    long long freedSinceRing = 0;
     for (long long c = 0; c < chunks; ++c) {
         Slot& s = slot[static_cast<std::size_t>(c % slots)];
+        if (s.ready.load(std::memory_order_acquire) == 0 && sleepers.load() > 0) {
+            // About to wait: every sleeping worker is told what is free.
+            ring();
+            freedSinceRing = 0;
+        }
         waitWhile(s.ready, 0, kWriterSpins);
         if (s.failure) std::rethrow_exception(s.failure);
         emit(s.text);
         s.ready.store(0, std::memory_order_relaxed);
-        s.lap.store(lapOf(c + slots), std::memory_order_release);
-        s.lap.notify_one();
+        s.lap.store(lapOf(c + slots));
+        if (++freedSinceRing >= workers && sleepers.load() > 0) {
+            ring();
+            freedSinceRing = 0;
+        }
     }
 }
 
