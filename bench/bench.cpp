@@ -207,6 +207,15 @@ void benchComputeEstimate(const fs::path& root) {
     rows.push_back(flat);
 }
 
+// `bytes` bytes written to `fd` in writes of `block`, until one fails.
+void writeInBlocks(int fd, const std::string& block, std::size_t bytes) {
+    for (std::size_t done = 0; done < bytes;) {
+        std::size_t n = std::min(block.size(), bytes - done);
+        if (::write(fd, block.data(), n) != static_cast<ssize_t>(n)) return;
+        done += n;
+    }
+}
+
 // What the disk alone costs a save: a file of the same size written in the
 // same blocks, flushed to the disk and renamed over an old one.
 void replaceWithSync(const fs::path& dir, std::size_t bytes) {
@@ -214,11 +223,7 @@ void replaceWithSync(const fs::path& dir, std::size_t bytes) {
     fs::path temp = dir / ".floor.tmp";
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return;
-    for (std::size_t done = 0; done < bytes;) {
-        std::size_t n = std::min(block.size(), bytes - done);
-        if (::write(fd, block.data(), n) != static_cast<ssize_t>(n)) break;
-        done += n;
-    }
+    writeInBlocks(fd, block, bytes);
     ::fsync(fd);
     ::close(fd);
     ::rename(temp.c_str(), (dir / "FLOOR.DAT").c_str());
@@ -234,11 +239,7 @@ void replaceWorkFile(const fs::path& dir, std::size_t bytes) {
     fs::path target = dir / "FLOOR.CDE";
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return;
-    for (std::size_t done = 0; done < bytes;) {
-        std::size_t n = std::min(block.size(), bytes - done);
-        if (::write(fd, block.data(), n) != static_cast<ssize_t>(n)) break;
-        done += n;
-    }
+    writeInBlocks(fd, block, bytes);
     ::close(fd);
     if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
         ::unlink(temp.c_str());

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/subcommands.h"
+#include "cli_fixture.h"
 #include "console/clock.h"
 #include "model/calibration.h"
 #include "scenario.h"
@@ -28,24 +29,13 @@ using zanto::test::TempFolder;
 
 namespace {
 
+using zanto::test::lines;
+
 // ---- Runs of the command
 
-struct Outcome {
-    int status = 0;
-    std::string out;
-    std::string err;
-};
+using Outcome = test::CliOutcome;
 
-Outcome run(const std::vector<std::string>& args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    FixedClock clock{2026, 12, 22, 14, 5, 9};
-    Outcome o;
-    o.status = runSubcommand(args, out, err, clock);
-    o.out = out.str();
-    o.err = err.str();
-    return o;
-}
+Outcome run(const std::vector<std::string>& args) { return test::runCli(args); }
 
 struct Files {
     TempFolder folder;
@@ -63,14 +53,6 @@ nlohmann::json calibrateJson(const std::vector<std::string>& args) {
     Outcome o = run(all);
     EXPECT_EQ(o.status, 0) << o.err;
     return o.status == 0 ? nlohmann::json::parse(o.out) : nlohmann::json::object();
-}
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) out.push_back(line);
-    return out;
 }
 
 std::string fixturePath(const std::string& name) {
@@ -314,21 +296,35 @@ struct DataRow {
     double actual = 0;
 };
 
-std::vector<DataRow> readDataSet() {
-    std::ifstream in(kHistory63);
-    std::string line;
+// The data set's header and its rows of cells, comments left out.
+struct DataTable {
     std::vector<std::string> header;
-    std::vector<DataRow> rows;
-    const std::map<std::string, int> modes = {{"organic", 2}, {"semidetached", 3}, {"embedded", 4}};
-    while (std::getline(in, line)) {
+    std::vector<std::vector<std::string>> rows;
+};
+
+DataTable readDataTable() {
+    std::ifstream in(kHistory63);
+    DataTable table;
+    for (std::string line; std::getline(in, line);) {
         if (line.empty() || line[0] == '#') continue;
         std::vector<std::string> cells;
         std::stringstream cellsIn(line);
         for (std::string cell; std::getline(cellsIn, cell, ',');) cells.push_back(cell);
-        if (header.empty()) {
-            header = cells;
-            continue;
+        if (table.header.empty()) {
+            table.header = cells;
+        } else {
+            table.rows.push_back(cells);
         }
+    }
+    return table;
+}
+
+std::vector<DataRow> readDataSet() {
+    const DataTable table = readDataTable();
+    const std::vector<std::string>& header = table.header;
+    std::vector<DataRow> rows;
+    const std::map<std::string, int> modes = {{"organic", 2}, {"semidetached", 3}, {"embedded", 4}};
+    for (const std::vector<std::string>& cells : table.rows) {
         DataRow r;
         for (std::size_t k = 0; k < cells.size(); ++k) {
             const std::string& h = header[k];
@@ -738,18 +734,9 @@ const std::map<std::string, int> kFactorOfColumn = {
 // A session of one project of the data set: its size as one new-code module
 // of that many lines, its mode and its fifteen multipliers.
 std::string projectSession(const std::string& num) {
-    std::ifstream in(kHistory63);
-    std::string line;
-    std::vector<std::string> header;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::vector<std::string> cells;
-        std::stringstream cellsIn(line);
-        for (std::string cell; std::getline(cellsIn, cell, ',');) cells.push_back(cell);
-        if (header.empty()) {
-            header = cells;
-            continue;
-        }
+    const DataTable table = readDataTable();
+    const std::vector<std::string>& header = table.header;
+    for (const std::vector<std::string>& cells : table.rows) {
         if (cells[0] != num) continue;
         Scenario s;
         s.initialise();

@@ -1,6 +1,7 @@
-// Session files and subcommand runs for the tests of simulate and the HTML
-// page: a session built on a console program and saved as the Files menu
-// saves it, and a run of a subcommand with the scenarios' clock.
+// Session files and subcommand runs for the tests of the subcommands
+// (report, export, calibrate, simulate and the HTML page): a session built on
+// a console program and saved as the Files menu saves it, a run of a
+// subcommand with the scenarios' clock, and the lines of its output.
 #pragma once
 
 #include <cmath>
@@ -90,6 +91,15 @@ inline std::string reportSession() {
     s.estimate();
     if (!s.forceShare(0.9)) return {};
     return s.file();
+}
+
+// The lines of a text, without their line ends.
+inline std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) out.push_back(line);
+    return out;
 }
 
 }  // namespace zanto::test

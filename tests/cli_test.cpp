@@ -21,6 +21,7 @@
 #include "cli/cli_session.h"
 #include "cli/import_sloc.h"
 #include "cli/subcommands.h"
+#include "cli_fixture.h"
 #include "console/clock.h"
 #include "store/file_layouts.h"
 #include "scenario.h"
@@ -34,6 +35,8 @@ using zanto::test::Scenario;
 using zanto::test::TempFolder;
 
 namespace {
+
+using zanto::test::lines;
 
 // ---- Sessions and runs
 
@@ -74,22 +77,9 @@ std::vector<CodeModule> fixedModules() {
 // The one fixed session of these tests.
 std::string fixedSession() { return sessionFile(fixedModules(), fixedInputs); }
 
-struct Outcome {
-    int status = 0;
-    std::string out;
-    std::string err;
-};
+using Outcome = test::CliOutcome;
 
-Outcome run(const std::vector<std::string>& args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    FixedClock clock{2026, 12, 22, 14, 5, 9};  // the clock of the scenarios
-    Outcome o;
-    o.status = runSubcommand(args, out, err, clock);
-    o.out = out.str();
-    o.err = err.str();
-    return o;
-}
+Outcome run(const std::vector<std::string>& args) { return test::runCli(args); }
 
 // The printer bytes of the console for a session loaded through the Files
 // menu and the report keys that follow.
@@ -114,14 +104,6 @@ bool isFigureLine(const std::string& line) {
     std::string figure = line.substr(17, 13);
     return figure.starts_with("EFFORT") || figure.starts_with("SCHEDULE") || figure.starts_with("STAFF") ||
            figure.starts_with("COST");
-}
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) out.push_back(line);
-    return out;
 }
 
 // ---- Golden files

@@ -14,12 +14,7 @@ using zanto::test::TempFolder;
 
 namespace {
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    return out;
-}
+using zanto::test::lines;
 
 std::vector<std::string> split(const std::string& line, char by) {
     std::vector<std::string> out(1);

@@ -331,6 +331,12 @@ void appendJsonText(std::string& out, std::string_view text) {
     out += '"';
 }
 
+// A whole number as JSON and CSV write it.
+void appendWhole(std::string& out, long long whole) {
+    char buffer[24];
+    out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, whole).ptr);
+}
+
 void appendJson(std::string& out, const Value& v) {
     switch (v.kind) {
         case Value::Text: appendJsonText(out, v.text); return;
@@ -339,11 +345,7 @@ void appendJson(std::string& out, const Value& v) {
             out.append(buffer, jsonNumberChars(v.number, buffer));
             return;
         }
-        case Value::Whole: {
-            char buffer[24];
-            out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, v.whole).ptr);
-            return;
-        }
+        case Value::Whole: appendWhole(out, v.whole); return;
         case Value::Flag: out += v.flag ? "true" : "false"; return;
         case Value::Nothing: out += "null"; return;
         case Value::List: {
@@ -487,11 +489,7 @@ void appendCsv(std::string& out, const Value& v) {
                 out.append(buffer, jsonNumberChars(v.number, buffer));
             }
             return;
-        case Value::Whole: {
-            char buffer[24];
-            out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, v.whole).ptr);
-            return;
-        }
+        case Value::Whole: appendWhole(out, v.whole); return;
         case Value::Flag: out += v.flag ? "true" : "false"; return;
         case Value::Nothing:
         case Value::List: return;

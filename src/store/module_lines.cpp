@@ -36,6 +36,17 @@ constexpr std::size_t kRecordsAtATime = 512;
 constexpr long long kLeastPart = 512 * 1024;
 constexpr unsigned kMostParts = 8;
 
+// The number of `mantissa` (at most 15 digits) with `fraction` of its digits
+// after the point. Both operands of the division are exact doubles, so it
+// rounds once, and rounding that to the single gives the correctly rounded
+// single too; zero has no sign.
+inline float valueOfDigits(std::uint64_t mantissa, int fraction, bool negative) {
+    if (mantissa == 0) return 0.0f;
+    double v = static_cast<double>(mantissa);
+    if (fraction > 0) v /= kPowersOfTen[fraction];
+    return static_cast<float>(negative ? -v : v);
+}
+
 }  // namespace
 
 bool plainNumberAt(const char*& p, const char* end, float& value) {
@@ -62,14 +73,7 @@ bool plainNumberAt(const char*& p, const char* end, float& value) {
         }
     }
     if (!anyDigit || p == end || p - start > 24 || fraction > 22) return false;
-    if (mantissa == 0) {
-        value = 0.0f;
-        return true;
-    }
-    // Both operands are exact doubles: one rounding, then the single.
-    double v = static_cast<double>(mantissa);
-    if (fraction > 0) v /= kPowersOfTen[fraction];
-    value = static_cast<float>(negative ? -v : v);
+    value = valueOfDigits(mantissa, fraction, negative);
     return true;
 }
 
@@ -126,14 +130,7 @@ bool shortNumberAt(const char*& p, const char* end, float& value) {
     }
     if (whole + fraction == 0 || stop >= end) return plainNumberAt(p, end, value);
     p = stop;
-    if (mantissa == 0) {
-        value = 0.0f;
-        return true;
-    }
-    // As plainNumberAt: both operands exact doubles, one rounding, then the single.
-    double v = static_cast<double>(mantissa);
-    if (fraction > 0) v /= kPowersOfTen[fraction];
-    value = static_cast<float>(negative ? -v : v);
+    value = valueOfDigits(mantissa, fraction, negative);
     return true;
 }
 

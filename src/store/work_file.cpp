@@ -584,15 +584,19 @@ long long WorkFile::recordsInFile() {
     return ec ? 0 : static_cast<long long>(size) / kRecordLength;
 }
 
-template <typename Walk>
-long long WorkFile::walkMapped(long long count, bool wholeOrNothing, Walk&& walk) {
-    if (count <= 0) return 0;
+long long WorkFile::recordsToWalk(long long count) {
     if (fd_ < 0) open();
     if (faults_) faults_->check(FaultPlace::WorkFileRead);
     flushWrites();
     struct stat st{};
     if (::fstat(fd_, &st) != 0) fail(errno);
-    const long long records = std::min(count, static_cast<long long>(st.st_size) / kRecordLength);
+    return std::min(count, static_cast<long long>(st.st_size) / kRecordLength);
+}
+
+template <typename Walk>
+long long WorkFile::walkMapped(long long count, bool wholeOrNothing, Walk&& walk) {
+    if (count <= 0) return 0;
+    const long long records = recordsToWalk(count);
     if (wholeOrNothing && records < count) throw RuntimeFailure{62};
     if (records == 0) return 0;
     const long long bytes = records * kRecordLength;
@@ -692,12 +696,7 @@ private:
 void WorkFile::withSharedReads(long long count,
                                const std::function<void(const SharedModuleReads&, long long held)>& walk) {
     if (count <= 0) return;
-    if (fd_ < 0) open();
-    if (faults_) faults_->check(FaultPlace::WorkFileRead);
-    flushWrites();
-    struct stat st{};
-    if (::fstat(fd_, &st) != 0) fail(errno);
-    const long long held = std::min(count, static_cast<long long>(st.st_size) / kRecordLength);
+    const long long held = recordsToWalk(count);
     if (held > 0) walk(PositionalReads(fd_), held);
     if (held < count) throw RuntimeFailure{62};
 }

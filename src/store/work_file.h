@@ -102,6 +102,9 @@ private:
     // hold them all).
     template <typename Walk>
     long long walkMapped(long long count, bool wholeOrNothing, Walk&& walk);
+    // Readies the file for a walk of its first `count` records (open, the
+    // read fault, pending writes out) and says how many of them it holds.
+    long long recordsToWalk(long long count);
     const std::uint8_t* recordAt(long long record);
     const std::uint8_t* recordAtSlow(long long record);
     void flushWrites();
