@@ -28,8 +28,6 @@ public:
     // The other program's process number, or -1 when it cannot be known.
     int otherProcess() const { return otherProcess_; }
     int systemError() const { return systemError_; }
-    // What stands at the path when it is not a regular file.
-    const std::string& kindFound() const { return kindFound_; }
     // One line for the user on why the session cannot start.
     std::string refusal(const std::filesystem::path& path) const;
 
