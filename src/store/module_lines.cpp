@@ -234,6 +234,7 @@ private:
         std::uint8_t* records = nullptr;
         long long first = 0;
         std::size_t count = 0;
+        std::size_t room = 0;  // records up to the next piece of the work file
         unsigned part = 0;
         bool queued = false;  // handed to the writer, not yet written
     };
@@ -297,8 +298,7 @@ private:
     Block* handOver(unsigned k, Block* block) {
         if (parts_ == 1) {
             if (!writeOut(*block)) failed_ = true;
-            block->first += static_cast<long long>(block->count);
-            block->count = 0;
+            startBlock(*block, block->first + static_cast<long long>(block->count));
             return block;
         }
         Block* other = &blocks_[2 * k] == block ? block + 1 : block - 1;
@@ -307,9 +307,18 @@ private:
         queue_.push_back(block);
         toWriter_.notify_one();
         blockFree_[k].wait(hold, [other] { return !other->queued; });
-        other->first = block->first + static_cast<long long>(block->count);
-        other->count = 0;
+        startBlock(*other, block->first + static_cast<long long>(block->count));
         return other;
+    }
+
+    // A block ends where a piece of kRecordsAtATime records of the work file
+    // does, so that every write but a part's first and last covers a whole
+    // piece: the file's cache then holds it in large pages, which cost less
+    // to fill and to free than pages written a piece across.
+    static void startBlock(Block& block, long long first) {
+        block.first = first;
+        block.count = 0;
+        block.room = kRecordsAtATime - static_cast<std::size_t>((first - 1) % static_cast<long long>(kRecordsAtATime));
     }
 
     char* input(unsigned k) { return memory_.get() + k * kPartMemory; }
@@ -363,15 +372,14 @@ private:
             if (record > count_) return;
         }
         Block* block = &blocks_[2 * k];
-        block->first = record;
-        block->count = 0;
+        startBlock(*block, record);
         while (record <= count_ && held + (pos - buffer) < bounds_[k + 1]) {
             if (!atEnd && static_cast<std::size_t>(end - pos) < kLongestLine) {
                 if (failed_ || !refill()) return fail(block);
             }
             if (!savedRecordInBuffer(pos, end, block->records + block->count * kRecordLength)) return fail(block);
             ++record;
-            if (++block->count == kRecordsAtATime) block = handOver(k, block);
+            if (++block->count == block->room) block = handOver(k, block);
         }
         if (block->count > 0) handOver(k, block);
     }
