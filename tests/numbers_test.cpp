@@ -264,6 +264,26 @@ TEST(PlainNumber, AgreesWithTheRuleOverManyValues) {
     EXPECT_EQ(wrong, 0);
 }
 
+// The form written in place: what it may write after itself is blanks, in
+// the nine bytes from its start, and nothing further on.
+TEST(PlainNumber, WrittenInPlaceLeavesBlanksAtMostNineBytesOn) {
+    for (float v : {0.0f, 7.0f, 42.0f, 999.0f, 1000.0f, 65535.0f, 123456.0f, 9999999.0f, 1e7f, 0.5f, -3.0f, 16777216.0f}) {
+        SCOPED_TRACE(v);
+        char out[zanto::kPlainNumberRoom + 8];
+        std::memset(out, 'x', sizeof out);
+        char* end = zanto::plainNumberChars(v, out);
+        const std::string form(out, end);
+        EXPECT_EQ(form, plainFormByTheRule(v));
+        for (const char* p = end; p < out + sizeof out; ++p) {
+            if (p < out + 9) {
+                EXPECT_TRUE(*p == ' ' || *p == 'x') << "byte " << p - out;
+            } else {
+                EXPECT_EQ(*p, 'x') << "byte " << p - out;
+            }
+        }
+    }
+}
+
 TEST(NumberText, IsThePlainFormWithoutTheTrailingBlank) {
     EXPECT_EQ(numberText(152.0f), " 152");
     EXPECT_EQ(numberText(-1.0f), "-1");

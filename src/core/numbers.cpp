@@ -242,6 +242,34 @@ char* putDigits(std::uint32_t n, int decimals, char* out) {
     return out + length + 1;
 }
 
+// The eight digits of n (below 10^8), zeros first, the first digit in the
+// lowest byte: the halves, quarters and digits split at once in the lanes of
+// one word.
+std::uint64_t eightDigits(std::uint32_t n) {
+    const std::uint64_t halves = (n / 10000) | (static_cast<std::uint64_t>(n % 10000) << 32);
+    const std::uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007F0000007FULL;
+    const std::uint64_t quarters = hundreds | ((halves - 100 * hundreds) << 16);
+    const std::uint64_t tens = ((quarters * 103) >> 10) & 0x000F000F000F000FULL;
+    return (tens | ((quarters - 10 * tens) << 8)) + 0x3030303030303030ULL;
+}
+
+// How many digits n has (one for zero).
+int digitCount(std::uint32_t n) {
+    static constexpr std::uint32_t kPowers[] = {1,      10,      100,      1000,      10000,
+                                                100000, 1000000, 10000000, 100000000, 1000000000};
+    const int guess = ((32 - __builtin_clz(n | 1)) * 1233) >> 12;
+    return guess + (n >= kPowers[guess] ? 1 : 0) + (n == 0 ? 1 : 0);
+}
+
+// A whole number below 10^7 and the blanks after it, up to eight bytes in
+// all, in one store; returns the end of the digits.
+char* putWholeAndBlanks(std::uint32_t n, char* out) {
+    const int length = digitCount(n);
+    const std::uint64_t word = (eightDigits(n) >> (8 * (8 - length))) | (0x2020202020202020ULL << (8 * length));
+    std::memcpy(out, &word, 8);
+    return out + length;
+}
+
 enum class Search { Found, TooManyDigits, Other };
 
 // The nearest k-decimal number that reads back as a magnitude that is no
@@ -416,6 +444,13 @@ char* plainMagnitudeChars(float magnitude, char* out) {
 }
 
 char* plainNumberChars(float value, char* out) {
+    if (value >= 0 && value < 1e7f) {
+        const auto whole = static_cast<std::uint32_t>(value);
+        if (static_cast<float>(whole) == value) {
+            *out = ' ';
+            return putWholeAndBlanks(whole, out + 1) + 1;
+        }
+    }
     if (!std::isfinite(value)) {
         const char* text = std::isnan(value) ? " nan " : (value < 0 ? "-inf " : " inf ");
         std::memcpy(out, text, 5);

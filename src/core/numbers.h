@@ -33,7 +33,9 @@ bool shortDecimal(float magnitude, std::uint32_t& digits, int& exponent);
 constexpr std::size_t kPlainNumberRoom = 32;
 // The plain number form, trailing blank included, written at `out`
 // (kPlainNumberRoom bytes of room) without building a string; returns the
-// end of what was written. For the reports that print numbers by the million.
+// end of the form. Up to nine bytes from `out` on, what lies after the form
+// may be overwritten with blanks: a whole number goes in with its blanks in
+// one store. For the reports that print numbers by the million.
 char* plainNumberChars(float value, char* out);
 // The digits of the plain form alone, for a finite magnitude (no sign, no
 // blanks).

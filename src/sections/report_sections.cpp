@@ -123,22 +123,26 @@ bool moduleRowAtItsColumns(long long record, const CodeModule& m, const float* v
     return true;
 }
 
-// The rows of a listing as text, each line with its CR LF. A row that does
-// not fit its columns is laid out on a printer of its own, starting at
-// column 1 as every row does.
+// The rows of a listing as text, each line with its CR LF. The rows that fit
+// their columns are made in a buffer of their own, which goes to the text
+// when it is full, before a row that does not fit, and at flush(); such a
+// row is laid out on a printer of its own, starting at column 1 as every
+// row does.
 class ModuleRows {
 public:
     ModuleRows() : layout_(spill_) {}
 
-    void append(std::string& text, long long record, const CodeModule& m, int values) {
+    void add(std::string& text, long long record, const CodeModule& m, int values) {
         const float v[4] = {m.value1, m.value2, m.value3, m.value4};
-        char row[LineLayout::kWidth + 2 * kPlainNumberRoom + 2];
+        if (used_ + kRowRoom > sizeof buffer_) flush(text);
+        char* row = buffer_ + used_;
         std::size_t length = 0;
         if (moduleRowAtItsColumns(record, m, v, values, row, length)) {
             std::memcpy(row + length, "\r\n", 2);
-            text.append(row, length + 2);
+            used_ += length + 2;
             return;
         }
+        flush(text);
         layout_.printNumber(static_cast<float>(record));
         layout_.tab(10);
         layout_.printItem(m.name);
@@ -151,7 +155,16 @@ public:
         spill_.text.clear();
     }
 
+    void flush(std::string& text) {
+        text.append(buffer_, used_);
+        used_ = 0;
+    }
+
 private:
+    // The most the making of one row writes.
+    static constexpr std::size_t kRowRoom = LineLayout::kWidth + 2 * kPlainNumberRoom + 2;
+    char buffer_[8192];
+    std::size_t used_ = 0;
     MemoryPrinterSink spill_;
     Printer layout_;
 };
@@ -189,8 +202,9 @@ void writeCodeModuleListing(const SectionOutput& output, long long count, Module
                     [&](long long first, long long n, std::string& text) {
                         ModuleRows rows;
                         reads.readKind(first, n, kind, [&](long long k, const CodeModule& m) {
-                            rows.append(text, k, m, values);
+                            rows.add(text, k, m, values);
                         });
+                        rows.flush(text);
                     },
                     [&](std::string& text) { out.printLines(text); });
             }))
@@ -201,7 +215,8 @@ void writeCodeModuleListing(const SectionOutput& output, long long count, Module
             if (m.kind != kind) return;
             output.block([&] {
                 text.clear();
-                rows.append(text, k, m, values);
+                rows.add(text, k, m, values);
+                rows.flush(text);
                 out.printLines(text);
             });
         });
