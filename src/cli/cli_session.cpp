@@ -62,28 +62,11 @@ void appendUtf8(std::string& out, char32_t cp) {
 }  // namespace
 
 void StreamPrinterSink::write(const std::string& bytes) {
-    // Whole blocks go out and the rest waits: a file takes writes of one
-    // large size, each starting at a multiple of it, at the least cost.
-    std::string_view rest(bytes);
-    for (;;) {
-        const std::size_t n = std::min(rest.size(), kBlock - pending_.size());
-        pending_.append(rest.data(), n);
-        rest.remove_prefix(n);
-        if (pending_.size() < kBlock) return;
-        writeOut();
-    }
-}
-
-void StreamPrinterSink::writeOut() {
-    out_.write(pending_.data(), static_cast<std::streamsize>(pending_.size()));
-    pending_.clear();
-    if (!out_) throw CommandFailed{"cannot write the output"};
+    if (!output_.put(bytes)) throw CommandFailed{"cannot write the output"};
 }
 
 void StreamPrinterSink::finish() {
-    writeOut();
-    out_.flush();
-    if (!out_) throw CommandFailed{"cannot write the output"};
+    if (!output_.flush()) throw CommandFailed{"cannot write the output"};
 }
 
 void ModuleTotals::add(const CodeModule& m) {

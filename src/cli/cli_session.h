@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/block_output.h"
 #include "console/printer.h"
 #include "core/code_module.h"
 #include "core/session_state.h"
@@ -43,16 +44,12 @@ struct CommandFailed {
 // recovery.
 class StreamPrinterSink : public PrinterSink {
 public:
-    explicit StreamPrinterSink(std::ostream& out) : out_(out) { pending_.reserve(kBlock); }
+    explicit StreamPrinterSink(std::ostream& out) : output_(out) {}
     void write(const std::string& bytes) override;
     void finish() override;
 
 private:
-    static constexpr std::size_t kBlock = 128 * 1024;
-    void writeOut();
-
-    std::ostream& out_;
-    std::string pending_;
+    BlockOutput output_;
 };
 
 // Counts and sizes of the code modules of a session, as they were read.

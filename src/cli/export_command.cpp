@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cli/block_output.h"
 #include "cli/cli_session.h"
 #include "cli/commands.h"
 #include "model/figures.h"
@@ -280,38 +281,6 @@ std::vector<Section> sections(CliSession& session) {
 
 // ---- JSON
 
-// Output gathered into large blocks before it goes to the stream: whole
-// blocks go out and the rest waits, as a file takes writes of one large
-// size, each starting at a multiple of it, at the least cost.
-class BlockWriter {
-public:
-    explicit BlockWriter(std::ostream& out) : out_(out) {}
-    ~BlockWriter() { flush(); }
-    BlockWriter(const BlockWriter&) = delete;
-    BlockWriter& operator=(const BlockWriter&) = delete;
-
-    void put(std::string_view text) {
-        for (;;) {
-            const std::size_t n = std::min(text.size(), kBlock - size_);
-            std::memcpy(block_.data() + size_, text.data(), n);
-            size_ += n;
-            text.remove_prefix(n);
-            if (size_ < kBlock) return;
-            flush();
-        }
-    }
-    void flush() {
-        out_.write(block_.data(), static_cast<std::streamsize>(size_));
-        size_ = 0;
-    }
-
-private:
-    static constexpr std::size_t kBlock = 128 * 1024;
-    std::ostream& out_;
-    std::vector<char> block_ = std::vector<char>(kBlock);
-    std::size_t size_ = 0;
-};
-
 // Texts as the JSON library writes them: in quotes, with its escapes.
 bool plainJsonText(std::string_view text) {
     for (char c : text) {
@@ -403,7 +372,7 @@ char* putJson(char* o, const Value& v) {
 // streams out with no more than one row in memory. A row is one object, its
 // fields in the order of the columns.
 void writeJson(const std::vector<Section>& all, std::ostream& out) {
-    BlockWriter writer(out);
+    BlockOutput writer(out);
     writer.put("{");
     bool firstSection = true;
     for (const Section& section : all) {
@@ -467,6 +436,7 @@ void writeJson(const std::vector<Section>& all, std::ostream& out) {
         }
     }
     writer.put("\n}\n");
+    writer.flush();
 }
 
 // ---- CSV
@@ -499,7 +469,7 @@ void appendCsv(std::string& out, const Value& v) {
 // One table per section, each with a header line; the first column names the
 // section, so the tables can be told apart after a grep or a concatenation.
 void writeCsv(const std::vector<Section>& all, std::ostream& out) {
-    BlockWriter writer(out);
+    BlockOutput writer(out);
     std::string text;  // the part not yet handed to the writer
     bool first = true;
     for (const Section& section : all) {
@@ -540,6 +510,7 @@ void writeCsv(const std::vector<Section>& all, std::ostream& out) {
         writer.put(text);
         text.clear();
     }
+    writer.flush();
 }
 
 }  // namespace
