@@ -892,6 +892,7 @@ TEST(JsonNumbers, AsTheLibraryWritesThem) {
     std::vector<float> values = {0.0f,   -0.0f,    1.0f,       8000.0f, 10333.333f, 65.9f,  0.5f,     0.0001f,
                                  0.001f, 0.00012f, 123456.0f,  999999.0f, 1000000.0f, 1234567.0f, 9999999.0f,
                                  1e7f,   3.4e38f,  1e-30f,     1.5e-7f, 2.5e-8f,    -3166.6667f, NAN, INFINITY};
+    for (int n = 0; n <= 1000000; n += 7) values.push_back(static_cast<float>(n));  // every length of digits
     std::mt19937 random(5);
     for (int i = 0; i < 50000; ++i) {
         values.push_back(static_cast<float>(random() % 2000000) / static_cast<float>(1 + random() % 1000));

@@ -252,6 +252,16 @@ void CliSession::withSharedModuleReads(const std::function<void(const SharedModu
 }
 
 char* jsonNumberChars(float value, char* out) {
+    // Whole numbers below 1E+06, most values, as the library has them: the
+    // digits and ".0".
+    if (!std::signbit(value) && value < 1e6f) {
+        const auto whole = static_cast<std::uint32_t>(value);
+        if (static_cast<float>(whole) == value) {
+            char* end = wholeDigitsAndBlanks(whole, out);
+            std::memcpy(end, ".0", 2);
+            return end + 2;
+        }
+    }
     if (!std::isfinite(value)) {
         std::memcpy(out, "null", 4);
         return out + 4;

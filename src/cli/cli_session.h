@@ -117,7 +117,8 @@ private:
 
 // A single in the JSON library's form ("800.0", "10333.33", "1e+07"; null for
 // what is no number), written at `out` (kJsonNumberRoom bytes of room); the
-// common values without the library's general conversion. Returns the end.
+// common values without the library's general conversion. Returns the end;
+// the bytes after it within the room may be overwritten.
 constexpr std::size_t kJsonNumberRoom = 32;
 char* jsonNumberChars(float value, char* out);
 

@@ -261,15 +261,6 @@ int digitCount(std::uint32_t n) {
     return guess + (n >= kPowers[guess] ? 1 : 0) + (n == 0 ? 1 : 0);
 }
 
-// A whole number below 10^7 and the blanks after it, up to eight bytes in
-// all, in one store; returns the end of the digits.
-char* putWholeAndBlanks(std::uint32_t n, char* out) {
-    const int length = digitCount(n);
-    const std::uint64_t word = (eightDigits(n) >> (8 * (8 - length))) | (0x2020202020202020ULL << (8 * length));
-    std::memcpy(out, &word, 8);
-    return out + length;
-}
-
 enum class Search { Found, TooManyDigits, Other };
 
 // The nearest k-decimal number that reads back as a magnitude that is no
@@ -443,12 +434,19 @@ char* plainMagnitudeChars(float magnitude, char* out) {
     return out;
 }
 
+char* wholeDigitsAndBlanks(std::uint32_t n, char* out) {
+    const int length = digitCount(n);
+    const std::uint64_t word = (eightDigits(n) >> (8 * (8 - length))) | (0x2020202020202020ULL << (8 * length));
+    std::memcpy(out, &word, 8);
+    return out + length;
+}
+
 char* plainNumberChars(float value, char* out) {
     if (value >= 0 && value < 1e7f) {
         const auto whole = static_cast<std::uint32_t>(value);
         if (static_cast<float>(whole) == value) {
             *out = ' ';
-            return putWholeAndBlanks(whole, out + 1) + 1;
+            return wholeDigitsAndBlanks(whole, out + 1) + 1;
         }
     }
     if (!std::isfinite(value)) {

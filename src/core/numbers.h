@@ -29,6 +29,10 @@ std::string numberText(float value);
 // False for every other value, which then needs the general conversion.
 bool shortDecimal(float magnitude, std::uint32_t& digits, int& exponent);
 
+// The digits of a whole number below 10^7 with blanks after them, eight
+// bytes in all, written in one store; returns the end of the digits.
+char* wholeDigitsAndBlanks(std::uint32_t n, char* out);
+
 // Room plainNumberChars needs.
 constexpr std::size_t kPlainNumberRoom = 32;
 // The plain number form, trailing blank included, written at `out`
