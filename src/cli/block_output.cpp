@@ -86,14 +86,12 @@ void BlockOutput::writeBlocks() {
         if (toWrite_.empty()) return;
         const std::size_t i = toWrite_.front();
         toWrite_.erase(toWrite_.begin());
-        writing_ = true;
         lock.unlock();
         // After a failure the rest is dropped: the output is cut short anyway.
         Block& b = blocks_[i];
         const bool ok = failed_.load() || writeOut(b);
         b.size = 0;
         lock.lock();
-        writing_ = false;
         if (!ok) failed_.store(true);
         free_.push_back(i);
         changed_.notify_all();
@@ -123,7 +121,8 @@ bool BlockOutput::flush() {
     if (thread_.joinable()) {
         std::unique_lock lock(mutex_);
         if (blocks_[filling_].size > 0) queueFilling(lock);
-        changed_.wait(lock, [&] { return toWrite_.empty() && !writing_; });
+        // Every block but the filling one free: all are written.
+        changed_.wait(lock, [&] { return free_.size() == blocks_.size() - 1; });
     } else {
         Block& b = blocks_[filling_];
         if (b.size > 0 && !failed_.load() && !writeOut(b)) failed_.store(true);

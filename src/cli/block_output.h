@@ -62,7 +62,6 @@ private:
     std::condition_variable changed_;
     std::vector<std::size_t> toWrite_;  // in the order they were filled
     std::vector<std::size_t> free_;
-    bool writing_ = false;  // the thread is writing a block
     bool ending_ = false;
     std::thread thread_;
 };

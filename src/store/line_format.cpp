@@ -13,11 +13,6 @@ namespace zanto {
 
 namespace {
 
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
 constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
@@ -104,23 +99,7 @@ char* numberChars(float value, char* out) {
         const int whole = static_cast<int>(value);
         if (static_cast<float>(whole) == value) {
             if (whole < 0) *out++ = '-';
-            unsigned left = static_cast<unsigned>(whole < 0 ? -whole : whole);
-            int length = 1;
-            for (unsigned bound = 10; length < 7 && left >= bound; bound *= 10) ++length;
-            char* end = out + length;
-            char* p = end;
-            // Two digits at a time, from the last.
-            while (left >= 100) {
-                p -= 2;
-                std::memcpy(p, kDigitPairs + 2 * (left % 100), 2);
-                left /= 100;
-            }
-            if (left >= 10) {
-                std::memcpy(p - 2, kDigitPairs + 2 * left, 2);
-            } else {
-                p[-1] = static_cast<char>('0' + left);
-            }
-            return end;
+            return wholeDigitsAndBlanks(static_cast<std::uint32_t>(whole < 0 ? -whole : whole), out);
         }
     }
     // Everything else in the plain form, less its blanks.

@@ -234,7 +234,6 @@ private:
         std::uint8_t* records = nullptr;
         long long first = 0;
         std::size_t count = 0;
-        std::size_t room = 0;  // records up to the next piece of the work file
         unsigned part = 0;
         bool queued = false;  // handed to the writer, not yet written
     };
@@ -298,7 +297,8 @@ private:
     Block* handOver(unsigned k, Block* block) {
         if (parts_ == 1) {
             if (!writeOut(*block)) failed_ = true;
-            startBlock(*block, block->first + static_cast<long long>(block->count));
+            block->first += static_cast<long long>(block->count);
+            block->count = 0;
             return block;
         }
         Block* other = &blocks_[2 * k] == block ? block + 1 : block - 1;
@@ -307,7 +307,8 @@ private:
         queue_.push_back(block);
         toWriter_.notify_one();
         blockFree_[k].wait(hold, [other] { return !other->queued; });
-        startBlock(*other, block->first + static_cast<long long>(block->count));
+        other->first = block->first + static_cast<long long>(block->count);
+        other->count = 0;
         return other;
     }
 
@@ -315,10 +316,8 @@ private:
     // does, so that every write but a part's first and last covers a whole
     // piece: the file's cache then holds it in large pages, which cost less
     // to fill and to free than pages written a piece across.
-    static void startBlock(Block& block, long long first) {
-        block.first = first;
-        block.count = 0;
-        block.room = kRecordsAtATime - static_cast<std::size_t>((first - 1) % static_cast<long long>(kRecordsAtATime));
+    static bool endsAPiece(const Block& block) {
+        return (block.first - 1 + static_cast<long long>(block.count)) % static_cast<long long>(kRecordsAtATime) == 0;
     }
 
     char* input(unsigned k) { return memory_.get() + k * kPartMemory; }
@@ -372,14 +371,16 @@ private:
             if (record > count_) return;
         }
         Block* block = &blocks_[2 * k];
-        startBlock(*block, record);
+        block->first = record;
+        block->count = 0;
         while (record <= count_ && held + (pos - buffer) < bounds_[k + 1]) {
             if (!atEnd && static_cast<std::size_t>(end - pos) < kLongestLine) {
                 if (failed_ || !refill()) return fail(block);
             }
             if (!savedRecordInBuffer(pos, end, block->records + block->count * kRecordLength)) return fail(block);
             ++record;
-            if (++block->count == block->room) block = handOver(k, block);
+            ++block->count;
+            if (endsAPiece(*block)) block = handOver(k, block);
         }
         if (block->count > 0) handOver(k, block);
     }
