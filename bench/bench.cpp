@@ -280,6 +280,15 @@ void benchSessionFiles(const fs::path& root) {
     }
 }
 
+// A process timed once the disk has caught up: each run here writes tens of
+// MiB over the output of an earlier one, and the truncation waits until
+// those pages are written out. Without the sync, a run would pay for the
+// writing of whichever output was written last, not for its own.
+double settledProcessMs(const std::vector<std::string>& args, const fs::path& out = "/dev/null") {
+    ::sync();
+    return processMs(args, out);
+}
+
 // The subcommands as whole processes on a session of 1,000,000 modules. The
 // listing of the full report and the export's module rows are held against
 // what they add to the phase report: `cat` writing an output of their size.
@@ -299,7 +308,7 @@ void benchSubcommands(const std::string& binary, const fs::path& root) {
         fullPeaks.push_back(peakKiB({binary, "report", "full", file.string()}, dir / "full.out", dir));
         exportPeaks.push_back(peakKiB({binary, "export", file.string()}, dir / "export.out", dir));
     }
-    const int runs = 7;
+    const int runs = 11;
     const std::vector<std::string> phase = {binary, "report", "phase", file.string()};
     auto [phaseMs, catMs] = sideBySide(runs, [&] { processMs(phase); }, [&] { processMs({"cat", file.string()}); });
     addTimeRow("zanto report phase, 1,000,000 modules", phaseMs, "cat of the session file", catMs);
@@ -320,8 +329,8 @@ void benchSubcommands(const std::string& binary, const fs::path& root) {
         const std::string mib = fixed(static_cast<double>(fs::file_size(out)) / 1048576.0, 1);
         std::vector<double> figure, base;
         for (int run = 0; run < runs; ++run) {
-            figure.push_back(processMs(o.args, out));
-            base.push_back(processMs(phase) + processMs({"cat", out.string()}, dir / "cat.out"));
+            figure.push_back(settledProcessMs(o.args, out));
+            base.push_back(settledProcessMs(phase) + settledProcessMs({"cat", out.string()}, dir / "cat.out"));
         }
         addTimeRow(o.figure, median(figure), "report phase + cat of " + mib + " MiB", median(base), 1);
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -267,7 +268,8 @@ TEST(PlainNumber, AgreesWithTheRuleOverManyValues) {
 // The form written in place: what it may write after itself is blanks, in
 // the nine bytes from its start, and nothing further on.
 TEST(PlainNumber, WrittenInPlaceLeavesBlanksAtMostNineBytesOn) {
-    for (float v : {0.0f, 7.0f, 42.0f, 999.0f, 1000.0f, 65535.0f, 123456.0f, 9999999.0f, 1e7f, 0.5f, -3.0f, 16777216.0f}) {
+    for (float v : {0.0f, 7.0f, 42.0f, 999.0f, 1000.0f, 65535.0f, 123456.0f, 9999999.0f, 1e7f, 0.5f, -3.0f, 16777216.0f,
+                    0.1234567f, 65.9f, -0.25f, 1234.567f}) {
         SCOPED_TRACE(v);
         char out[zanto::kPlainNumberRoom + 8];
         std::memset(out, 'x', sizeof out);
@@ -281,6 +283,31 @@ TEST(PlainNumber, WrittenInPlaceLeavesBlanksAtMostNineBytesOn) {
                 EXPECT_EQ(*p, 'x') << "byte " << p - out;
             }
         }
+    }
+}
+
+// The digit writers the reports and the exports share: the digits, then
+// blanks up to the eighth byte.
+TEST(DigitWriters, DigitsThenBlanksToTheEighthByte) {
+    struct Case {
+        std::uint32_t n;
+        int decimals;  // -1: wholeDigitsAndBlanks
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, -1, "0"},         {9, -1, "9"},         {10, -1, "10"},         {1234567, -1, "1234567"},
+        {9999999, -1, "9999999"}, {0, 0, "0"},      {42, 0, "42"},          {5, 1, ".5"},
+        {659, 1, "65.9"},     {42, 3, ".042"},      {1234567, 3, "1234.567"}, {1234567, 7, ".1234567"},
+        {1, 7, ".0000001"},   {9999999, 1, "999999.9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        char out[16];
+        std::memset(out, 'x', sizeof out);
+        char* end = c.decimals < 0 ? zanto::wholeDigitsAndBlanks(c.n, out) : zanto::decimalChars(c.n, c.decimals, out);
+        EXPECT_EQ(std::string(out, end), c.text);
+        for (const char* p = end; p < out + 8; ++p) EXPECT_EQ(*p, ' ') << "byte " << p - out;
+        for (const char* p = std::max(end, out + 8); p < out + sizeof out; ++p) EXPECT_EQ(*p, 'x') << "byte " << p - out;
     }
 }
 

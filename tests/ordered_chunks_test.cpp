@@ -192,7 +192,18 @@ TEST(SharedModuleReads, GiveWhatReadGivesFromAnyThreadAndEndAsTheFileDoes) {
                     if (kind < 0) {
                         reads.read(first, count, note);
                     } else {
-                        reads.readKind(first, count, kind, note);
+                        reads.readRuns(first, count, &kind, [&](std::span<const ModuleView> run) {
+                            CodeModule m;
+                            for (const ModuleView& v : run) {
+                                m.kind = v.kind;
+                                m.name.assign(v.name);
+                                m.value1 = v.value1;
+                                m.value2 = v.value2;
+                                m.value3 = v.value3;
+                                m.value4 = v.value4;
+                                note(v.record, m);
+                            }
+                        });
                     }
                 },
                 [&](std::string& text) { seen += text; });

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <cfloat>
 #include <functional>
 #include <sys/stat.h>
@@ -49,6 +51,17 @@ TEST(Mbf, RoundTripsSingleValues) {
     for (float v : {1.0f, -2.5f, 0.1f, 1234567.0f, 3.312f, 1e-30f, -9999999.0f, 0.941f}) {
         auto b = encodeMbf(v);
         EXPECT_EQ(static_cast<float>(decodeMbf(b.data())), v);
+    }
+}
+
+// An exponent byte of zero is the value zero: the other bytes, the sign
+// among them, count for nothing.
+TEST(Mbf, AZeroExponentIsZeroWhateverTheOtherBytes) {
+    for (std::array<std::uint8_t, 8> b : {std::array<std::uint8_t, 8>{0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0x00},
+                                          std::array<std::uint8_t, 8>{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00}}) {
+        const double v = decodeMbf(b.data());
+        EXPECT_EQ(v, 0.0);
+        EXPECT_FALSE(std::signbit(v));
     }
 }
 

@@ -286,9 +286,7 @@ char* jsonNumberChars(float value, char* out) {
         out += n - k;
         put(".0", 2);
     } else if (0 < n && n <= 6) {
-        put(digits, n);
-        *out++ = '.';
-        put(digits + n, k - n);
+        out = decimalChars(whole, -exponent, out);
     } else if (-4 < n && n <= 0) {
         put("0.", 2);
         std::memset(out, '0', static_cast<std::size_t>(-n));

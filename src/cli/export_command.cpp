@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <span>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
@@ -40,16 +41,16 @@ Value text(std::string_view t) {
     v.text = utf8FromCp437(t);
     return v;
 }
-// The same into a value that keeps its storage (plain ASCII needs no
-// conversion).
-void setText(Value& v, std::string_view t) {
+// A text in UTF-8: plain ASCII as it stands, anything else converted into
+// `storage`.
+std::string_view asUtf8(std::string_view t, std::string& storage) {
     for (char c : t) {
         if (static_cast<unsigned char>(c) >= 0x80) {
-            v.text = utf8FromCp437(t);
-            return;
+            storage = utf8FromCp437(t);
+            return storage;
         }
     }
-    v.text.assign(t);
+    return t;
 }
 Value number(float f) {
     Value v;
@@ -92,8 +93,24 @@ Value texts(const Table<std::string, N>& table) {
 }
 
 using Row = std::vector<Value>;
+
+// A value of a table row as the writers take it, holding nothing of its own:
+// a view of a Value, or of a field of a module's record as it was read.
+struct Cell {
+    Value::Kind kind = Value::Nothing;
+    std::string_view text;  // UTF-8
+    float number = 0;
+    long long whole = 0;
+    bool flag = false;
+    const Value* list = nullptr;  // a List's items
+};
+
+Cell cellOf(const Value& v) {
+    return Cell{v.kind, v.text, v.number, v.whole, v.flag, v.kind == Value::List ? &v : nullptr};
+}
+
 // Adds a row's text to the end of `text`; called from several threads at once.
-using RowText = std::function<void(std::string& text, const Row& row)>;
+using RowText = std::function<void(std::string& text, std::span<const Cell> row)>;
 // Takes the text of rows that follow the ones it took before.
 using TextSink = std::function<void(std::string& text)>;
 
@@ -109,9 +126,12 @@ struct Section {
     bool isTable() const { return !columns.empty(); }
     void eachRowText(const RowText& rowText, const TextSink& sink) const {
         std::string text;
+        std::vector<Cell> cells;
         for (const Row& r : rows) {
+            cells.clear();
+            for (const Value& v : r) cells.push_back(cellOf(v));
             text.clear();
-            rowText(text, r);
+            rowText(text, cells);
             sink(text);
         }
         if (streamRows) streamRows(rowText, sink);
@@ -182,17 +202,22 @@ std::vector<Section> sections(CliSession& session) {
             formatInOrder(
                 held, kModuleRowsPerChunk,
                 [&](long long first, long long n, std::string& chunk) {
-                    // One row for the chunk's modules: its values keep their storage.
-                    Row row = {whole(0), whole(0), text(""), number(0), number(0), number(0), number(0)};
-                    reads.read(first, n, [&](long long record, const CodeModule& m) {
-                        row[0].whole = record;
-                        row[1].whole = static_cast<long long>(m.kind);
-                        setText(row[2], m.name);
-                        row[3].number = m.value1;
-                        row[4].number = m.value2;
-                        row[5].number = m.value3;
-                        row[6].number = m.value4;
-                        rowText(chunk, row);
+                    // One row for the chunk's modules, in the order of the
+                    // columns; a name in UTF-8 keeps its storage.
+                    Cell row[7];
+                    for (int c = 0; c < 7; ++c) row[c].kind = c < 2 ? Value::Whole : c == 2 ? Value::Text : Value::Number;
+                    std::string utf8;
+                    reads.readRuns(first, n, nullptr, [&](std::span<const ModuleView> run) {
+                        for (const ModuleView& m : run) {
+                            row[0].whole = m.record;
+                            row[1].whole = static_cast<long long>(m.kind);
+                            row[2].text = asUtf8(m.name, utf8);
+                            row[3].number = m.value1;
+                            row[4].number = m.value2;
+                            row[5].number = m.value3;
+                            row[6].number = m.value4;
+                            rowText(chunk, row);
+                        }
                     });
                 },
                 sink);
@@ -300,10 +325,16 @@ void appendJsonText(std::string& out, std::string_view text) {
     out += '"';
 }
 
+// A whole number's digits at `o`, which has room for 24 bytes.
+char* putWhole(char* o, long long whole) {
+    if (whole >= 0 && whole < 10000000) return wholeDigitsAndBlanks(static_cast<std::uint32_t>(whole), o);
+    return std::to_chars(o, o + 24, whole).ptr;
+}
+
 // A whole number as JSON and CSV write it.
 void appendWhole(std::string& out, long long whole) {
     char buffer[24];
-    out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, whole).ptr);
+    out.append(buffer, putWhole(buffer, whole));
 }
 
 void appendJson(std::string& out, const Value& v) {
@@ -329,33 +360,37 @@ void appendJson(std::string& out, const Value& v) {
     }
 }
 
-// The most a value's JSON text can take (an escape takes six bytes).
-std::size_t jsonRoom(const Value& v) {
-    switch (v.kind) {
-        case Value::Text: return 6 * v.text.size() + 2;
+std::size_t listJsonRoom(const Value& list);
+
+// The most a cell's JSON text can take (an escape takes six bytes).
+std::size_t jsonRoom(const Cell& c) {
+    switch (c.kind) {
+        case Value::Text: return 6 * c.text.size() + 2;
         case Value::Number: return kJsonNumberRoom;
         case Value::Whole: return 24;
         case Value::Flag:
         case Value::Nothing: return 5;
-        case Value::List: {
-            std::size_t room = 2;
-            for (const Value& item : v.list) room += jsonRoom(item) + 1;
-            return room;
-        }
+        case Value::List: return listJsonRoom(*c.list);
     }
     return 0;
 }
 
-// A value's JSON text written at `o`, which has its room.
-char* putJson(char* o, const Value& v) {
-    switch (v.kind) {
-        case Value::Number: return jsonNumberChars(v.number, o);
-        case Value::Whole: return std::to_chars(o, o + 24, v.whole).ptr;
+std::size_t listJsonRoom(const Value& list) {
+    std::size_t room = 2;
+    for (const Value& item : list.list) room += jsonRoom(cellOf(item)) + 1;
+    return room;
+}
+
+// A cell's JSON text written at `o`, which has its room.
+char* putJson(char* o, const Cell& c) {
+    switch (c.kind) {
+        case Value::Number: return jsonNumberChars(c.number, o);
+        case Value::Whole: return putWhole(o, c.whole);
         case Value::Text:
-            if (plainJsonText(v.text)) {
+            if (plainJsonText(c.text)) {
                 *o++ = '"';
-                std::memcpy(o, v.text.data(), v.text.size());
-                o += v.text.size();
+                std::memcpy(o, c.text.data(), c.text.size());
+                o += c.text.size();
                 *o++ = '"';
                 return o;
             }
@@ -363,7 +398,13 @@ char* putJson(char* o, const Value& v) {
         default: break;
     }
     std::string text;
-    appendJson(text, v);
+    if (c.kind == Value::List) {
+        appendJson(text, *c.list);
+    } else if (c.kind == Value::Text) {
+        appendJsonText(text, c.text);
+    } else {
+        appendJson(text, Value{c.kind, {}, c.number, c.whole, c.flag, {}});
+    }
     std::memcpy(o, text.data(), text.size());
     return o + text.size();
 }
@@ -396,9 +437,9 @@ void writeJson(const std::vector<Section>& all, std::ostream& out) {
             writer.put("[");
             // Every row's text opens with the comma that the first row goes
             // without.
-            auto rowText = [&](std::string& text, const Row& row) {
+            auto rowText = [&](std::string& text, std::span<const Cell> row) {
                 std::size_t room = keysRoom + 8;
-                for (const Value& v : row) room += jsonRoom(v);
+                for (const Cell& c : row) room += jsonRoom(c);
                 // An ordinary row is put together on the stack.
                 char small[1024];
                 std::string large;
@@ -441,26 +482,26 @@ void writeJson(const std::vector<Section>& all, std::ostream& out) {
 
 // ---- CSV
 
-void appendCsv(std::string& out, const Value& v) {
-    switch (v.kind) {
+void appendCsv(std::string& out, const Cell& c) {
+    switch (c.kind) {
         case Value::Text: {
             out += '"';
-            for (char c : v.text) {
-                if (c == '"') out += '"';
-                out += c;
+            for (char ch : c.text) {
+                if (ch == '"') out += '"';
+                out += ch;
             }
             out += '"';
             return;
         }
         // The same digits as in JSON; a value that is no number stays empty.
         case Value::Number:
-            if (std::isfinite(v.number)) {
+            if (std::isfinite(c.number)) {
                 char buffer[kJsonNumberRoom];
-                out.append(buffer, jsonNumberChars(v.number, buffer));
+                out.append(buffer, jsonNumberChars(c.number, buffer));
             }
             return;
-        case Value::Whole: appendWhole(out, v.whole); return;
-        case Value::Flag: out += v.flag ? "true" : "false"; return;
+        case Value::Whole: appendWhole(out, c.whole); return;
+        case Value::Flag: out += c.flag ? "true" : "false"; return;
         case Value::Nothing:
         case Value::List: return;
     }
@@ -482,11 +523,11 @@ void writeCsv(const std::vector<Section>& all, std::ostream& out) {
             writer.put(text);
             text.clear();
             section.eachRowText(
-                [&](std::string& rows, const Row& row) {
+                [&](std::string& rows, std::span<const Cell> row) {
                     rows += section.name;
-                    for (const Value& v : row) {
+                    for (const Cell& c : row) {
                         rows += ',';
-                        appendCsv(rows, v);
+                        appendCsv(rows, c);
                     }
                     rows += '\n';
                 },
@@ -497,12 +538,12 @@ void writeCsv(const std::vector<Section>& all, std::ostream& out) {
                 if (value.kind == Value::List) {
                     for (std::size_t i = 0; i < value.list.size(); ++i) {
                         text += section.name + "," + name + "(" + std::to_string(i + 1) + "),";
-                        appendCsv(text, value.list[i]);
+                        appendCsv(text, cellOf(value.list[i]));
                         text += '\n';
                     }
                 } else {
                     text += section.name + "," + name + ",";
-                    appendCsv(text, value);
+                    appendCsv(text, cellOf(value));
                     text += '\n';
                 }
             }

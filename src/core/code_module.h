@@ -3,7 +3,9 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace zanto {
 
@@ -54,17 +56,45 @@ struct SizeSums {
     }
 };
 
+// A record as a shared read hands it on: its fields decoded, its name the
+// 16 blank-filled bytes where they were read, valid during the visit.
+struct ModuleView {
+    long long record;  // from 1
+    float kind;
+    std::string_view name;
+    float value1;
+    float value2;
+    float value3;
+    float value4;
+};
+
 // Records that several threads may read at the same time, each its own run.
 class SharedModuleReads {
 public:
     virtual ~SharedModuleReads() = default;
-    // Hands records `first` to `first + count - 1` (from 1) to `visit`, in
-    // order, on the calling thread. Failures raise RuntimeFailure.
-    virtual void read(long long first, long long count,
-                      const std::function<void(long long record, const CodeModule&)>& visit) const = 0;
-    // The same for the records of one kind only, the others skipped unread.
-    virtual void readKind(long long first, long long count, float kind,
-                          const std::function<void(long long record, const CodeModule&)>& visit) const = 0;
+    // Hands records `first` to `first + count - 1` (from 1) to `visit` in
+    // order, a run of them at a time, on the calling thread: all of them,
+    // or with `kind` only those of that kind, the others skipped. Failures
+    // raise RuntimeFailure.
+    virtual void readRuns(long long first, long long count, const float* kind,
+                          const std::function<void(std::span<const ModuleView>)>& visit) const = 0;
+
+    // The same a record at a time, as a CodeModule.
+    void read(long long first, long long count,
+              const std::function<void(long long record, const CodeModule&)>& visit) const {
+        CodeModule m;  // one for all records: the name keeps its storage
+        readRuns(first, count, nullptr, [&](std::span<const ModuleView> run) {
+            for (const ModuleView& v : run) {
+                m.kind = v.kind;
+                m.name.assign(v.name);
+                m.value1 = v.value1;
+                m.value2 = v.value2;
+                m.value3 = v.value3;
+                m.value4 = v.value4;
+                visit(v.record, m);
+            }
+        });
+    }
 };
 
 // Where the model finds the module sizes: the work file in the console, a

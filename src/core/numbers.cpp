@@ -216,42 +216,7 @@ namespace {
 
 constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
 
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-// The digits of n (below 10^8), `decimals` of them after a point, with no
-// zero before the point when n has no more digits than that; returns the end.
-char* putDigits(std::uint32_t n, int decimals, char* out) {
-    int length = n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : n < 10000 ? 4 : n < 100000 ? 5 : n < 1000000 ? 6 : n < 10000000 ? 7 : 8;
-    if (length < decimals) length = decimals;
-    // All the digits in a row, then the point pushed in before the last ones.
-    char* p = out + length;
-    std::uint32_t left = n;
-    while (p - out >= 2) {
-        p -= 2;
-        std::memcpy(p, kDigitPairs + 2 * (left % 100), 2);
-        left /= 100;
-    }
-    if (p > out) *--p = static_cast<char>('0' + left % 10);
-    if (decimals == 0) return out + length;
-    char* point = out + (length - decimals);
-    std::memmove(point + 1, point, static_cast<std::size_t>(decimals));
-    *point = '.';
-    return out + length + 1;
-}
-
-// The eight digits of n (below 10^8), zeros first, the first digit in the
-// lowest byte: the halves, quarters and digits split at once in the lanes of
-// one word.
-std::uint64_t eightDigits(std::uint32_t n) {
-    const std::uint64_t halves = (n / 10000) | (static_cast<std::uint64_t>(n % 10000) << 32);
-    const std::uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007F0000007FULL;
-    const std::uint64_t quarters = hundreds | ((halves - 100 * hundreds) << 16);
-    const std::uint64_t tens = ((quarters * 103) >> 10) & 0x000F000F000F000FULL;
-    return (tens | ((quarters - 10 * tens) << 8)) + 0x3030303030303030ULL;
-}
+using detail::eightDigits;
 
 // How many digits n has (one for zero).
 int digitCount(std::uint32_t n) {
@@ -260,6 +225,28 @@ int digitCount(std::uint32_t n) {
     const int guess = ((32 - __builtin_clz(n | 1)) * 1233) >> 12;
     return guess + (n >= kPowers[guess] ? 1 : 0) + (n == 0 ? 1 : 0);
 }
+
+}  // namespace
+
+// The digits are made at once in one word, the point let in by moving the
+// digits after it up a byte, and the word is stored with blanks after the
+// form.
+char* decimalChars(std::uint32_t n, int decimals, char* out) {
+    const int length = std::max(digitCount(n), decimals);
+    std::uint64_t word = eightDigits(n) >> (8 * (8 - length));
+    int end = length;
+    if (decimals > 0) {
+        const int before = length - decimals;
+        const std::uint64_t low = before == 0 ? 0 : ~0ULL >> (64 - 8 * before);
+        word = (word & low) | (std::uint64_t{'.'} << (8 * before)) | ((word & ~low) << 8);
+        ++end;
+    }
+    if (end < 8) word |= 0x2020202020202020ULL << (8 * end);
+    std::memcpy(out, &word, 8);
+    return out + end;
+}
+
+namespace {
 
 enum class Search { Found, TooManyDigits, Other };
 
@@ -316,7 +303,7 @@ bool commonPlainDigits(float magnitude, char*& out) {
     if (!(magnitude < 1e7f)) return false;
     const auto whole = static_cast<std::uint32_t>(magnitude);
     if (static_cast<float>(whole) == magnitude) {
-        out = putDigits(whole, 0, out);
+        out = decimalChars(whole, 0, out);
         return true;
     }
     if (magnitude < 1e-7f) return false;
@@ -342,7 +329,7 @@ bool commonPlainDigits(float magnitude, char*& out) {
         --k;
     }
     if (digits >= 10000000 || k > 7) return false;  // the exponent form
-    out = putDigits(digits, k, out);
+    out = decimalChars(digits, k, out);
     return true;
 }
 
@@ -434,21 +421,7 @@ char* plainMagnitudeChars(float magnitude, char* out) {
     return out;
 }
 
-char* wholeDigitsAndBlanks(std::uint32_t n, char* out) {
-    const int length = digitCount(n);
-    const std::uint64_t word = (eightDigits(n) >> (8 * (8 - length))) | (0x2020202020202020ULL << (8 * length));
-    std::memcpy(out, &word, 8);
-    return out + length;
-}
-
-char* plainNumberChars(float value, char* out) {
-    if (value >= 0 && value < 1e7f) {
-        const auto whole = static_cast<std::uint32_t>(value);
-        if (static_cast<float>(whole) == value) {
-            *out = ' ';
-            return wholeDigitsAndBlanks(whole, out + 1) + 1;
-        }
-    }
+char* detail::otherPlainNumberChars(float value, char* out) {
     if (!std::isfinite(value)) {
         const char* text = std::isnan(value) ? " nan " : (value < 0 ? "-inf " : " inf ");
         std::memcpy(out, text, 5);

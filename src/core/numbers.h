@@ -29,18 +29,65 @@ std::string numberText(float value);
 // False for every other value, which then needs the general conversion.
 bool shortDecimal(float magnitude, std::uint32_t& digits, int& exponent);
 
+namespace detail {
+
+// The eight digits of n (below 10^8), zeros first, the first digit in the
+// lowest byte: the halves, quarters and digits split at once in the lanes of
+// one word.
+inline std::uint64_t eightDigits(std::uint32_t n) {
+    const std::uint64_t halves = (n / 10000) | (static_cast<std::uint64_t>(n % 10000) << 32);
+    const std::uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007F0000007FULL;
+    const std::uint64_t quarters = hundreds | ((halves - 100 * hundreds) << 16);
+    const std::uint64_t tens = ((quarters * 103) >> 10) & 0x000F000F000F000FULL;
+    return (tens | ((quarters - 10 * tens) << 8)) + 0x3030303030303030ULL;
+}
+
+}  // namespace detail
+
 // The digits of a whole number below 10^7 with blanks after them, eight
-// bytes in all, written in one store; returns the end of the digits.
-char* wholeDigitsAndBlanks(std::uint32_t n, char* out);
+// bytes in all, written in one store; returns the end of the digits. The
+// zeros before the first digit are the low bytes of the word that hold '0':
+// the word is shifted down past them, and blanks come in from above.
+inline char* wholeDigitsAndBlanks(std::uint32_t n, char* out) {
+    const std::uint64_t digits = detail::eightDigits(n);
+    // The last digit always counts, zero or not.
+    const int zeros = __builtin_ctzll((digits - 0x3030303030303030ULL) | (1ULL << 56)) & ~7;
+    const std::uint64_t word = (digits >> zeros) | (0x2020202020202020ULL << (64 - zeros));
+    __builtin_memcpy(out, &word, 8);
+    return out + 8 - zeros / 8;
+}
+
+// The digits of n (below 10^7), `decimals` of them (up to seven) after a
+// point, with no zero before the point when n has no more digits than that
+// (".5"); returns the end. The eight bytes from `out` on are written: those
+// after the digits become blanks.
+char* decimalChars(std::uint32_t n, int decimals, char* out);
 
 // Room plainNumberChars needs.
 constexpr std::size_t kPlainNumberRoom = 32;
+
+namespace detail {
+// plainNumberChars for the values other than the whole numbers below 1E+07.
+char* otherPlainNumberChars(float value, char* out);
+}  // namespace detail
+
 // The plain number form, trailing blank included, written at `out`
 // (kPlainNumberRoom bytes of room) without building a string; returns the
 // end of the form. Up to nine bytes from `out` on, what lies after the form
 // may be overwritten with blanks: a whole number goes in with its blanks in
-// one store. For the reports that print numbers by the million.
-char* plainNumberChars(float value, char* out);
+// one store. For the reports that print numbers by the million: the whole
+// numbers from 0 to 9,999,999 (most sizes, and every record number) are made
+// in line.
+inline char* plainNumberChars(float value, char* out) {
+    if (value >= 0 && value < 1e7f) {
+        const auto whole = static_cast<std::uint32_t>(value);
+        if (static_cast<float>(whole) == value) {
+            *out = ' ';
+            return wholeDigitsAndBlanks(whole, out + 1) + 1;
+        }
+    }
+    return detail::otherPlainNumberChars(value, out);
+}
 // The digits of the plain form alone, for a finite magnitude (no sign, no
 // blanks).
 char* plainMagnitudeChars(float magnitude, char* out);

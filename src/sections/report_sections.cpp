@@ -106,14 +106,14 @@ namespace {
 // the name from column 10 and the values from columns 30, 40, ... False when
 // something does not fit before the next column (the layout would start a
 // new line), which leaves the row to the layout.
-bool moduleRowAtItsColumns(long long record, const CodeModule& m, const float* values, int count, char* row,
+bool moduleRowAtItsColumns(long long record, std::string_view name, const float* values, int count, char* row,
                            std::size_t& length) {
     // Blanks first: every piece then goes straight to its column.
     std::memset(row, ' ', 30 + 10 * 4);
     char* o = plainNumberChars(static_cast<float>(record), row);
-    if (o - row > 9 || m.name.size() > 20) return false;
-    std::memcpy(row + 9, m.name.data(), m.name.size());
-    o = row + 9 + m.name.size();
+    if (o - row > 9 || name.size() > 20) return false;
+    std::memcpy(row + 9, name.data(), name.size());
+    o = row + 9 + name.size();
     for (int i = 0; i < count; ++i) {
         char* start = row + 29 + 10 * i;
         o = plainNumberChars(values[i], start);
@@ -132,12 +132,13 @@ class ModuleRows {
 public:
     ModuleRows() : layout_(spill_) {}
 
-    void add(std::string& text, long long record, const CodeModule& m, int values) {
+    template <typename Module>
+    void add(std::string& text, long long record, const Module& m, int values) {
         const float v[4] = {m.value1, m.value2, m.value3, m.value4};
         if (used_ + kRowRoom > sizeof buffer_) flush(text);
         char* row = buffer_ + used_;
         std::size_t length = 0;
-        if (moduleRowAtItsColumns(record, m, v, values, row, length)) {
+        if (moduleRowAtItsColumns(record, m.name, v, values, row, length)) {
             std::memcpy(row + length, "\r\n", 2);
             used_ += length + 2;
             return;
@@ -169,9 +170,9 @@ private:
     Printer layout_;
 };
 
-// Rows of a listing made at a time on one thread: some 10 KiB of text (a
-// row takes about 53 bytes).
-constexpr long long kRowsPerChunk = 192;
+// Rows of a listing made at a time on one thread: some 13 KiB of text (a
+// row takes about 53 bytes), read from the work file in one piece.
+constexpr long long kRowsPerChunk = 256;
 
 }  // namespace
 
@@ -201,8 +202,8 @@ void writeCodeModuleListing(const SectionOutput& output, long long count, Module
                     held, kRowsPerChunk,
                     [&](long long first, long long n, std::string& text) {
                         ModuleRows rows;
-                        reads.readKind(first, n, kind, [&](long long k, const CodeModule& m) {
-                            rows.add(text, k, m, values);
+                        reads.readRuns(first, n, &kind, [&](std::span<const ModuleView> run) {
+                            for (const ModuleView& m : run) rows.add(text, m.record, m, values);
                         });
                         rows.flush(text);
                     },

@@ -83,12 +83,14 @@ inline double decodeMbfInline(const std::uint8_t* bytes) {
     std::uint64_t raw;
     std::memcpy(&raw, bytes, 8);
     if constexpr (std::endian::native == std::endian::big) raw = __builtin_bswap64(raw);
-    int exponent = static_cast<int>(raw >> 56);
-    if (exponent == 0) return 0.0;
-    std::uint64_t negative = (raw >> 55) & 1;
-    std::uint64_t fraction = (raw & ((1ULL << 55) - 1)) >> 3;
-    std::uint64_t ieeeExponent = static_cast<std::uint64_t>(exponent - 129 + 1023);
+    const std::uint64_t exponent = raw >> 56;
+    const std::uint64_t negative = (raw >> 55) & 1;
+    const std::uint64_t fraction = (raw & ((1ULL << 55) - 1)) >> 3;
+    const std::uint64_t ieeeExponent = exponent - 129 + 1023;
     std::uint64_t bits = (negative << 63) | (ieeeExponent << 52) | fraction;
+    // An exponent of zero is the value zero, whatever the other bytes hold.
+    // Chosen without a branch: a walk meets zeros in no order.
+    bits &= -static_cast<std::uint64_t>(exponent != 0);
     double v;
     std::memcpy(&v, &bits, 8);
     return v;
@@ -645,35 +647,39 @@ namespace {
 class PositionalReads : public SharedModuleReads {
 public:
     explicit PositionalReads(int fd) : fd_(fd) {}
-    void read(long long first, long long count,
-              const std::function<void(long long, const CodeModule&)>& visit) const override {
-        walk(first, count, [](const std::uint8_t*) { return true; }, visit);
-    }
-    void readKind(long long first, long long count, float kind,
-                  const std::function<void(long long, const CodeModule&)>& visit) const override {
-        walk(first, count, [&](const std::uint8_t* record) { return singleValue(record) == kind; }, visit);
-    }
-
-private:
-    template <typename Wanted>
-    void walk(long long first, long long count, Wanted&& wanted,
-              const std::function<void(long long, const CodeModule&)>& visit) const {
-        constexpr long long kPiece = 128;  // records copied at a time
+    void readRuns(long long first, long long count, const float* kind,
+                  const std::function<void(std::span<const ModuleView>)>& visit) const override {
+        constexpr long long kPiece = 256;  // records copied at a time: a chunk of the listing
         std::uint8_t bytes[kPiece * kRecordLength];
-        CodeModule module;  // one for all records: the name keeps its storage
+        ModuleView run[kPiece];
         for (long long done = 0; done < count;) {
             const long long n = std::min(kPiece, count - done);
             readExactly(bytes, static_cast<std::size_t>(n * kRecordLength), (first - 1 + done) * kRecordLength);
-            for (long long i = 0; i < n; ++i) {
-                const std::uint8_t* record = bytes + i * kRecordLength;
-                if (!wanted(record)) continue;
-                decodeRecordAt(record, module);
-                visit(first + done + i, module);
+            // The records wanted are picked first and then decoded: a branch
+            // on the kinds, which come in no order, would often miss.
+            int wanted[kPiece];
+            std::size_t viewed = 0;
+            for (int i = 0; i < n; ++i) {
+                wanted[viewed] = i;
+                viewed += !kind || singleValue(bytes + i * kRecordLength) == *kind;
             }
+            for (std::size_t w = 0; w < viewed; ++w) {
+                const std::uint8_t* record = bytes + wanted[w] * kRecordLength;
+                ModuleView& v = run[w];
+                v.record = first + done + wanted[w];
+                v.kind = singleValue(record);
+                v.name = std::string_view(reinterpret_cast<const char*>(record + kNameOffset), kNameLength);
+                v.value1 = singleValue(record + kValueOffset);
+                v.value2 = singleValue(record + kValueOffset + 8);
+                v.value3 = singleValue(record + kValueOffset + 16);
+                v.value4 = singleValue(record + kValueOffset + 24);
+            }
+            if (viewed > 0) visit(std::span<const ModuleView>(run, viewed));
             done += n;
         }
     }
 
+private:
     void readExactly(std::uint8_t* into, std::size_t length, long long offset) const {
         while (length > 0) {
             const ssize_t n = ::pread(fd_, into, length, offset);
