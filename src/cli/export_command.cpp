@@ -458,7 +458,11 @@ void writeJson(const std::vector<Section>& all, std::ostream& out) {
             };
             section.eachRowText(rowText, [&](std::string& text) {
                 if (text.empty()) return;
-                writer.put(firstRow ? std::string_view(text).substr(1) : std::string_view(text));
+                if (firstRow) {
+                    writer.put(std::string_view(text).substr(1));
+                } else {
+                    writer.take(text);
+                }
                 firstRow = false;
             });
             writer.put(firstRow ? "]" : "\n  ]");
@@ -531,7 +535,7 @@ void writeCsv(const std::vector<Section>& all, std::ostream& out) {
                     }
                     rows += '\n';
                 },
-                [&](std::string& rows) { writer.put(rows); });
+                [&](std::string& rows) { writer.take(rows); });
         } else {
             text += "section,field,value\n";
             for (const auto& [name, value] : section.fields) {

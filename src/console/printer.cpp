@@ -119,11 +119,12 @@ void Printer::putBlanks(int count) {
     }
 }
 
-void Printer::printLines(const std::string& lines) {
+void Printer::printLines(std::string& lines) {
     if (lines.empty()) return;
     if (column_ != 1) newLine();
-    sink_->write(lines);
-    bytes_ += static_cast<long long>(lines.size());
+    const auto size = static_cast<long long>(lines.size());
+    sink_->take(lines);
+    bytes_ += size;
 }
 
 void Printer::newLine() { sendLine("\r\n"); }
