@@ -87,6 +87,24 @@ TEST(BlockOutput, TextsHandedOverKeepTheirPlaceAndComeBackWithTheirRoom) {
     }
 }
 
+// Many short texts in large rooms: they go before a block is full, so
+// that no more than a few wait, and still whole and in order.
+TEST(BlockOutput, ShortTextsHandedOverGoWithoutAWholeBlock) {
+    const std::string bytes = numberedBytes(400000);
+    std::ostringstream out;
+    {
+        BlockOutput output(out);
+        std::string text;
+        text.reserve(16 * 1024);
+        for (std::size_t at = 0; at < bytes.size(); at += 10) {
+            text.assign(bytes, at, 10);
+            ASSERT_TRUE(output.take(text));
+        }
+        EXPECT_TRUE(output.flush());
+    }
+    EXPECT_EQ(out.str(), bytes);
+}
+
 TEST(BlockOutput, AStreamThatFailsIsReportedAndTakesNothingMore) {
     const std::string bytes = numberedBytes(1000000);
     ShortBuffer buffer(300000);

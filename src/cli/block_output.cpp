@@ -66,7 +66,14 @@ void BlockOutput::handOver(std::string& text) {
         text.clear();
         return;
     }
-    changed_.wait(lock, [&] { return waitingBytes_ < kMostWaiting || !thread_.joinable(); });
+    auto full = [&] { return waitingBytes_ >= kMostWaiting || waiting_.size() >= kMostTexts; };
+    if (thread_.joinable() && full()) {
+        // Many short texts: the writer goes on without a whole block.
+        roomWanted_ = true;
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return !full(); });
+        roomWanted_ = false;
+    }
     waitingBytes_ += text.size();
     waiting_.push_back(std::move(text));
     // The filling text grows again as it needs; a text handed over by its
@@ -76,6 +83,7 @@ void BlockOutput::handOver(std::string& text) {
         if (!spare_.empty()) {
             text = std::move(spare_.back());
             spare_.pop_back();
+            spareRoom_ -= text.capacity();
         }
         if (text.capacity() < room) text.reserve(room);
     }
@@ -101,12 +109,13 @@ void BlockOutput::handOver(std::string& text) {
 void BlockOutput::writeTexts() {
     std::unique_lock lock(mutex_);
     for (;;) {
+        bool ready = false;
         changed_.wait(lock, [&] {
-            const bool ready = waitingBytes_ >= kBlock - static_cast<std::size_t>(written_ % kBlock);
-            return ending_ || (!waiting_.empty() && (ready || flushing_));
+            ready = waitingBytes_ >= kBlock - static_cast<std::size_t>(written_ % kBlock);
+            return ending_ || (!waiting_.empty() && (ready || flushing_ || roomWanted_));
         });
         if (waiting_.empty()) return;  // ending, and all written
-        writeWaiting(lock, flushing_ || ending_);
+        writeWaiting(lock, flushing_ || ending_ || !ready);
         changed_.notify_all();
     }
 }
@@ -146,7 +155,8 @@ bool BlockOutput::writeWaiting(std::unique_lock<std::mutex>& lock, bool all) {
         }
         left -= rest;
         firstDone_ = 0;
-        if (spare_.size() < kMostSpare && first.capacity() <= kBlock / 2) {
+        if (spareRoom_ + first.capacity() <= kMostSpare) {
+            spareRoom_ += first.capacity();
             first.clear();
             spare_.push_back(std::move(first));
         }

@@ -48,10 +48,13 @@ public:
 private:
     // Every write but the last ends at a multiple of a block.
     static constexpr std::size_t kBlock = 128 * 1024;
-    // The most that waits to be written before the writer is waited for.
+    // The most that waits to be written, in bytes and in texts, before the
+    // writer is waited for; short texts that fill up the count before a
+    // block is reached go as they are.
     static constexpr std::size_t kMostWaiting = 3 * kBlock;
-    // Texts written and kept for their room.
-    static constexpr std::size_t kMostSpare = 16;
+    static constexpr std::size_t kMostTexts = 32;
+    // The most room of texts written and kept for their room.
+    static constexpr std::size_t kMostSpare = kBlock;
 
     // Puts `text` (its storage) at the end of what waits, waiting for room
     // if need be; starts the writing thread once a block's worth waits, or
@@ -74,6 +77,8 @@ private:
     std::condition_variable changed_;
     std::deque<std::string> waiting_;  // handed over, in order
     std::size_t waitingBytes_ = 0;     // of them, less what is written of the first
+    std::size_t spareRoom_ = 0;
+    bool roomWanted_ = false;  // put() or take() waits for the writer with less than a block
     std::size_t firstDone_ = 0;        // bytes of the first text written
     std::vector<std::string> spare_;
     long long written_ = 0;  // bytes written in all

@@ -266,6 +266,9 @@ char* jsonNumberChars(float value, char* out) {
             return end + 2;
         }
     }
+    // Values of one decimal from 1 up (percentages) likewise.
+    std::uint32_t tenths = 0;
+    if (value >= 1 && value < 1e6f && detail::oneDecimalDigits(value, tenths)) return decimalChars(tenths, 1, out);
     if (!std::isfinite(value)) {
         std::memcpy(out, "null", 4);
         return out + 4;

@@ -258,32 +258,19 @@ enum class Search { Found, TooManyDigits, Other };
 //
 // The fewest decimals k that give a number reading back as the value make
 // the shortest form, and the nearest k-decimal number is the one it shows.
-// The scaled value is exact (24 bits times 5^k, k <= 8, fits a double), and
-// so is its distance from the nearest whole number; that number reads back
-// as the value when the distance is within half a unit of the single's last
-// place (scaled alike), a tie going to an even single.
+// The scaled value is exact: 24 bits times 5^k, k <= 8, fit a double.
 Search fewestDecimals(float magnitude, double limit, int maxDecimals, std::uint32_t& digits, int& k, int& k7) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &magnitude, sizeof bits);
-    const bool even = (bits & 1) == 0;
-    const bool powerOfTwo = (bits & 0x7FFFFF) == 0;  // the gap below is half as wide
-    // 2^(e - 24) for the single's exponent e, built as a double.
-    const std::uint64_t halfUnitBits = static_cast<std::uint64_t>((bits >> 23) + (1023 - 127 - 24)) << 52;
-    double halfUnit;
-    std::memcpy(&halfUnit, &halfUnitBits, sizeof halfUnit);
+    const detail::LastPlace place = detail::lastPlaceOf(magnitude);
     const double exact = magnitude;
     k7 = -1;
     for (k = 1; k <= maxDecimals; ++k) {
         const double scaled = exact * kPowersOfTen[k];
         if (k7 < 0 && scaled >= 1e6) k7 = k;
-        const double below = std::floor(scaled);
-        const double rest = scaled - below;
-        if (rest == 0.5) return Search::Other;  // two nearest numbers
-        const double nearest = rest > 0.5 ? below + 1 : below;
+        double nearest = 0;
+        const detail::AtDecimals at = detail::nearestAt(scaled, kPowersOfTen[k], place, nearest);
+        if (at == detail::AtDecimals::Tie) return Search::Other;  // two nearest numbers
         if (nearest >= limit) return Search::TooManyDigits;
-        const double distance = rest > 0.5 ? 1 - rest : rest;
-        const double reach = halfUnit * kPowersOfTen[k] * (powerOfTwo && nearest < scaled ? 0.5 : 1.0);
-        if (distance < reach || (distance == reach && even)) {
+        if (at == detail::AtDecimals::ReadsBack) {
             digits = static_cast<std::uint32_t>(nearest);
             return Search::Found;
         }

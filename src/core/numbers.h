@@ -2,6 +2,7 @@
 // number form, the text-to-number rule and whole-number rounding.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -42,6 +43,56 @@ inline std::uint64_t eightDigits(std::uint32_t n) {
     return (tens | ((quarters - 10 * tens) << 8)) + 0x3030303030303030ULL;
 }
 
+// Half a unit of a single's last place, as a double, and how a tie at it
+// goes: what the search for the fewest decimals that read back as the
+// single needs to know of it.
+struct LastPlace {
+    double half;
+    bool powerOfTwo;  // the gap below it is half as wide
+    bool even;        // a tie goes to an even single
+};
+
+inline LastPlace lastPlaceOf(float magnitude) {
+    std::uint32_t bits;
+    __builtin_memcpy(&bits, &magnitude, sizeof bits);
+    // 2^(e - 24) for the single's exponent e, built as a double.
+    const std::uint64_t halfBits = static_cast<std::uint64_t>((bits >> 23) + (1023 - 127 - 24)) << 52;
+    double half;
+    __builtin_memcpy(&half, &halfBits, sizeof half);
+    return LastPlace{half, (bits & 0x7FFFFF) == 0, (bits & 1) == 0};
+}
+
+enum class AtDecimals { ReadsBack, Misses, Tie };
+
+// The whole number nearest `scaled`, a magnitude times `power` (10^k, so
+// that the product is exact), in `nearest`: ReadsBack when, as a number of k
+// decimals, it reads back as the magnitude, whose last place `place` is;
+// Tie, with no number, when two are nearest. The distance from the nearest
+// whole number is exact too, and the number reads back when it lies within
+// half a unit of the last place (scaled alike), a tie going to an even
+// single.
+inline AtDecimals nearestAt(double scaled, double power, const LastPlace& place, double& nearest) {
+    const double below = std::floor(scaled);
+    const double rest = scaled - below;
+    if (rest == 0.5) return AtDecimals::Tie;
+    nearest = rest > 0.5 ? below + 1 : below;
+    const double distance = rest > 0.5 ? 1 - rest : rest;
+    const double reach = place.half * power * (place.powerOfTwo && nearest < scaled ? 0.5 : 1.0);
+    return distance < reach || (distance == reach && place.even) ? AtDecimals::ReadsBack : AtDecimals::Misses;
+}
+
+// A magnitude from 0.05 up to below 1E+06, no whole number, whose fewest
+// decimals are one (a percentage, a tenth): its digits, the decimal
+// included.
+inline bool oneDecimalDigits(float magnitude, std::uint32_t& digits) {
+    double nearest = 0;
+    if (nearestAt(static_cast<double>(magnitude) * 10, 10, lastPlaceOf(magnitude), nearest) != AtDecimals::ReadsBack)
+        return false;
+    digits = static_cast<std::uint32_t>(nearest);
+    // A last digit of zero would be a whole number: the general rule has it.
+    return digits % 10 != 0;
+}
+
 }  // namespace detail
 
 // The digits of a whole number below 10^7 with blanks after them, eight
@@ -76,14 +127,21 @@ char* otherPlainNumberChars(float value, char* out);
 // end of the form. Up to nine bytes from `out` on, what lies after the form
 // may be overwritten with blanks: a whole number goes in with its blanks in
 // one store. For the reports that print numbers by the million: the whole
-// numbers from 0 to 9,999,999 (most sizes, and every record number) are made
-// in line.
+// numbers from 0 to 9,999,999 (most sizes, and every record number) and the
+// values of one decimal below 1E+06 (percentages) are made in line.
 inline char* plainNumberChars(float value, char* out) {
     if (value >= 0 && value < 1e7f) {
         const auto whole = static_cast<std::uint32_t>(value);
         if (static_cast<float>(whole) == value) {
             *out = ' ';
             return wholeDigitsAndBlanks(whole, out + 1) + 1;
+        }
+        std::uint32_t digits = 0;
+        if (value >= 0.05f && value < 1e6f && detail::oneDecimalDigits(value, digits)) {
+            *out = ' ';
+            out = decimalChars(digits, 1, out + 1);
+            *out = ' ';
+            return out + 1;
         }
     }
     return detail::otherPlainNumberChars(value, out);

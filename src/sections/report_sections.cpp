@@ -106,15 +106,21 @@ namespace {
 // the name from column 10 and the values from columns 30, 40, ... False when
 // something does not fit before the next column (the layout would start a
 // new line), which leaves the row to the layout.
-bool moduleRowAtItsColumns(long long record, std::string_view name, const float* values, int count, char* row,
+template <int Count>
+bool moduleRowAtItsColumns(long long record, std::string_view name, const float* values, char* row,
                            std::size_t& length) {
     // Blanks first: every piece then goes straight to its column.
     std::memset(row, ' ', 30 + 10 * 4);
     char* o = plainNumberChars(static_cast<float>(record), row);
     if (o - row > 9 || name.size() > 20) return false;
-    std::memcpy(row + 9, name.data(), name.size());
+    // A name as the work file holds it: sixteen bytes.
+    if (name.size() == 16) {
+        std::memcpy(row + 9, name.data(), 16);
+    } else {
+        std::memcpy(row + 9, name.data(), name.size());
+    }
     o = row + 9 + name.size();
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < Count; ++i) {
         char* start = row + 29 + 10 * i;
         o = plainNumberChars(values[i], start);
         if (o - start > 10) return false;
@@ -138,7 +144,8 @@ public:
         if (used_ + kRowRoom > sizeof buffer_) flush(text);
         char* row = buffer_ + used_;
         std::size_t length = 0;
-        if (moduleRowAtItsColumns(record, m.name, v, values, row, length)) {
+        if (values == 3 ? moduleRowAtItsColumns<3>(record, m.name, v, row, length)
+                        : moduleRowAtItsColumns<4>(record, m.name, v, row, length)) {
             std::memcpy(row + length, "\r\n", 2);
             used_ += length + 2;
             return;
