@@ -1,9 +1,8 @@
-// Output gathered into blocks, or handed over a text at a time, and written
-// on a thread of its own: the bytes arrive whole and in order, a failing
-// stream is reported, and what was not flushed is dropped.
+// Output gathered into blocks and written on a thread of its own: the bytes
+// arrive whole and in order, a failing stream is reported, and what was not
+// flushed is dropped.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -58,69 +57,13 @@ TEST(BlockOutput, PiecesOfAnySizeArriveWholeAndInOrder) {
     }
 }
 
-// Texts handed over whole among copied pieces: the order holds, and each
-// comes back empty with the room it had.
-TEST(BlockOutput, TextsHandedOverKeepTheirPlaceAndComeBackWithTheirRoom) {
-    for (std::size_t size : {std::size_t{5000}, std::size_t{1300000}}) {
-        SCOPED_TRACE(size);
-        const std::string bytes = numberedBytes(size);
-        std::ostringstream out;
-        {
-            BlockOutput output(out);
-            std::string text;
-            text.reserve(16 * 1024);
-            for (std::size_t at = 0, piece = 1; at < bytes.size(); at += piece, piece = piece % 20000 + 977) {
-                const std::string_view part = std::string_view(bytes).substr(at, piece);
-                if (piece % 2 == 0) {
-                    ASSERT_TRUE(output.put(part));
-                    continue;
-                }
-                const std::size_t room = text.capacity();
-                text.assign(part);
-                ASSERT_TRUE(output.take(text));
-                EXPECT_TRUE(text.empty());
-                EXPECT_GE(text.capacity(), std::min(room, std::size_t{16 * 1024}));
-            }
-            EXPECT_TRUE(output.flush());
-        }
-        EXPECT_EQ(out.str(), bytes);
-    }
-}
-
-// Many short texts in large rooms: they go before a block is full, so
-// that no more than a few wait, and still whole and in order.
-TEST(BlockOutput, ShortTextsHandedOverGoWithoutAWholeBlock) {
-    const std::string bytes = numberedBytes(400000);
-    std::ostringstream out;
-    {
-        BlockOutput output(out);
-        std::string text;
-        text.reserve(16 * 1024);
-        for (std::size_t at = 0; at < bytes.size(); at += 10) {
-            text.assign(bytes, at, 10);
-            ASSERT_TRUE(output.take(text));
-        }
-        EXPECT_TRUE(output.flush());
-    }
-    EXPECT_EQ(out.str(), bytes);
-}
-
 TEST(BlockOutput, AStreamThatFailsIsReportedAndTakesNothingMore) {
     const std::string bytes = numberedBytes(1000000);
     ShortBuffer buffer(300000);
     std::ostream out(&buffer);
     BlockOutput output(out);
     bool taken = true;
-    std::string text;
-    for (std::size_t at = 0; at < bytes.size(); at += 1000) {
-        // Copied and handed over in turn.
-        if (at % 2000 == 0) {
-            taken = output.put(std::string_view(bytes).substr(at, 1000));
-        } else {
-            text.assign(bytes, at, 1000);
-            taken = output.take(text);
-        }
-    }
+    for (std::size_t at = 0; at < bytes.size(); at += 1000) taken = output.put(std::string_view(bytes).substr(at, 1000));
     EXPECT_FALSE(output.flush());
     EXPECT_FALSE(taken && output.put("x"));
     EXPECT_TRUE(out.bad());

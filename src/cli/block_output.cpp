@@ -1,24 +1,18 @@
 #include "cli/block_output.h"
 
-#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <system_error>
 
 namespace zanto::cli {
 
-namespace {
-
-// The most texts one write takes.
-constexpr int kMostPieces = 64;
-
-}  // namespace
-
-BlockOutput::BlockOutput(std::ostream& out) : out_(out) {
+BlockOutput::BlockOutput(std::ostream& out) : out_(out), blocks_(1) {
+    blocks_[0].bytes.resize(kBlock);
     if (out.rdbuf() == std::cout.rdbuf()) {
         // Whatever the stream holds goes first.
         out.flush();
@@ -28,182 +22,111 @@ BlockOutput::BlockOutput(std::ostream& out) : out_(out) {
 }
 
 BlockOutput::~BlockOutput() {
-    std::unique_lock lock(mutex_);
-    if (!thread_.joinable()) {
-        while (writeWaiting(lock, true)) {
-        }
-        return;
+    if (!thread_.joinable()) return;
+    {
+        std::lock_guard lock(mutex_);
+        ending_ = true;
     }
-    ending_ = true;
     changed_.notify_all();
-    lock.unlock();
     thread_.join();
 }
 
 bool BlockOutput::put(std::string_view text) {
     while (!text.empty()) {
-        const std::size_t n = std::min(text.size(), kBlock - filling_.size());
-        filling_.append(text.data(), n);
+        Block& b = blocks_[filling_];
+        const std::size_t n = std::min(text.size(), kBlock - b.size);
+        std::memcpy(b.bytes.data() + b.size, text.data(), n);
+        b.size += n;
         text.remove_prefix(n);
-        if (filling_.size() == kBlock) handOver(filling_);
+        if (b.size == kBlock) handOver();
     }
     return !failed_.load(std::memory_order_relaxed);
 }
 
-bool BlockOutput::take(std::string& text) {
-    handOver(filling_);
-    handOver(text);
-    return !failed_.load(std::memory_order_relaxed);
-}
-
-void BlockOutput::handOver(std::string& text) {
-    if (text.empty()) return;
-    const std::size_t room = text.capacity();
-    const bool filling = &text == &filling_;
-    std::unique_lock lock(mutex_);
-    // After a failure the rest is dropped: the output is cut short anyway.
-    if (failed_.load()) {
-        text.clear();
+void BlockOutput::handOver() {
+    if (!thread_.joinable() && blocks_.size() == 1) {
+        // A short output never gets here: it is written at flush() with no
+        // thread at all. The other blocks are made before the thread starts.
+        blocks_.resize(kBlocks);
+        for (std::size_t i = 1; i < kBlocks; ++i) {
+            blocks_[i].bytes.resize(kBlock);
+            free_.push_back(i);
+        }
+        toWrite_.reserve(kBlocks);
+        try {
+            thread_ = std::thread([this] { writeBlocks(); });
+        } catch (const std::system_error&) {
+            blocks_.resize(1);
+            free_.clear();
+        }
+    }
+    if (!thread_.joinable()) {
+        // No thread to be had: each block is written as it fills.
+        Block& b = blocks_[filling_];
+        if (!failed_.load() && !writeOut(b)) failed_.store(true);
+        b.size = 0;
         return;
     }
-    auto full = [&] { return waitingBytes_ >= kMostWaiting || waiting_.size() >= kMostTexts; };
-    if (thread_.joinable() && full()) {
-        // Many short texts: the writer goes on without a whole block.
-        roomWanted_ = true;
-        changed_.notify_all();
-        changed_.wait(lock, [&] { return !full(); });
-        roomWanted_ = false;
-    }
-    waitingBytes_ += text.size();
-    waiting_.push_back(std::move(text));
-    // The filling text grows again as it needs; a text handed over by its
-    // maker comes back with its room, for the next one it makes.
-    text = std::string();
-    if (!filling) {
-        if (!spare_.empty()) {
-            text = std::move(spare_.back());
-            spare_.pop_back();
-            spareRoom_ -= text.capacity();
-        }
-        if (text.capacity() < room) text.reserve(room);
-    }
-    const bool ready = waitingBytes_ >= kBlock - static_cast<std::size_t>(written_ % kBlock);
-    if (!thread_.joinable() && !noThread_ && ready) {
-        // A short output never gets here: it is written at flush() with no
-        // thread at all.
-        try {
-            thread_ = std::thread([this] { writeTexts(); });
-        } catch (const std::system_error&) {
-            noThread_ = true;
-        }
-    }
-    if (thread_.joinable()) {
-        // The thread is told only when it has a whole block to write.
-        if (ready && !writing_) changed_.notify_all();
-    } else if (ready) {
-        // No thread to be had: the whole blocks are written here.
-        writeWaiting(lock, false);
-    }
+    std::unique_lock lock(mutex_);
+    queueFilling(lock);
 }
 
-void BlockOutput::writeTexts() {
+void BlockOutput::queueFilling(std::unique_lock<std::mutex>& lock) {
+    toWrite_.push_back(filling_);
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return !free_.empty(); });
+    filling_ = free_.back();
+    free_.pop_back();
+}
+
+void BlockOutput::writeBlocks() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        bool ready = false;
-        changed_.wait(lock, [&] {
-            ready = waitingBytes_ >= kBlock - static_cast<std::size_t>(written_ % kBlock);
-            return ending_ || (!waiting_.empty() && (ready || flushing_ || roomWanted_));
-        });
-        if (waiting_.empty()) return;  // ending, and all written
-        writeWaiting(lock, flushing_ || ending_ || !ready);
+        changed_.wait(lock, [&] { return !toWrite_.empty() || ending_; });
+        if (toWrite_.empty()) return;
+        const std::size_t i = toWrite_.front();
+        toWrite_.erase(toWrite_.begin());
+        lock.unlock();
+        // After a failure the rest is dropped: the output is cut short anyway.
+        Block& b = blocks_[i];
+        const bool ok = failed_.load() || writeOut(b);
+        b.size = 0;
+        lock.lock();
+        if (!ok) failed_.store(true);
+        free_.push_back(i);
         changed_.notify_all();
     }
 }
 
-bool BlockOutput::writeWaiting(std::unique_lock<std::mutex>& lock, bool all) {
-    // Up to the last block boundary that what waits reaches.
-    const std::size_t toBoundary = kBlock - static_cast<std::size_t>(written_ % kBlock);
-    std::size_t limit = waitingBytes_;
-    if (!all) limit = waitingBytes_ < toBoundary ? 0 : toBoundary + (waitingBytes_ - toBoundary) / kBlock * kBlock;
-    if (waiting_.empty() || limit == 0) return false;
-    iovec pieces[kMostPieces];
-    int count = 0;
-    std::size_t bytes = 0;
-    std::size_t from = firstDone_;
-    for (auto text = waiting_.begin(); text != waiting_.end() && bytes < limit && count < kMostPieces; ++text) {
-        const std::size_t n = std::min(text->size() - from, limit - bytes);
-        pieces[count++] = iovec{text->data() + from, n};
-        bytes += n;
-        from = 0;
-    }
-    // The texts are written as they stand: only this thread takes them out
-    // of waiting_, and adding to its end leaves them where they are.
-    writing_ = true;
-    lock.unlock();
-    const bool ok = failed_.load() || writeOut(pieces, count, bytes);
-    lock.lock();
-    writing_ = false;
-    if (!ok) failed_.store(true);
-    written_ += static_cast<long long>(bytes);
-    waitingBytes_ -= bytes;
-    for (std::size_t left = bytes; left > 0;) {
-        std::string& first = waiting_.front();
-        const std::size_t rest = first.size() - firstDone_;
-        if (rest > left) {
-            firstDone_ += left;
-            break;
-        }
-        left -= rest;
-        firstDone_ = 0;
-        if (spareRoom_ + first.capacity() <= kMostSpare) {
-            spareRoom_ += first.capacity();
-            first.clear();
-            spare_.push_back(std::move(first));
-        }
-        waiting_.pop_front();
-    }
-    return true;
-}
-
-bool BlockOutput::writeOut(iovec* pieces, int count, std::size_t bytes) {
+bool BlockOutput::writeOut(const Block& block) {
     if (fd_ < 0) {
-        for (int i = 0; i < count; ++i)
-            out_.write(static_cast<const char*>(pieces[i].iov_base), static_cast<std::streamsize>(pieces[i].iov_len));
+        out_.write(block.bytes.data(), static_cast<std::streamsize>(block.size));
         return static_cast<bool>(out_);
     }
-    while (bytes > 0) {
-        const ssize_t n = ::writev(fd_, pieces, count);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        // What a short write left goes again.
-        bytes -= static_cast<std::size_t>(n);
-        for (std::size_t done = static_cast<std::size_t>(n); done > 0;) {
-            if (done < pieces->iov_len) {
-                pieces->iov_base = static_cast<char*>(pieces->iov_base) + done;
-                pieces->iov_len -= done;
-                break;
-            }
-            done -= pieces->iov_len;
-            ++pieces;
-            --count;
+    const char* bytes = block.bytes.data();
+    std::size_t left = block.size;
+    while (left > 0) {
+        const ssize_t n = ::write(fd_, bytes, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
         }
+        bytes += n;
+        left -= static_cast<std::size_t>(n);
     }
     return true;
 }
 
 bool BlockOutput::flush() {
-    handOver(filling_);
-    {
+    if (thread_.joinable()) {
         std::unique_lock lock(mutex_);
-        if (thread_.joinable()) {
-            flushing_ = true;
-            changed_.notify_all();
-            changed_.wait(lock, [&] { return waiting_.empty(); });
-            flushing_ = false;
-        } else {
-            while (writeWaiting(lock, true)) {
-            }
-        }
+        if (blocks_[filling_].size > 0) queueFilling(lock);
+        // Every block but the filling one free: all are written.
+        changed_.wait(lock, [&] { return free_.size() == blocks_.size() - 1; });
+    } else {
+        Block& b = blocks_[filling_];
+        if (b.size > 0 && !failed_.load() && !writeOut(b)) failed_.store(true);
+        b.size = 0;
     }
     // The thread is idle now: the stream is this thread's again.
     if (!failed_.load()) {

@@ -65,10 +65,6 @@ void StreamPrinterSink::write(const std::string& bytes) {
     if (!output_.put(bytes)) throw CommandFailed{"cannot write the output"};
 }
 
-void StreamPrinterSink::take(std::string& bytes) {
-    if (!output_.take(bytes)) throw CommandFailed{"cannot write the output"};
-}
-
 void StreamPrinterSink::finish() {
     if (!output_.flush()) throw CommandFailed{"cannot write the output"};
 }

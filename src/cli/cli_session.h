@@ -46,7 +46,6 @@ class StreamPrinterSink : public PrinterSink {
 public:
     explicit StreamPrinterSink(std::ostream& out) : output_(out) {}
     void write(const std::string& bytes) override;
-    void take(std::string& bytes) override;
     void finish() override;
 
 private:

@@ -458,11 +458,7 @@ void writeJson(const std::vector<Section>& all, std::ostream& out) {
             };
             section.eachRowText(rowText, [&](std::string& text) {
                 if (text.empty()) return;
-                if (firstRow) {
-                    writer.put(std::string_view(text).substr(1));
-                } else {
-                    writer.take(text);
-                }
+                writer.put(firstRow ? std::string_view(text).substr(1) : std::string_view(text));
                 firstRow = false;
             });
             writer.put(firstRow ? "]" : "\n  ]");
@@ -535,7 +531,7 @@ void writeCsv(const std::vector<Section>& all, std::ostream& out) {
                     }
                     rows += '\n';
                 },
-                [&](std::string& rows) { writer.take(rows); });
+                [&](std::string& rows) { writer.put(rows); });
         } else {
             text += "section,field,value\n";
             for (const auto& [name, value] : section.fields) {

@@ -119,12 +119,11 @@ void Printer::putBlanks(int count) {
     }
 }
 
-void Printer::printLines(std::string& lines) {
+void Printer::printLines(const std::string& lines) {
     if (lines.empty()) return;
     if (column_ != 1) newLine();
-    const auto size = static_cast<long long>(lines.size());
-    sink_->take(lines);
-    bytes_ += size;
+    sink_->write(lines);
+    bytes_ += static_cast<long long>(lines.size());
 }
 
 void Printer::newLine() { sendLine("\r\n"); }

@@ -16,9 +16,6 @@ class PrinterSink {
 public:
     virtual ~PrinterSink() = default;
     virtual void write(const std::string& bytes) = 0;  // throws RuntimeFailure
-    // The same for bytes whose storage the sink may keep, leaving an empty
-    // string in its place; one that copies them leaves them as they are.
-    virtual void take(std::string& bytes) { write(bytes); }
     // The end of a report: output is handed on (a print job ends).
     virtual void finish() {}
 };
@@ -73,8 +70,8 @@ public:
 
     // Whole lines, each ending with its CR LF, made elsewhere (a long list
     // made in parallel): sent as they are, from column 1, where they leave
-    // the print position. The sink may take their storage (PrinterSink::take).
-    void printLines(std::string& lines);
+    // the print position.
+    void printLines(const std::string& lines);
 
     // Bytes written since the start (for tests and progress).
     long long bytesWritten() const { return bytes_; }

@@ -12,8 +12,7 @@ namespace zanto {
 // appending it to `text`, which arrives empty. Runs on a worker thread.
 using ChunkFormat = std::function<void(long long first, long long count, std::string& text)>;
 // Takes the text of the next chunk, on the calling thread, in record order.
-// It may keep the text's storage and leave another string in its place;
-// what it leaves there is cleared.
+// It may use the text's storage; what it leaves there is cleared.
 using ChunkEmit = std::function<void(std::string& text)>;
 
 // Formats records 1 to `count` in chunks of `chunk` records and emits the
