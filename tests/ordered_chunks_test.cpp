@@ -193,16 +193,9 @@ TEST(SharedModuleReads, GiveWhatReadGivesFromAnyThreadAndEndAsTheFileDoes) {
                         reads.read(first, count, note);
                     } else {
                         reads.readRuns(first, count, &kind, [&](std::span<const ModuleView> run) {
-                            CodeModule m;
-                            for (const ModuleView& v : run) {
-                                m.kind = v.kind;
-                                m.name.assign(v.name);
-                                m.value1 = v.value1;
-                                m.value2 = v.value2;
-                                m.value3 = v.value3;
-                                m.value4 = v.value4;
-                                note(v.record, m);
-                            }
+                            for (const ModuleView& v : run)
+                                note(v.record, CodeModule{v.kind, std::string(v.name), v.value1, v.value2,
+                                                          v.value3, v.value4});
                         });
                     }
                 },

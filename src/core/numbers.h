@@ -147,7 +147,8 @@ inline char* plainNumberChars(float value, char* out) {
     return detail::otherPlainNumberChars(value, out);
 }
 // The digits of the plain form alone, for a finite magnitude (no sign, no
-// blanks).
+// blanks). Up to eight bytes from `out` on, what lies after them may become
+// blanks.
 char* plainMagnitudeChars(float magnitude, char* out);
 
 // Fills a numeric picture with values in order. "#" digit position, "." decimal

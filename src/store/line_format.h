@@ -33,8 +33,8 @@ std::string numberItem(float value);
 // Room numberChars needs.
 constexpr std::size_t kNumberCharsRoom = 32;
 // The same form written at `out` (kNumberCharsRoom bytes of room), without
-// building a string; returns the end of the form. A whole number is written
-// with blanks after it, eight bytes from its digits on.
+// building a string; returns the end of the form. Up to eight bytes from
+// its digits on, what lies after them may become blanks.
 char* numberChars(float value, char* out);
 
 // One line of items.
