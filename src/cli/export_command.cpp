@@ -205,7 +205,9 @@ std::vector<Section> sections(CliSession& session) {
                     // One row for the chunk's modules, in the order of the
                     // columns; a name in UTF-8 keeps its storage.
                     Cell row[7];
-                    for (int c = 0; c < 7; ++c) row[c].kind = c < 2 ? Value::Whole : c == 2 ? Value::Text : Value::Number;
+                    row[0].kind = row[1].kind = Value::Whole;
+                    row[2].kind = Value::Text;
+                    for (int c = 3; c < 7; ++c) row[c].kind = Value::Number;
                     std::string utf8;
                     reads.readRuns(first, n, nullptr, [&](std::span<const ModuleView> run) {
                         for (const ModuleView& m : run) {
@@ -337,22 +339,22 @@ void appendWhole(std::string& out, long long whole) {
     out.append(buffer, putWhole(buffer, whole));
 }
 
-void appendJson(std::string& out, const Value& v) {
-    switch (v.kind) {
-        case Value::Text: appendJsonText(out, v.text); return;
+void appendJson(std::string& out, const Cell& c) {
+    switch (c.kind) {
+        case Value::Text: appendJsonText(out, c.text); return;
         case Value::Number: {
             char buffer[kJsonNumberRoom];
-            out.append(buffer, jsonNumberChars(v.number, buffer));
+            out.append(buffer, jsonNumberChars(c.number, buffer));
             return;
         }
-        case Value::Whole: appendWhole(out, v.whole); return;
-        case Value::Flag: out += v.flag ? "true" : "false"; return;
+        case Value::Whole: appendWhole(out, c.whole); return;
+        case Value::Flag: out += c.flag ? "true" : "false"; return;
         case Value::Nothing: out += "null"; return;
         case Value::List: {
             out += '[';
-            for (std::size_t i = 0; i < v.list.size(); ++i) {
+            for (std::size_t i = 0; i < c.list->list.size(); ++i) {
                 if (i > 0) out += ',';
-                appendJson(out, v.list[i]);
+                appendJson(out, cellOf(c.list->list[i]));
             }
             out += ']';
             return;
@@ -398,13 +400,7 @@ char* putJson(char* o, const Cell& c) {
         default: break;
     }
     std::string text;
-    if (c.kind == Value::List) {
-        appendJson(text, *c.list);
-    } else if (c.kind == Value::Text) {
-        appendJsonText(text, c.text);
-    } else {
-        appendJson(text, Value{c.kind, {}, c.number, c.whole, c.flag, {}});
-    }
+    appendJson(text, c);
     std::memcpy(o, text.data(), text.size());
     return o + text.size();
 }
@@ -469,7 +465,7 @@ void writeJson(const std::vector<Section>& all, std::ostream& out) {
                 fields += firstField ? "\n    " : ",\n    ";
                 appendJsonText(fields, name);
                 fields += ": ";
-                appendJson(fields, value);
+                appendJson(fields, cellOf(value));
                 firstField = false;
             }
             fields += "\n  }";

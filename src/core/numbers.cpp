@@ -216,24 +216,15 @@ namespace {
 
 constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
 
-using detail::eightDigits;
-
-// How many digits n has (one for zero).
-int digitCount(std::uint32_t n) {
-    static constexpr std::uint32_t kPowers[] = {1,      10,      100,      1000,      10000,
-                                                100000, 1000000, 10000000, 100000000, 1000000000};
-    const int guess = ((32 - __builtin_clz(n | 1)) * 1233) >> 12;
-    return guess + (n >= kPowers[guess] ? 1 : 0) + (n == 0 ? 1 : 0);
-}
-
 }  // namespace
 
 // The digits are made at once in one word, the point let in by moving the
 // digits after it up a byte, and the word is stored with blanks after the
 // form.
 char* decimalChars(std::uint32_t n, int decimals, char* out) {
-    const int length = std::max(digitCount(n), decimals);
-    std::uint64_t word = eightDigits(n) >> (8 * (8 - length));
+    const std::uint64_t digits = detail::eightDigits(n);
+    const int length = std::max(detail::digitCountOf(digits), decimals);
+    std::uint64_t word = digits >> (8 * (8 - length));
     int end = length;
     if (decimals > 0) {
         const int before = length - decimals;

@@ -43,6 +43,16 @@ inline std::uint64_t eightDigits(std::uint32_t n) {
     return (tens | ((quarters - 10 * tens) << 8)) + 0x3030303030303030ULL;
 }
 
+// How many digits the eight of eightDigits(n) come to, less the zeros
+// before the first: the low bytes of the word that hold '0'. The last digit
+// always counts, zero or not.
+inline int digitCountOf(std::uint64_t digits) {
+    return 8 - (__builtin_ctzll((digits - 0x3030303030303030ULL) | (1ULL << 56)) >> 3);
+}
+
+// plainNumberChars for the values other than those it makes in line.
+char* otherPlainNumberChars(float value, char* out);
+
 // Half a unit of a single's last place, as a double, and how a tie at it
 // goes: what the search for the fewest decimals that read back as the
 // single needs to know of it.
@@ -97,15 +107,14 @@ inline bool oneDecimalDigits(float magnitude, std::uint32_t& digits) {
 
 // The digits of a whole number below 10^7 with blanks after them, eight
 // bytes in all, written in one store; returns the end of the digits. The
-// zeros before the first digit are the low bytes of the word that hold '0':
-// the word is shifted down past them, and blanks come in from above.
+// word is shifted down past the zeros before the first digit, and blanks
+// come in from above.
 inline char* wholeDigitsAndBlanks(std::uint32_t n, char* out) {
     const std::uint64_t digits = detail::eightDigits(n);
-    // The last digit always counts, zero or not.
-    const int zeros = __builtin_ctzll((digits - 0x3030303030303030ULL) | (1ULL << 56)) & ~7;
-    const std::uint64_t word = (digits >> zeros) | (0x2020202020202020ULL << (64 - zeros));
+    const int length = detail::digitCountOf(digits);
+    const std::uint64_t word = (digits >> (8 * (8 - length))) | (0x2020202020202020ULL << (8 * length));
     __builtin_memcpy(out, &word, 8);
-    return out + 8 - zeros / 8;
+    return out + length;
 }
 
 // The digits of n (below 10^7), `decimals` of them (up to seven) after a
@@ -116,11 +125,6 @@ char* decimalChars(std::uint32_t n, int decimals, char* out);
 
 // Room plainNumberChars needs.
 constexpr std::size_t kPlainNumberRoom = 32;
-
-namespace detail {
-// plainNumberChars for the values other than the whole numbers below 1E+07.
-char* otherPlainNumberChars(float value, char* out);
-}  // namespace detail
 
 // The plain number form, trailing blank included, written at `out`
 // (kPlainNumberRoom bytes of room) without building a string; returns the

@@ -113,12 +113,7 @@ bool moduleRowAtItsColumns(long long record, std::string_view name, const float*
     std::memset(row, ' ', 30 + 10 * 4);
     char* o = plainNumberChars(static_cast<float>(record), row);
     if (o - row > 9 || name.size() > 20) return false;
-    // A name as the work file holds it: sixteen bytes.
-    if (name.size() == 16) {
-        std::memcpy(row + 9, name.data(), 16);
-    } else {
-        std::memcpy(row + 9, name.data(), name.size());
-    }
+    std::memcpy(row + 9, name.data(), name.size());
     o = row + 9 + name.size();
     for (int i = 0; i < Count; ++i) {
         char* start = row + 29 + 10 * i;

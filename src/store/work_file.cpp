@@ -665,14 +665,10 @@ public:
             }
             for (std::size_t w = 0; w < viewed; ++w) {
                 const std::uint8_t* record = bytes + wanted[w] * kRecordLength;
-                ModuleView& v = run[w];
-                v.record = first + done + wanted[w];
-                v.kind = singleValue(record);
-                v.name = std::string_view(reinterpret_cast<const char*>(record + kNameOffset), kNameLength);
-                v.value1 = singleValue(record + kValueOffset);
-                v.value2 = singleValue(record + kValueOffset + 8);
-                v.value3 = singleValue(record + kValueOffset + 16);
-                v.value4 = singleValue(record + kValueOffset + 24);
+                const ModuleSizes m = decodeSizesAt(record);
+                run[w] = ModuleView{first + done + wanted[w], m.kind,
+                                    std::string_view(reinterpret_cast<const char*>(record + kNameOffset), kNameLength),
+                                    m.value1, m.value2, m.value3, m.value4};
             }
             if (viewed > 0) visit(std::span<const ModuleView>(run, viewed));
             done += n;
