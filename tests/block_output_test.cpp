@@ -40,7 +40,7 @@ private:
 };
 
 TEST(BlockOutput, PiecesOfAnySizeArriveWholeAndInOrder) {
-    for (std::size_t size : {std::size_t{0}, std::size_t{100}, std::size_t{128 * 1024}, std::size_t{1300000}}) {
+    for (std::size_t size : {std::size_t{0}, std::size_t{100}, BlockOutput::kBlock, std::size_t{1300000}}) {
         SCOPED_TRACE(size);
         const std::string bytes = numberedBytes(size);
         std::ostringstream out;
@@ -73,13 +73,13 @@ TEST(BlockOutput, AStreamThatFailsIsReportedAndTakesNothingMore) {
 }
 
 TEST(BlockOutput, WithoutFlushTheBlocksHandedOverAreWrittenAndTheRestDropped) {
-    const std::string bytes = numberedBytes(2 * 128 * 1024 + 5000);
+    const std::string bytes = numberedBytes(2 * BlockOutput::kBlock + 5000);
     std::ostringstream out;
     {
         BlockOutput output(out);
         ASSERT_TRUE(output.put(bytes));
     }
-    EXPECT_EQ(out.str(), bytes.substr(0, 2 * 128 * 1024));
+    EXPECT_EQ(out.str(), bytes.substr(0, 2 * BlockOutput::kBlock));
 }
 
 }  // namespace
