@@ -17,7 +17,9 @@ using EndToEnd = BinaryTest;
 using zanto::test::readFile;
 using zanto::test::TempFolder;
 
-constexpr int kModules = 6000;
+// Enough for each output to be more than the three blocks of 256 KiB the
+// output holds at once.
+constexpr int kModules = 16000;
 
 // A session of kModules modules (one a folder of the line counts), made by
 // the binary itself; its path.
@@ -55,8 +57,8 @@ TEST_F(EndToEnd, ALongOutputIsTheSameThroughAPipeAsInAFile) {
         const std::filesystem::path file = folder.path() / ("out." + format);
         CommandResult filed = runInto(args, file.string());
         ASSERT_EQ(filed.status, 0) << filed.err;
-        // Several blocks of output, every module once.
-        EXPECT_GT(piped.out.size(), 3u * 128 * 1024);
+        // More blocks of output than are held at once, every module once.
+        EXPECT_GT(piped.out.size(), 3u * 256 * 1024);
         EXPECT_EQ(readFile(file), piped.out);
         EXPECT_EQ(count(piped.out, format == "json" ? "{\"record\":" : "\nmodules,"), std::size_t{kModules});
     }

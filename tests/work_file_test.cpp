@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-
 #include <cfloat>
 #include <functional>
 #include <sys/stat.h>

@@ -56,7 +56,7 @@ void BlockOutput::handOver() {
         try {
             thread_ = std::thread([this] { writeBlocks(); });
         } catch (const std::system_error&) {
-            blocks_.resize(1);
+            // The blocks stay, unused: the thread is not asked for again.
             free_.clear();
         }
     }

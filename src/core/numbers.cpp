@@ -222,18 +222,16 @@ constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
 // digits after it up a byte, and the word is stored with blanks after the
 // form.
 char* decimalChars(std::uint32_t n, int decimals, char* out) {
+    if (decimals == 0) return wholeDigitsAndBlanks(n, out);
     const std::uint64_t digits = detail::eightDigits(n);
     const int length = std::max(detail::digitCountOf(digits), decimals);
-    std::uint64_t word = digits >> (8 * (8 - length));
-    int end = length;
-    if (decimals > 0) {
-        const int before = length - decimals;
-        const std::uint64_t low = before == 0 ? 0 : ~0ULL >> (64 - 8 * before);
-        word = (word & low) | (std::uint64_t{'.'} << (8 * before)) | ((word & ~low) << 8);
-        ++end;
-    }
-    if (end < 8) word |= 0x2020202020202020ULL << (8 * end);
-    std::memcpy(out, &word, 8);
+    const std::uint64_t word = digits >> (8 * (8 - length));
+    const int before = length - decimals;
+    const std::uint64_t low = before == 0 ? 0 : ~0ULL >> (64 - 8 * before);
+    std::uint64_t form = (word & low) | (std::uint64_t{'.'} << (8 * before)) | ((word & ~low) << 8);
+    const int end = length + 1;
+    if (end < 8) form |= 0x2020202020202020ULL << (8 * end);
+    std::memcpy(out, &form, 8);
     return out + end;
 }
 
@@ -281,7 +279,7 @@ bool commonPlainDigits(float magnitude, char*& out) {
     if (!(magnitude < 1e7f)) return false;
     const auto whole = static_cast<std::uint32_t>(magnitude);
     if (static_cast<float>(whole) == magnitude) {
-        out = decimalChars(whole, 0, out);
+        out = wholeDigitsAndBlanks(whole, out);
         return true;
     }
     if (magnitude < 1e-7f) return false;

@@ -172,9 +172,9 @@ private:
     Printer layout_;
 };
 
-// Records a thread makes the rows of at a time, read from the work file in
-// one piece (24 KiB). A row takes about 53 bytes, so a usual mix of the two
-// kinds gives some 8 to 14 KiB of text. Fewer records a chunk cost the
+// Records a thread makes the rows of at a time (24 KiB of the work file). A
+// row takes about 53 bytes, so a usual mix of the two kinds gives some 8 to
+// 14 KiB of text. Fewer records a chunk cost the
 // thread that hands the chunks on more than the rows do; more take more
 // memory.
 constexpr long long kRowsPerChunk = 384;

@@ -649,7 +649,7 @@ public:
     explicit PositionalReads(int fd) : fd_(fd) {}
     void readRuns(long long first, long long count, const float* kind,
                   const std::function<void(std::span<const ModuleView>)>& visit) const override {
-        constexpr long long kPiece = 256;  // records copied at a time: a chunk of the listing
+        constexpr long long kPiece = 256;  // records copied at a time (16 KiB)
         std::uint8_t bytes[kPiece * kRecordLength];
         ModuleView run[kPiece];
         for (long long done = 0; done < count;) {
