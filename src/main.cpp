@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // One console session per folder: the work file is locked for the life of
+    // One console session per folder: the folder is locked for the life of
     // the session, and a folder where that cannot be is left as it is.
     std::error_code folderError;
     const std::filesystem::path folder = std::filesystem::current_path(folderError);
@@ -130,7 +130,6 @@ int main(int argc, char** argv) {
         zanto::CursesTerminal terminal;
         try {
             zanto::Program program(terminal, printer, clock, folder);
-            program.workFile.keepLocked(lock);
             try {
                 zanto::runProgram(program);
             } catch (const zanto::ProgramExit& exit) {

@@ -449,8 +449,14 @@ TmuxSession::TmuxSession(const Launch& launch) {
         // The pane lives on, so that its modes can still be asked for.
         << (launch.shellAfterwards ? "cd \"$r\" && exec sh -i\n" : "exec sleep 3600\n");
 
+    const std::string paneCommand = launch.fromInteractiveShell ? "bash --norc --noprofile -i" : "sh ./run.sh";
     CommandResult started = tmux({"new-session", "-d", "-s", "zanto", "-x", std::to_string(launch.columns), "-y",
-                                  std::to_string(launch.rows), "-c", folder_.string(), "sh ./run.sh"});
+                                  std::to_string(launch.rows), "-c", folder_.string(), paneCommand});
+    if (started.status == 0 && launch.fromInteractiveShell) {
+        // Typed at the shell's prompt: the script runs as a job of the shell.
+        tmux({"send-keys", "-t", "zanto", "-l", "sh ./run.sh"});
+        tmux({"send-keys", "-t", "zanto", "Enter"});
+    }
     if (started.status == 127) {
         error_ = "tmux is needed for the end-to-end tests and could not be run; install tmux";
     } else if (started.status != 0) {
@@ -494,6 +500,8 @@ bool TmuxSession::resize(int columns, int rows) {
     return tmux({"resize-window", "-t", "zanto", "-x", std::to_string(columns), "-y", std::to_string(rows)}).status ==
            0;
 }
+
+bool TmuxSession::hangUp() { return tmux({"kill-session", "-t", "zanto"}).status == 0; }
 
 PaneImage TmuxSession::capture() {
     CommandResult shot = tmux({"capture-pane", "-p", "-e", "-N", "-t", "zanto"});

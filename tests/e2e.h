@@ -98,6 +98,10 @@ struct Launch {
     // After the program an interactive shell takes the pane, so that a test
     // can type commands into the terminal the program left behind.
     bool shellAfterwards = false;
+    // The pane runs an interactive bash, which starts the program as a job
+    // of its own, as a user's login shell does: when the terminal closes,
+    // the program hears of it twice (the shell passes its hang-up on).
+    bool fromInteractiveShell = false;
 };
 
 // A tmux server of its own with one pane running zanto in a fresh temporary
@@ -122,6 +126,9 @@ public:
     // Bytes as they are, for sequences no key name gives.
     bool sendBytes(const std::vector<unsigned char>& bytes);
     bool resize(int columns, int rows);
+    // Closes the terminal under the program, as a closed terminal window or
+    // a dropped connection does: the session and its pane go.
+    bool hangUp();
 
     PaneImage capture();
     // Polls the pane until `ready` holds or the time is up; the last image

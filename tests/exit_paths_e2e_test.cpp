@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e.h"
@@ -113,6 +114,172 @@ TEST_F(EndToEnd, HangUpSavesTheSessionForTheNextRun) {
     second.keys({"Enter"});
     ASSERT_TRUE(second.waitFor(phaseDisplay)) << second.last().dump();
     for (int r = 1; r <= 20; ++r) EXPECT_EQ(second.last().row(r), shown[r - 1]) << "row " << r;
+}
+
+// Shell commands that make SMALL.RDF, a session of two modules, with the
+// binary itself, in the folder they run in.
+std::string makeSmallSession() {
+    return "printf 'language,filename,blank,comment,code\\nC,core/a.c,0,0,1200\\nC,ui/b.c,0,0,800\\n' > counts.csv && '" +
+           binaryPath() + "' import-sloc counts.csv -o SMALL.RDF && rm counts.csv";
+}
+
+// Files > Load data file, the first file of the picker, up to the phase display.
+testing::AssertionResult loadFirstSession(TmuxSession& s, Duration timeout = 5s) {
+    testing::AssertionResult title = showsTitle(s);
+    if (!title) return title;
+    s.type("FL");
+    testing::AssertionResult picker = until(
+        s, [](const PaneImage& p) { return p.contains("Exiting without selecting a file name will cancel"); },
+        "the picker");
+    if (!picker) return picker;
+    s.keys({"Enter"});
+    if (!s.waitFor(
+            [](const PaneImage& p) {
+                return p.contains("ZANTO MODEL PHASE DISTRIBUTION") &&
+                       p.row(23).find("Files Reports Environment") != std::string::npos;
+            },
+            timeout))
+        return testing::AssertionFailure() << "no phase display after the load:\n" << s.last().dump();
+    return testing::AssertionSuccess();
+}
+
+// Names in the folder that begin with a period (a save's temporary file).
+std::vector<std::string> hiddenFiles(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string()[0] == '.') names.push_back(entry.path().filename().string());
+    return names;
+}
+
+// Waits until the file is there (a rescue appears under its name whole).
+bool appears(const std::filesystem::path& file, Duration timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!std::filesystem::exists(file)) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
+// A terminal that closes under the program sends its hang-up twice, half a
+// millisecond apart: the second must not end the program before the session
+// is saved. An earlier rescue in the folder is kept: the new one takes the
+// next name of the series, and the exit line names it.
+TEST_F(EndToEnd, TwoHangUpsSaveTheSessionUnderTheNextFreeName) {
+    Launch launch;
+    launch.before = makeSmallSession() + " && printf 'earlier rescue' > ZANTOSAV.RDF";
+    TmuxSession s(launch);
+    ASSERT_TRUE(loadFirstSession(s));
+    std::optional<int> pid = s.programPid();
+    ASSERT_TRUE(pid.has_value());
+    ASSERT_EQ(kill(*pid, SIGHUP), 0);
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+    ASSERT_EQ(kill(*pid, SIGHUP), 0);
+    ASSERT_TRUE(exitsWith(s, 128 + SIGHUP));
+    EXPECT_EQ(s.terminalProblems(), "");
+    EXPECT_EQ(readFile(s.folder() / "ZANTOSAV.RDF"), "earlier rescue");
+    EXPECT_EQ(readFile(s.folder() / "ZANTOS01.RDF"), readFile(s.folder() / "SMALL.RDF"));
+    EXPECT_TRUE(hiddenFiles(s.folder()).empty());
+    EXPECT_TRUE(s.waitFor([](const PaneImage& p) { return p.contains("ZANTOS01.RDF; load ZANTOS0"); }))
+        << s.last().dump();
+}
+
+// Nothing typed or loaded: a hang-up at the title screen saves nothing, so
+// it cannot bury an earlier rescue that was never loaded again.
+TEST_F(EndToEnd, AHangUpOfAnUntouchedSessionSavesNothing) {
+    Launch launch;
+    launch.before = "printf 'earlier rescue' > ZANTOSAV.RDF";
+    TmuxSession s(launch);
+    ASSERT_TRUE(signalOnTheTitleScreen(s, SIGHUP));
+    ASSERT_TRUE(exitsWith(s, 128 + SIGHUP));
+    EXPECT_EQ(readFile(s.folder() / "ZANTOSAV.RDF"), "earlier rescue");
+    EXPECT_FALSE(std::filesystem::exists(s.folder() / "ZANTOS01.RDF"));
+    EXPECT_TRUE(s.waitFor([](const PaneImage& p) { return p.contains("so no session was saved"); })) << s.last().dump();
+}
+
+// A second stop request while a large session is being saved neither cuts
+// the save short nor leaves its temporary file.
+TEST_F(EndToEnd, ASecondSignalDuringTheRescueOfALargeSessionWaitsForIt) {
+    constexpr int kModules = 200000;
+    TempFolder made;
+    std::string counts = "language,filename,blank,comment,code\n";
+    for (int k = 1; k <= kModules; ++k) counts += "C,m" + std::to_string(k) + "/a.c,0,0," + std::to_string(1 + k % 50) + "\n";
+    made.write("counts.csv", counts);
+    CommandResult imported = runCommand(
+        {binaryPath(), "import-sloc", (made.path() / "counts.csv").string(), "-o", (made.path() / "BIG.RDF").string()},
+        {}, 60s);
+    ASSERT_EQ(imported.status, 0) << imported.err;
+    const std::string session = readFile(made.path() / "BIG.RDF");
+
+    Launch launch;
+    launch.before = "cp '" + (made.path() / "BIG.RDF").string() + "' BIG.RDF";
+    TmuxSession s(launch);
+    ASSERT_TRUE(loadFirstSession(s, 60s));
+    std::optional<int> pid = s.programPid();
+    ASSERT_TRUE(pid.has_value());
+    ASSERT_EQ(kill(*pid, SIGTERM), 0);
+    // The second request once the rescue's temporary file is there.
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (hiddenFiles(s.folder()).empty() && !std::filesystem::exists(s.folder() / "ZANTOSAV.RDF") &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    ASSERT_EQ(kill(*pid, SIGHUP), 0);
+    std::this_thread::sleep_for(50ms);
+    kill(*pid, SIGTERM);
+    ASSERT_TRUE(s.waitForExit(60s).has_value());
+    ASSERT_TRUE(exitsWith(s, 128 + SIGTERM));
+    EXPECT_EQ(readFile(s.folder() / "ZANTOSAV.RDF"), session);
+    EXPECT_TRUE(hiddenFiles(s.folder()).empty());
+}
+
+// The real thing: the terminal window closes under an interactive shell that
+// started the program; the session is saved.
+TEST_F(EndToEnd, AClosedTerminalUnderAnInteractiveShellSavesTheSession) {
+    Launch launch;
+    launch.fromInteractiveShell = true;
+    launch.before = makeSmallSession();
+    TmuxSession s(launch);
+    ASSERT_TRUE(loadFirstSession(s));
+    const std::filesystem::path folder = s.folder();
+    ASSERT_TRUE(s.hangUp());
+    ASSERT_TRUE(appears(folder / "ZANTOSAV.RDF", 20s));
+    EXPECT_EQ(readFile(folder / "ZANTOSAV.RDF"), readFile(folder / "SMALL.RDF"));
+    EXPECT_TRUE(hiddenFiles(folder).empty());
+}
+
+// The folder stays locked for the whole session, whatever becomes of the
+// work file's name: after Files > Restart deleted it, or when it is removed
+// by hand, a second console is still turned away and changes nothing.
+TEST_F(EndToEnd, TheFolderStaysLockedAfterRestartAndWithoutTheWorkFile) {
+    for (bool restart : {true, false}) {
+        SCOPED_TRACE(restart ? "after Restart" : "work file removed by hand");
+        TmuxSession first;
+        ASSERT_TRUE(showsTitle(first));
+        std::optional<int> pid = first.programPid();
+        ASSERT_TRUE(pid.has_value());
+        if (restart) {
+            first.type("FR");
+            ASSERT_TRUE(until(first, titleShown, "the title screen after Restart"));
+        } else {
+            std::filesystem::remove(first.folder() / "WORKLOC.CDE");
+        }
+        ASSERT_FALSE(std::filesystem::exists(first.folder() / "WORKLOC.CDE"));
+
+        Launch again;
+        again.before = "cd '" + first.folder().string() + "'";
+        TmuxSession second(again);
+        ASSERT_TRUE(exitsWith(second, 1));
+        const std::string said = "ZANTO is already running in this folder (process " + std::to_string(*pid) + ")";
+        EXPECT_TRUE(second.waitFor([&](const PaneImage& p) { return p.contains(said); })) << second.last().dump();
+        EXPECT_FALSE(std::filesystem::exists(first.folder() / "WORKLOC.CDE"));
+
+        // Once the first has ended the folder is free again.
+        first.type("Q");
+        first.keys({"Enter"});
+        ASSERT_TRUE(exitsWith(first, 0));
+        TmuxSession third(again);
+        EXPECT_TRUE(showsTitle(third));
+    }
 }
 
 // Two consoles in one folder would share the work file: the second one says

@@ -628,3 +628,57 @@ TEST(SessionFileSave, RemovesTemporaryFilesOfSavesWhoseProcessIsGone) {
     EXPECT_TRUE(s.folder.exists(foreign));
     EXPECT_TRUE(s.folder.exists("NEW.RDF"));
 }
+
+// ---- Rescue after a hang-up
+
+TEST(SessionFileRescue, NamesOfTheSeriesHaveEightCharacters) {
+    const std::pair<int, const char*> cases[] = {{0, "ZANTOSAV"}, {1, "ZANTOS01"}, {9, "ZANTOS09"},
+                                                 {10, "ZANTOS10"}, {99, "ZANTOS99"}, {100, "ZANTO100"},
+                                                 {1000, "ZANT1000"}, {kLastRescueNumber, "99999999"}};
+    for (const auto& [n, name] : cases) EXPECT_EQ(rescueFileName(n), name) << n;
+}
+
+// A rescue takes the first free name and never replaces a file, an earlier
+// rescue least of all; a session with nothing typed or loaded is not saved.
+TEST(SessionFileRescue, TakesTheNextFreeNameAndSavesNothingOfAnUntouchedSession) {
+    Scenario s;
+    s.initialise();
+    std::set<std::string> before = s.folder.entries();
+    EXPECT_EQ(saveRescueSession(s.p()), "zanto: nothing was typed or loaded, so no session was saved");
+    EXPECT_EQ(s.folder.entries(), before);
+
+    fixedSession(s);
+    const std::string first = saveRescueSession(s.p());
+    EXPECT_EQ(first, "zanto: the session was saved in " + (s.folder.path() / "ZANTOSAV.RDF").string() +
+                         "; load ZANTOSAV to go on with it");
+    EXPECT_EQ(s.folder.read("ZANTOSAV.RDF"), kFixedFile);
+
+    // A second rescue of another session, and one with a gap in the series.
+    s.state().sessionName = "SECOND";
+    EXPECT_NE(saveRescueSession(s.p()).find("load ZANTOS01 to go on"), std::string::npos);
+    s.folder.write("ZANTOS03.RDF", "someone's own file");
+    s.folder.write("ZANTOS02.RDF", "another");
+    EXPECT_NE(saveRescueSession(s.p()).find("ZANTOS04.RDF; load ZANTOS04"), std::string::npos);
+    EXPECT_EQ(s.folder.read("ZANTOSAV.RDF"), kFixedFile);
+    EXPECT_NE(s.folder.read("ZANTOS01.RDF").find("\"SECOND\""), std::string::npos);
+    EXPECT_EQ(s.folder.read("ZANTOS02.RDF"), "another");
+    EXPECT_EQ(s.folder.read("ZANTOS03.RDF"), "someone's own file");
+    // No temporary file is left beside them.
+    for (const std::string& name : s.folder.entries()) EXPECT_NE(name[0], '.') << name;
+
+    // A name taken by something that is not a file is passed over too.
+    std::filesystem::create_directory(s.folder.path() / "ZANTOS05.RDF");
+    EXPECT_NE(saveRescueSession(s.p()).find("load ZANTOS06 to go on"), std::string::npos);
+}
+
+// Any change from the session as the program started is kept: a module, or
+// one factor rated.
+TEST(SessionFileRescue, ASessionWithModulesOrChangedFactorsIsSaved) {
+    for (int change = 0; change < 2; ++change) {
+        Scenario s;
+        s.initialise();
+        if (change == 0) s.writeModules({newModule("ONE", 1, 2, 3)});
+        if (change == 1) s.state().factorRating(3) = 5;
+        EXPECT_NE(saveRescueSession(s.p()).find("load ZANTOSAV"), std::string::npos) << change;
+    }
+}

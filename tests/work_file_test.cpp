@@ -246,12 +246,17 @@ TEST(SessionLock, OneHolderAtATimeAndOnlyARegularFile) {
     EXPECT_EQ(second.otherProcess(), static_cast<int>(::getpid()));
     EXPECT_EQ(second.refusal(work), "ZANTO is already running in this folder (process " +
                                         std::to_string(::getpid()) + "): " + folder.path().string());
-    // The lock follows the work file when it is made anew.
+    // The lock is the folder's: whatever becomes of the work file's name (made
+    // anew, deleted as Restart does, removed by hand), nobody else gets in,
+    // and a claim turned away creates no work file.
     zanto::WorkFile file(work);
-    file.keepLocked(first);
     file.recreate();
     file.close();
     EXPECT_EQ(zanto::SessionLock::claim(work).outcome(), Outcome::TakenByOther);
+    file.removeFile();
+    ASSERT_FALSE(std::filesystem::exists(work));
+    EXPECT_EQ(zanto::SessionLock::claim(work).outcome(), Outcome::TakenByOther);
+    EXPECT_FALSE(std::filesystem::exists(work));
 
     zanto::test::TempFolder other;
     struct Case {

@@ -41,6 +41,9 @@ struct Program {
     WorkFile workFile;
     ModelCounters counters;
     OwnFiles ownFiles;
+    // The session data file's head as the program started: a session still
+    // like it has nothing to rescue.
+    std::string untouchedSessionHead;
 
     std::filesystem::path pathOf(std::string_view fileName) const { return folder / fileName; }
 };

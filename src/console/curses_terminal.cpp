@@ -104,13 +104,22 @@ void emergencyRestore() {
 extern "C" void restoreAtExit() { emergencyRestore(); }
 
 // A request to stop: the key reader ends the program cleanly at once, so the
-// files are closed. A second request does not wait any more.
+// files are closed. A hang-up or a shutdown first saves the session, and
+// nothing cuts that short: a terminal that closes under a shell sends its
+// hang-up twice (the shell passes one on, the kernel sends another), and a
+// shutdown may repeat its request. Interrupt and quit save nothing, so a
+// second one of them, with no save asked for, does not wait any more.
+volatile std::sig_atomic_t gSaveAsked = 0;
+
 extern "C" void onStopSignal(int sig) {
-    if (gStopSignal != 0) {
-        emergencyRestore();
-        _exit(128 + sig);
+    if (sig == SIGHUP || sig == SIGTERM) gSaveAsked = 1;
+    if (gStopSignal == 0) {
+        gStopSignal = sig;
+        return;
     }
-    gStopSignal = sig;
+    if (gSaveAsked) return;
+    emergencyRestore();
+    _exit(128 + sig);
 }
 
 constexpr std::array<int, 4> kStopSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
@@ -451,7 +460,7 @@ std::optional<TerminalInput> CursesTerminal::Impl::readInput(int waitMs) {
     wtimeout(stdscr, waitMs);
     int failures = 0;
     for (;;) {
-        if (gStopSignal) throw StopRequested{gStopSignal};
+        if (gStopSignal) throw StopRequested{gStopSignal, gSaveAsked != 0};
         errno = 0;
         int ch = wgetch(stdscr);
         if (ch != ERR) {
@@ -463,11 +472,11 @@ std::optional<TerminalInput> CursesTerminal::Impl::readInput(int waitMs) {
             if (std::optional<int> code = takeUtf8Byte(ch)) return TerminalInput{false, *code};
             continue;
         }
-        if (gStopSignal) throw StopRequested{gStopSignal};
+        if (gStopSignal) throw StopRequested{gStopSignal, gSaveAsked != 0};
         if (waitMs >= 0) return std::nullopt;
         if (errno == EINTR) continue;
         // A blocking read that keeps failing: the terminal has gone away.
-        if (++failures >= 3) throw StopRequested{SIGHUP};
+        if (++failures >= 3) throw StopRequested{SIGHUP, true};
     }
 }
 

@@ -27,9 +27,12 @@ struct ProgramExit {
 };
 
 // A signal asked the program to stop (SIGHUP, SIGTERM, SIGINT, SIGQUIT), or
-// the terminal went away; the program ends with 128 + the signal.
+// the terminal went away; the program ends with 128 + the first signal.
+// `saveSession` when a hang-up or a shutdown was among the requests: the
+// session is saved before the end.
 struct StopRequested {
     int signal;
+    bool saveSession = false;
 };
 
 // Thrown by the test keyboard when its script has run out.

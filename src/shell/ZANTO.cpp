@@ -36,7 +36,7 @@ void runProgram(Program& program) {
     } catch (const StopRequested& stop) {
         // An ssh connection that drops, or a shutdown: the session is kept.
         std::string report;
-        if (stop.signal == SIGHUP || stop.signal == SIGTERM) report = saveRescueSession(program);
+        if (stop.saveSession) report = saveRescueSession(program);
         programExit(program, 128 + stop.signal, report);
     }
 }
@@ -52,6 +52,7 @@ void initialiseSession(Program& program) {
         program.workFile.close();
     });
     fillMenuTexts(s);
+    program.untouchedSessionHead = sessionHeadText(s);
 }
 
 void drawTitleScreen(Program& program) {

@@ -176,15 +176,31 @@ void saveSessionFile(Program& program) {
     }
 }
 
+std::string rescueFileName(int n) {
+    if (n <= 0) return "ZANTOSAV";
+    std::string digits = std::to_string(n);
+    if (digits.size() < 2) digits.insert(0, 1, '0');
+    return std::string("ZANTOSAV").substr(0, 8 - std::min<std::size_t>(digits.size(), 8)) + digits;
+}
+
+std::string sessionHeadText(SessionState& s) {
+    std::string head;
+    writeSessionHead(s, [&](const std::string& line) { head += line; });
+    return head;
+}
+
 std::string saveRescueSession(Program& program) {
     SessionState& s = program.state;
-    const std::filesystem::path path = program.pathOf("ZANTOSAV.RDF");
+    // Nothing typed or loaded: there is nothing to keep, and an earlier
+    // rescue in the folder must not be buried under an empty one.
+    std::string head = sessionHeadText(s);
+    if (head == program.untouchedSessionHead) return "zanto: nothing was typed or loaded, so no session was saved";
+    std::filesystem::path path = program.pathOf(rescueFileName(0) + ".RDF");
     try {
-        // The ordinary session format through the one replace-file path; no
-        // screen and no recovery, as nobody is there to answer.
+        // The ordinary session format; no screen and no recovery, as nobody
+        // is there to answer.
         ReplacementFile file(path);
-        std::string bytes;
-        writeSessionHead(s, [&](const std::string& line) { bytes += line; });
+        std::string bytes = std::move(head);
         const long long count = s.moduleCount > 0 ? static_cast<long long>(s.moduleCount) : 0;
         WorkFileSource modules(program.workFile);
         modules.forEachModule(count, [&](long long, const CodeModule& module) {
@@ -196,12 +212,23 @@ std::string saveRescueSession(Program& program) {
         });
         file.write(bytes);
         file.sync();
-        file.commit();
+        // The first free name of the series: a rescue never replaces a file,
+        // not even an earlier rescue that was never loaded again.
+        for (int n = 0; n <= kLastRescueNumber; ++n) {
+            path = program.pathOf(rescueFileName(n) + ".RDF");
+            struct stat st{};
+            if (::lstat(path.c_str(), &st) == 0) continue;
+            if (file.commitAsNew(path)) break;
+        }
+        if (!file.committed())
+            return "zanto: the session could not be saved: every rescue name from ZANTOSAV.RDF on is taken in " +
+                   program.folder.string();
     } catch (const RuntimeFailure& failure) {
         return "zanto: the session could not be saved in " + path.string() + ": " +
                (failure.systemError ? std::strerror(failure.systemError) : errorText(failure.code));
     }
-    return "zanto: the session was saved in " + path.string() + "; load ZANTOSAV to go on with it";
+    const std::string name = path.stem().string();
+    return "zanto: the session was saved in " + path.string() + "; load " + name + " to go on with it";
 }
 
 void loadSessionFile(Program& program) {

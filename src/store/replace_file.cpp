@@ -99,6 +99,26 @@ void ReplacementFile::commitByExchange() {
     commit(FolderFlush::Skip);
 }
 
+bool ReplacementFile::commitAsNew(const std::filesystem::path& name) {
+    fd_.reset();
+    if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) != 0) {
+        if (errno == EEXIST) return false;
+        if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) fail(errno);
+        // A file system that cannot refuse to replace in a rename: a second
+        // name, which link never puts over an existing one, then the first
+        // name goes.
+        if (::link(temp_.c_str(), name.c_str()) != 0) {
+            if (errno == EEXIST) return false;
+            fail(errno);
+        }
+        ::unlink(temp_.c_str());
+    }
+    target_ = name;
+    committed_ = true;
+    syncFolder(target_.parent_path());
+    return true;
+}
+
 int removeStaleReplacements(const std::filesystem::path& folder) {
     int removed = 0;
     std::error_code ec;

@@ -50,6 +50,10 @@ public:
     // step and the old one, now under the temporary name, is removed. Where
     // the file system cannot swap names, or there is no old file, a rename.
     void commitByExchange();
+    // Gives the file the name `name` (in the same folder) only when nothing
+    // has that name: an existing file is never replaced. False when the name
+    // is taken; the file stays under its temporary name for another try.
+    bool commitAsNew(const std::filesystem::path& name);
     bool committed() const { return committed_; }
 
 private:

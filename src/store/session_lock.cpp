@@ -22,7 +22,7 @@ const char* kindOf(mode_t mode) {
     return "not a regular file";
 }
 
-// The process that holds a whole-file lock on this inode, from the kernel's
+// The process that holds a whole-file lock on this inode (the folder), from the kernel's
 // list of locks; -1 when it cannot be known.
 int lockHolder(ino_t inode) {
     std::ifstream locks("/proc/locks");
@@ -46,36 +46,41 @@ int lockHolder(ino_t inode) {
 
 SessionLock SessionLock::claim(const std::filesystem::path& path) {
     SessionLock lock;
-    struct stat st{};
-    if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        lock.outcome_ = Outcome::NotAFile;
-        lock.kindFound_ = kindOf(st.st_mode);
+    // The folder first: a program that finds it taken changes nothing.
+    const std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
+    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) {
+        lock.systemError_ = errno;
         return lock;
     }
-    // Read-only, so that a program that finds the lock taken changes nothing;
-    // a missing file is created.
+    lock.fd_.reset(dir);
+    struct stat st{};
+    if (::flock(dir, LOCK_EX | LOCK_NB) != 0) {
+        lock.systemError_ = errno;
+        lock.outcome_ = Outcome::TakenByOther;
+        if (::fstat(dir, &st) == 0) lock.otherProcess_ = lockHolder(st.st_ino);
+        lock.fd_.reset();
+        return lock;
+    }
+    // Then the work file's name, which must be a regular file; a missing
+    // file is created.
+    auto refuse = [&](Outcome outcome, const char* kind, int err) {
+        lock.outcome_ = outcome;
+        if (kind) lock.kindFound_ = kind;
+        lock.systemError_ = err;
+        lock.fd_.reset();
+        return std::move(lock);
+    };
+    if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return refuse(Outcome::NotAFile, kindOf(st.st_mode), 0);
     int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT) fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
-        lock.systemError_ = errno;
-        lock.outcome_ = errno == ELOOP ? Outcome::NotAFile : Outcome::CannotOpen;
-        if (errno == ELOOP) lock.kindFound_ = "a symbolic link";
-        return lock;
+        const int err = errno;
+        if (err == ELOOP) return refuse(Outcome::NotAFile, "a symbolic link", err);
+        return refuse(Outcome::CannotOpen, nullptr, err);
     }
-    lock.fd_.reset(fd);
-    if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
-        lock.outcome_ = Outcome::NotAFile;
-        lock.kindFound_ = kindOf(st.st_mode);
-        lock.fd_.reset();
-        return lock;
-    }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        lock.systemError_ = errno;
-        lock.outcome_ = Outcome::TakenByOther;
-        lock.otherProcess_ = lockHolder(st.st_ino);
-        lock.fd_.reset();
-        return lock;
-    }
+    FileDescriptor work(fd);
+    if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) return refuse(Outcome::NotAFile, kindOf(st.st_mode), 0);
     lock.outcome_ = Outcome::Held;
     return lock;
 }
@@ -96,27 +101,6 @@ std::string SessionLock::refusal(const std::filesystem::path& path) const {
                    std::strerror(systemError_);
     }
     return {};
-}
-
-void SessionLock::follow(const std::filesystem::path& path, int openFd) {
-    if (outcome_ != Outcome::Held) return;
-    struct stat held{};
-    struct stat now{};
-    if (fd_.isOpen() && ::fstat(fd_.get(), &held) == 0 && ::fstat(openFd, &now) == 0 && held.st_ino == now.st_ino &&
-        held.st_dev == now.st_dev)
-        return;
-    // A lock of its own open file, so that closing the work file's
-    // descriptor leaves it in place.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return;
-    }
-    // The old file has lost its name: closing its last descriptor frees it.
-    FileDescriptor old(fd_.release());
-    fd_.reset(fd);
-    old.closeAside();
 }
 
 }  // namespace zanto

@@ -1,6 +1,7 @@
-// One console session per folder: an advisory lock on the work file, held
-// for the life of the session. A program that finds the lock taken leaves
-// the folder alone.
+// One console session per folder: an advisory lock on the folder itself,
+// held for the life of the session, so that nothing done to the work file's
+// name (Restart deletes it, a user may remove it) lets a second console in.
+// A program that finds the lock taken leaves the folder alone.
 #pragma once
 
 #include <filesystem>
@@ -19,9 +20,9 @@ public:
         CannotOpen,    // the work file cannot be created or opened
     };
 
-    // Takes the lock on the work file at `path`, creating the file when it
-    // is missing. Touches nothing when the lock is taken or the name is not
-    // a regular file.
+    // Takes the lock on the folder of the work file at `path`, then creates
+    // the work file when it is missing. Touches nothing when the lock is
+    // taken or the name is not a regular file.
     static SessionLock claim(const std::filesystem::path& path);
 
     Outcome outcome() const { return outcome_; }
@@ -30,10 +31,6 @@ public:
     int systemError() const { return systemError_; }
     // One line for the user on why the session cannot start.
     std::string refusal(const std::filesystem::path& path) const;
-
-    // After the work file was created anew: the lock moves to the new file
-    // (the old one's inode has gone with its name).
-    void follow(const std::filesystem::path& path, int openFd);
 
 private:
     Outcome outcome_ = Outcome::CannotOpen;

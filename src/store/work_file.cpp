@@ -17,7 +17,6 @@
 
 #include "core/errors.h"
 #include "core/faults.h"
-#include "store/session_lock.h"
 
 namespace zanto {
 
@@ -388,7 +387,6 @@ void WorkFile::openNamed(int extraFlags) {
         closeDescriptor();
         throw RuntimeFailure{75};
     }
-    if (lock_) lock_->follow(path_, fd_);
 }
 
 void WorkFile::open() {

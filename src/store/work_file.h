@@ -15,7 +15,6 @@
 namespace zanto {
 
 class FaultPlan;
-class SessionLock;
 
 constexpr int kRecordLength = 64;
 using RecordBytes = std::array<std::uint8_t, kRecordLength>;
@@ -48,9 +47,6 @@ public:
     WorkFile& operator=(const WorkFile&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
-
-    // Keeps the session's lock on the file, also when the file is made anew.
-    void keepLocked(SessionLock& lock) { lock_ = &lock; }
 
     // Opens without emptying; creates the file when missing. The name must
     // be a regular file: a symbolic link is never followed.
@@ -115,7 +111,6 @@ private:
 
     std::filesystem::path path_;
     FaultPlan* faults_;
-    SessionLock* lock_ = nullptr;
     bool private_ = false;  // no name: closing only flushes, the data stays
     int fd_ = -1;
     long long opens_ = 0;
