@@ -25,7 +25,6 @@ struct Project : Scenario {
         writeModules({test::newModule("A", 5861, 5861, 5861)});
     }
     void estimate() {
-        state().actionWord = "";
         runEstimate(p());
     }
     bool force(const std::vector<std::string>& keys) { return call(keys, forceTotalSchedule); }
@@ -85,7 +84,6 @@ TEST(TotalSchedule, PromptShowsTheNominalAndTheMinimumSchedule) {
     EXPECT_EQ(s.rowTrimmed(10), "The nominal calculated schedule is    20.0 months.");
     EXPECT_EQ(s.rowTrimmed(11), "The mininum allowed schedule is    15.05 months.");
     EXPECT_EQ(s.row(15).substr(0, 18), "Total schedule =  ");
-    EXPECT_EQ(s.state().actionWord, "force");
 }
 
 TEST(TotalSchedule, SeventyFivePercentIsRefusedAndTheCommandStartsAgain) {
@@ -116,7 +114,6 @@ TEST(TotalSchedule, SearchMeetsTheRequestReadingTheModulesOnce) {
     EXPECT_NEAR(st.effortNominal / nominalEffort, 1.23f, 1e-4);
     EXPECT_NEAR(st.totalSchedule, 20.0f, 0.01f);  // the calculated schedule stays the measure
     EXPECT_TRUE(isSet(st.totalScheduleForced));
-    EXPECT_EQ(st.actionWord, "");
     // One read for the nominal estimate; the search of several steps reuses its size.
     EXPECT_EQ(s.p().counters.moduleListReads - readsBefore, 1);
     EXPECT_GE(s.p().counters.estimates - estimatesBefore, 4);
@@ -131,7 +128,6 @@ TEST(TotalSchedule, EmptyOrZeroEntryCancelsToTheNominalEstimate) {
         EXPECT_FALSE(s.anyConstraint());
         EXPECT_EQ(s.state().factorRating(19), 3);
         EXPECT_EQ(s.state().factorValue(19), 1.0f);
-        EXPECT_EQ(s.state().actionWord, "off");
         EXPECT_NEAR(s.state().phaseScheduleSum, 20.0f, 0.01f);
     }
 }
@@ -156,7 +152,6 @@ TEST(RemoveConstraints, RestoresTheEquationScheduleButKeepsForcedSysEng) {
     EXPECT_FLOAT_EQ(st.tdev, tdevNominal);
     EXPECT_TRUE(isSet(st.sysEngForced));
     EXPECT_EQ(st.sysEngPercent, 20);
-    EXPECT_EQ(st.actionWord, "REMOVECONSTRAINT");
 }
 
 TEST(PhaseTable, StaffScreenShowsTheStaffOfEachPhase) {
@@ -193,7 +188,6 @@ TEST(PhaseTable, EscapeOnTheStaffScreenLeavesNoConstraint) {
     EXPECT_EQ(s.state().factorRating(19), 3);
     EXPECT_EQ(s.state().factorValue(19), 1.0f);
     EXPECT_FALSE(s.phaseValues.phaseScreenActive);
-    EXPECT_EQ(s.state().actionWord, "off");
     EXPECT_NEAR(s.state().phaseScheduleSum, 20.0f, 0.01f);
 }
 
@@ -330,5 +324,4 @@ TEST(TotalSchedule, HugeRequestsEndTheSearch) {
     EXPECT_FALSE(t.anyConstraint());
     EXPECT_EQ(t.state().factorRating(19), 3);
     EXPECT_NEAR(t.state().phaseScheduleSum, 20.0f, 0.01f);
-    EXPECT_EQ(t.state().actionWord, "off");
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/estimating.h"
+#include "model/estimate.h"
 #include "scenario.h"
 #include "core/errors.h"
 
@@ -242,34 +243,23 @@ TEST(Estimate, BothPhaseFlagsLeaveSchedulesAndStaffAlone) {
     }
 }
 
-TEST(Estimate, IterateReusesTheSizeAndForceReadsTheWorkFileOnce) {
+TEST(Estimate, ReusingTheLastSizeReadsNoModulesAndReadingSumsThemEachTime) {
     Scenario s;
     s.initialise();
     s.writeModules({newModule("MAIN", 8000, 10000, 14000)});
-    s.state().actionWord = "force";
     ASSERT_TRUE(s.call({}, runEstimate));
-    EXPECT_EQ(s.state().actionWord, "iterate");
-    float effort = s.state().effortNominal;
+    ASSERT_TRUE(s.call({}, runEstimate));
+    EXPECT_EQ(s.p().counters.moduleListReads, 2);
+    const float effort = s.state().effortNominal;
 
-    // The work file is gone: an iterated computation must not touch it.
+    // The work file is gone: a computation on the last size must not touch it.
     s.p().workFile.removeFile();
     s.state().moduleCount = 5;
-    ASSERT_TRUE(s.call({}, runEstimate));
-    ASSERT_TRUE(s.call({}, runEstimate));
+    WorkFileModules modules(s.p());
+    ASSERT_TRUE(computeEstimate(s.state(), modules, Sizing::ReuseLast, &s.p().counters));
+    ASSERT_TRUE(computeEstimate(s.state(), modules, Sizing::ReuseLast, &s.p().counters));
     EXPECT_FLOAT_EQ(s.state().effortNominal, effort);
-    EXPECT_EQ(s.p().counters.estimates, 3);
-    EXPECT_EQ(s.p().counters.moduleListReads, 1);
-    EXPECT_EQ(s.state().actionWord, "iterate");
-}
-
-TEST(Estimate, OtherActionWordsSizeAndStayAsTheyAre) {
-    Scenario s;
-    s.initialise();
-    s.writeModules({newModule("MAIN", 8000, 10000, 14000)});
-    s.state().actionWord = "QUICK";
-    s.call({}, runEstimate);
-    s.call({}, runEstimate);
-    EXPECT_EQ(s.state().actionWord, "QUICK");
+    EXPECT_EQ(s.p().counters.estimates, 4);
     EXPECT_EQ(s.p().counters.moduleListReads, 2);
 }
 

@@ -248,7 +248,6 @@ TEST(StartUp, DefaultsGiveNeutralMultiplier) {
     EXPECT_EQ(st.dteNominalPercent, 22);
     EXPECT_EQ(st.dteNominalSchedulePercent, 28);
     EXPECT_EQ(st.coefficientSetName, "DEFAULT");
-    EXPECT_EQ(st.actionWord, "");
     for (int r = 1; r <= 16; ++r) {
         float sum = 0;
         for (int a = 1; a <= 8; ++a) sum += st.activityPercent(r, a);

@@ -37,7 +37,7 @@ void WorkFileModules::forEachModule(long long count,
 void runEstimate(Program& program) {
     program.console.clearScreen();
     WorkFileModules modules(program);
-    if (!computeEstimate(program.state, modules, &program.counters)) {
+    if (!computeEstimate(program.state, modules, Sizing::ReadModules, &program.counters)) {
         showNoCodeNotice(program);
         throw ReturnToMenu{};
     }

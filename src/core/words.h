@@ -42,12 +42,6 @@ inline constexpr char kInvalid[] = "INVALID";  // the field reads as zero
 
 // Requests between routines
 inline constexpr char kNone[] = "";
-inline constexpr char kNewRun[] = "NEW RUN";                    // Restart: keep the model tables
-inline constexpr char kQuick[] = "QUICK";                       // a Sloc pass from the menu
-inline constexpr char kForce[] = "force";                       // a constraint search sizes once...
-inline constexpr char kIterate[] = "iterate";                   // ...and then reuses the size
-inline constexpr char kRemoveConstraint[] = "REMOVECONSTRAINT";
-inline constexpr char kConstraintsOff[] = "off";  // a constraint screen was cancelled
-inline constexpr char kRestoreCoefficients[] = "RESTORE COEFF";  // fillModelTables: coefficients only
+inline constexpr char kQuick[] = "QUICK";  // a Sloc pass from the menu
 
 }  // namespace zanto::words

@@ -4,7 +4,6 @@
 #include "model/FILLARRA.h"
 
 #include "core/session_state.h"
-#include "core/words.h"
 #include "model/figures.h"
 
 namespace zanto {
@@ -122,10 +121,10 @@ std::string modeCode(int mode) {
     }
 }
 
-void fillModelTables(SessionState& s, std::string_view request, std::string& coefficientSetName) {
+void fillModelTables(SessionState& s, TableFill fill, std::string& coefficientSetName) {
     copyCoefficients(s);
     coefficientSetName = "DEFAULT";
-    if (request == words::kRestoreCoefficients) return;
+    if (fill == TableFill::CoefficientsOnly) return;
 
     fillFieldTable(s);
 
@@ -168,7 +167,7 @@ void fillModelTables(SessionState& s, std::string_view request, std::string& coe
     for (int y = 1; y <= 15; ++y) s.inflationPercent(y) = 0;
 }
 
-void initialiseSessionState(SessionState& s) {
+void initialiseSessionState(SessionState& s, Restart restart) {
     s.moduleCount = 0;
     s.hoursPerManMonth = 152;
     s.dollarsPerManHour = 73;
@@ -189,13 +188,12 @@ void initialiseSessionState(SessionState& s) {
     for (int i = 1; i <= 5; ++i) s.commentLine(i) = "";
 
     // Restart keeps the tables and the reference values.
-    if (s.actionWord == words::kNewRun) return;
+    if (restart == Restart::KeepTables) return;
 
     s.referenceHoursPerManMonth = 152;
     s.referenceDollarsPerManHour = 55;
     s.referenceAnnualChangeTraffic = 15;
-    s.actionWord = words::kNone;
-    fillModelTables(s, words::kNone, s.coefficientSetName);
+    fillModelTables(s, TableFill::Whole, s.coefficientSetName);
     s.dteNominalPercent = s.phasePercent(1, 6);
     s.dteNominalSchedulePercent = s.phasePercent(2, 6);
     s.coefficientSetName = "DEFAULT";

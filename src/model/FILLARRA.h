@@ -8,14 +8,16 @@ namespace zanto {
 
 struct SessionState;
 
-// Full fill of the tables (the menu texts come from the command table) for
-// any request word but "RESTORE COEFF", which copies the built-in
-// coefficients and sets the set name to "DEFAULT" only.
-void fillModelTables(SessionState& state, std::string_view request, std::string& coefficientSetName);
+// Which tables a fill writes: all of them, or the built-in coefficients
+// only (the coefficient editor's F3), which also set the set name to
+// "DEFAULT".
+enum class TableFill { Whole, CoefficientsOnly };
+void fillModelTables(SessionState& state, TableFill fill, std::string& coefficientSetName);
 
-// The values a new session starts with; with actionWord "NEW RUN" (Restart)
-// only those that Restart resets, the tables and reference values stay.
-void initialiseSessionState(SessionState& state);
+// The values a new session starts with; after a Restart only those that
+// Restart resets, the tables and reference values stay.
+enum class Restart { No, KeepTables };
+void initialiseSessionState(SessionState& state, Restart restart = Restart::No);
 
 // Development mode texts shown for factor 20 on the factors screen.
 std::string modeCode(int mode);

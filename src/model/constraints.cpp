@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "core/session_state.h"
-#include "core/words.h"
 #include "model/estimate.h"
 
 namespace zanto {
@@ -43,21 +42,23 @@ void rateScheduleConstraint(SessionState& s) {
     s.factorValue(kScheduleFactor) = s.developmentMultiplier(kScheduleFactor, rating);
 }
 
-bool searchTotalSchedule(SessionState& s, ModuleSource& modules, ModelCounters* counters) {
-    // Phases 1 and 6 come on top of the development schedule.
-    return searchTotalScheduleFrom(s, modules, s.requestedSchedule - s.phases(1).schedule - s.phases(6).schedule,
-                                   counters);
-}
+ScheduleOutcome applyTotalSchedule(SessionState& s, ModuleSource& modules, float requested, ModelCounters* counters,
+                                   TotalScheduleSearch search) {
+    const bool tooShort = !(requested > shortestSchedule(s.phaseScheduleSum));
+    s.requestedSchedule = requested;
+    s.totalScheduleForced = kTrue;
+    s.phaseScheduleForced = kFalse;
+    s.phaseStaffForced = kFalse;
+    if (tooShort && !search.searchWhenTooShort) return ScheduleOutcome::TooShort;
 
-bool searchTotalScheduleFrom(SessionState& s, ModuleSource& modules, float developmentSchedule,
-                             ModelCounters* counters) {
-    float w = developmentSchedule;
+    // Phases 1 and 6 come on top of the development schedule.
+    float w = search.startingSchedule ? *search.startingSchedule
+                                      : s.requestedSchedule - s.phases(1).schedule - s.phases(6).schedule;
     s.tdev = w;
     rateScheduleConstraint(s);
     // Nothing has changed the modules since the nominal estimate: the whole
     // search goes on with its size instead of reading them again.
-    s.actionWord = words::kIterate;
-    computeEstimate(s, modules, counters);
+    computeEstimate(s, modules, Sizing::ReuseLast, counters);
 
     // Halve the remaining difference until the phases add up to the request.
     // The steps are counted: for a request of many millions of months the
@@ -71,9 +72,10 @@ bool searchTotalScheduleFrom(SessionState& s, ModuleSource& modules, float devel
             w = w + (s.requestedSchedule - s.phaseScheduleSum) / 2;
         }
         s.tdev = w;
-        computeEstimate(s, modules, counters);
+        computeEstimate(s, modules, Sizing::ReuseLast, counters);
     }
-    return std::isfinite(s.phaseScheduleSum);
+    if (tooShort) return ScheduleOutcome::TooShort;
+    return std::isfinite(s.phaseScheduleSum) ? ScheduleOutcome::Met : ScheduleOutcome::Unreachable;
 }
 
 }  // namespace zanto

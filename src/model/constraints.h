@@ -1,13 +1,19 @@
-// Schedule constraints in the model: the Required Schedule rating that a
-// requested schedule implies, and the search for the development schedule
-// whose phases add up to a requested total.
+// Schedule constraints in the model: the shortest schedule allowed, the
+// Required Schedule rating that a requested schedule implies, and the search
+// for the development schedule whose phases add up to a requested total.
 #pragma once
+
+#include <optional>
 
 #include "core/code_module.h"
 
 namespace zanto {
 
 struct SessionState;
+
+// No schedule may be forced below this share of the calculated one.
+constexpr float kShortestScheduleShare = 0.75f;
+inline float shortestSchedule(float calculatedSchedule) { return calculatedSchedule * kShortestScheduleShare; }
 
 // The three constraint flags off.
 void clearConstraintFlags(SessionState& state);
@@ -17,15 +23,32 @@ void nominalScheduleFactor(SessionState& state);
 // asks for a new computation.
 void rateScheduleConstraint(SessionState& state);
 
-// With requestedSchedule set and the nominal estimate just made: searches
-// the development schedule whose phases add up to the request, halving the
-// remaining difference (a bounded number of steps). Returns false when the
-// phases overflow the number range, so the request cannot be met.
-bool searchTotalSchedule(SessionState& state, ModuleSource& modules, ModelCounters* counters = nullptr);
-// The same search from a given development schedule: the request less the
-// System Engineering and DT&E schedules is where the console starts; a
-// schedule that already met the request for the same inputs ends it at once.
-bool searchTotalScheduleFrom(SessionState& state, ModuleSource& modules, float developmentSchedule,
-                             ModelCounters* counters = nullptr);
+enum class ScheduleOutcome {
+    Met,          // the phases add up to the request
+    TooShort,     // not above the shortest schedule allowed
+    Unreachable,  // the phases overflow the number range on the way
+};
+
+// How the search for a forced total schedule goes.
+struct TotalScheduleSearch {
+    // The development schedule it starts from; by default the request less
+    // the System Engineering and DT&E schedules, where the console starts. A
+    // schedule that already met the request for the same inputs ends it at
+    // once.
+    std::optional<float> startingSchedule;
+    // A request that is too short is searched all the same (the simulation
+    // counts such runs rather than refusing them).
+    bool searchWhenTooShort = false;
+};
+
+// Forces a total schedule of `requested` months, with the calculated
+// estimate just made and no constraint in force: the request is set and
+// flagged, then refused when it is not above the shortest schedule allowed;
+// otherwise Required Schedule is rated against the calculated schedule and
+// the development schedule searched whose phases add up to the request,
+// halving the remaining difference (a bounded number of steps) on the size
+// already summed.
+ScheduleOutcome applyTotalSchedule(SessionState& state, ModuleSource& modules, float requested,
+                                   ModelCounters* counters = nullptr, TotalScheduleSearch search = {});
 
 }  // namespace zanto

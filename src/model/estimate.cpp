@@ -7,7 +7,6 @@
 
 #include "core/numbers.h"
 #include "core/session_state.h"
-#include "core/words.h"
 
 namespace zanto {
 
@@ -46,13 +45,12 @@ void phaseSchedulesAndStaff(SessionState& s) {
 
 }  // namespace
 
-bool computeEstimate(SessionState& s, ModuleSource& modules, ModelCounters* counters) {
+bool computeEstimate(SessionState& s, ModuleSource& modules, Sizing sizing, ModelCounters* counters) {
     if (counters) ++counters->estimates;
     s.recalcNeeded = kFalse;
 
-    // A constraint search sizes once ("force") and then reuses the size.
-    if (s.actionWord != words::kIterate) {
-        if (s.actionWord == words::kForce) s.actionWord = words::kIterate;
+    // A constraint search sizes once and then reuses the size.
+    if (sizing == Sizing::ReadModules) {
         sumCodeModules(s, modules, counters);
         if (s.kdsiNominal == 0) return false;
     }

@@ -9,9 +9,14 @@ namespace zanto {
 
 struct SessionState;
 
+// Whether the computation sums the modules, or goes on with the size of the
+// last one (a constraint search, whose modules do not change between steps).
+enum class Sizing { ReadModules, ReuseLast };
+
 // The full computation. Returns false, with the size stored and nothing else
 // changed, when the modules add up to no size.
-bool computeEstimate(SessionState& state, ModuleSource& modules, ModelCounters* counters = nullptr);
+bool computeEstimate(SessionState& state, ModuleSource& modules, Sizing sizing = Sizing::ReadModules,
+                     ModelCounters* counters = nullptr);
 // Sums the modules into kdsiNominal and kdsiSigma.
 void sumCodeModules(SessionState& state, ModuleSource& modules, ModelCounters* counters = nullptr);
 // eaf = product of factorValue 1 to 20.

@@ -8,7 +8,6 @@
 #include <thread>
 
 #include "core/numbers.h"
-#include "core/words.h"
 #include "model/constraints.h"
 #include "model/estimate.h"
 
@@ -84,18 +83,15 @@ RunOutcome simulateRun(const SessionState& session, RunConstraint constraint, co
         // first, then Required Schedule rated against it and the search.
         clearConstraintFlags(work);
         nominalScheduleFactor(work);
-        work.actionWord = words::kNone;
         if (!computeEstimate(work, modules)) return outcome;
-        const float requested = session.phaseScheduleSum;
-        outcome.shortRequest = !(requested > work.phaseScheduleSum * 0.75f);
-        work.requestedSchedule = requested;
-        work.totalScheduleForced = kTrue;
         // The session's development schedule met the request for its own
         // sizes; from there a run of the same inputs needs no step at all.
-        searchTotalScheduleFrom(work, modules, session.tdev);
+        // A run whose request is too short is counted, and searched anyway.
+        const ScheduleOutcome applied = applyTotalSchedule(
+            work, modules, session.phaseScheduleSum, nullptr,
+            {.startingSchedule = session.tdev, .searchWhenTooShort = true});
+        outcome.shortRequest = applied == ScheduleOutcome::TooShort;
     } else {
-        // Any word but "iterate" and "force": the sizes are read.
-        work.actionWord = words::kConstraintsOff;
         if (!computeEstimate(work, modules)) return outcome;
     }
     outcome.figures = runFigures(work);

@@ -103,7 +103,7 @@ struct CoefficientEditor {
         } else if (key == words::kF2) {
             if (store()) return Next::Leave;
         } else if (key == words::kF3) {
-            fillModelTables(program.state, words::kRestoreCoefficients, setName);
+            fillModelTables(program.state, TableFill::CoefficientsOnly, setName);
             drawScreen();
         } else if (key == words::kEscape) {
             return Next::Leave;

@@ -118,7 +118,6 @@ void cancelPhaseTable(Program& program, int kind, PhaseScreenValues& values) {
     SessionState& s = program.state;
     if (kind <= 2) {
         nominalScheduleFactor(s);
-        s.actionWord = words::kConstraintsOff;
         clearConstraintFlags(s);
         values.phaseScreenActive = false;
     } else if (kind == 3) {
@@ -153,7 +152,6 @@ void removeConstraints(Program& program) {
     SessionState& s = program.state;
     clearConstraintFlags(s);
     nominalScheduleFactor(s);
-    s.actionWord = words::kRemoveConstraint;
     runEstimate(program);
     showPhaseDisplay(program);
 }
@@ -166,7 +164,6 @@ void cancelTotalSchedule(Program& program) {
     s.recalcNeeded = kTrue;
     s.totalScheduleForced = kFalse;
     nominalScheduleFactor(s);
-    s.actionWord = words::kConstraintsOff;
     runEstimate(program);
     showPhaseDisplay(program);
 }
@@ -180,10 +177,8 @@ void forceTotalSchedule(Program& program) {
     for (;;) {
         clearConstraintFlags(s);
         nominalScheduleFactor(s);
-        s.actionWord = words::kNone;
         runEstimate(program);
 
-        s.actionWord = words::kForce;
         con.clearScreen();
         con.printLine("This routine will allow you to force the program to accept a total");
         con.printLine("schedule of your choosing.  The personnel (FSP) and effort will be");
@@ -196,7 +191,7 @@ void forceTotalSchedule(Program& program) {
         con.printLine("");
         con.printUsing("The nominal calculated schedule is #####.# months.", s.totalSchedule);
         con.endLine();
-        con.printUsing("The mininum allowed schedule is #####.## months.", s.totalSchedule * 0.75f + 0.05f);
+        con.printUsing("The mininum allowed schedule is #####.## months.", shortestSchedule(s.totalSchedule) + 0.05f);
         con.endLine();
         con.printLine("");
 
@@ -208,28 +203,22 @@ void forceTotalSchedule(Program& program) {
             return;
         }
 
-        s.requestedSchedule = requested;
-        s.totalScheduleForced = kTrue;
-        s.phaseScheduleForced = kFalse;
-        s.phaseStaffForced = kFalse;
-
-        if (!(s.requestedSchedule > s.phaseScheduleSum * 0.75f)) {
+        WorkFileModules modules(program);
+        const ScheduleOutcome outcome = applyTotalSchedule(s, modules, requested, &program.counters);
+        if (outcome == ScheduleOutcome::TooShort) {
             con.clearScreen();
             printAt(program, 10, 1, "You have selected a total schedule which is too short!  You must increase");
             printAt(program, 11, 1, "the total schedule.  Push any key when ready.");
             waitForLine(program);
             continue;
         }
-
-        WorkFileModules modules(program);
-        if (!searchTotalSchedule(s, modules, &program.counters)) {
+        if (outcome == ScheduleOutcome::Unreachable) {
             // A request so long that the phases overflow the number range
             // cannot be met: it is cancelled like an empty entry.
             cancelTotalSchedule(program);
             return;
         }
         showPhaseDisplay(program);
-        s.actionWord = words::kNone;
         return;
     }
 }
@@ -257,7 +246,6 @@ void editPhaseTable(Program& program, PhaseScreenValues& values) {
     const int kind = static_cast<int>(std::lround(s.phaseScreenKind));
 
     for (;;) {
-        s.actionWord = words::kForce;
         clearConstraintFlags(s);
         values.phaseScreenActive = true;
         program.console.clearScreen();
@@ -277,7 +265,7 @@ void editPhaseTable(Program& program, PhaseScreenValues& values) {
             form.commit();  // the staff (kind 1) or schedule (kind 2) of each phase
             runEstimate(program);
             // totalSchedule still holds the calculated schedule while a flag is set.
-            if (s.totalSchedule * 0.75f > s.phaseScheduleSum) {
+            if (shortestSchedule(s.totalSchedule) > s.phaseScheduleSum) {
                 tooShortNotice(program, kind);
                 continue;
             }

@@ -41,11 +41,10 @@ void runProgram(Program& program) {
     }
 }
 
-void initialiseSession(Program& program) {
+void initialiseSession(Program& program, Restart restart) {
     SessionState& s = program.state;
-    const bool newRun = s.actionWord == words::kNewRun;
-    initialiseSessionState(s);
-    if (newRun) return;
+    initialiseSessionState(s, restart);
+    if (restart == Restart::KeepTables) return;
     // The work file must exist; an existing one keeps its contents.
     withRecovery(program, FailurePlace::WorkFileStartup, [&] {
         program.workFile.open();
@@ -76,8 +75,7 @@ void showTitleScreen(Program& program) {
 
 void restartSession(Program& program) {
     withRecovery(program, [&] { program.workFile.removeFile(); });
-    program.state.actionWord = words::kNewRun;
-    initialiseSession(program);
+    initialiseSession(program, Restart::KeepTables);
     program.ownFiles = {};  // a new session owns no file yet
     // Restart leaves the command and its callers for a fresh menu loop.
     drawTitleScreen(program);

@@ -1,6 +1,8 @@
 // ZANTO: start-up, the title screen, Restart and Quit, the menu bar and dispatch.
 #pragma once
 
+#include "model/FILLARRA.h"
+
 namespace zanto {
 
 struct Program;
@@ -8,9 +10,10 @@ struct Program;
 // Runs the start-up sequence and the menu loop; ends only by ProgramExit.
 [[noreturn]] void startProgram(Program& program);
 // The same, and when a hang-up or termination stops it, the session is first
-// saved in ZANTOSAV.RDF; the exit's report then names the file.
+// saved (saveRescueSession); the exit's report then names the file.
 [[noreturn]] void runProgram(Program& program);
-void initialiseSession(Program& program);
+// The session as the program starts it, or as Restart leaves it.
+void initialiseSession(Program& program, Restart restart = Restart::No);
 [[noreturn]] void showTitleScreen(Program& program);
 void drawTitleScreen(Program& program);
 [[noreturn]] void restartSession(Program& program);
