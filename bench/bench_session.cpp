@@ -16,7 +16,6 @@ namespace zanto::bench {
 
 HeadlessProgram::HeadlessProgram(const std::filesystem::path& folder)
     : program_(terminal_, printer_, clock_, folder) {
-    program_.state.actionWord = "OFF";
     initialiseSession(program_);
 }
 
@@ -65,7 +64,6 @@ void HeadlessProgram::writeModules(long long n) {
 }
 
 void HeadlessProgram::compute() {
-    program_.state.actionWord = "";
     runEstimate(program_);
 }
 
@@ -84,7 +82,9 @@ void HeadlessProgram::save(const std::filesystem::path& file) {
     runWithKeys(file.stem().string() + "\r", saveSessionFile);
 }
 
-void HeadlessProgram::load(const std::filesystem::path&) { runWithKeys("\r", loadSessionFile); }
+void HeadlessProgram::load(const std::filesystem::path&) {
+    runWithKeys("\r", [](Program& p) { loadSessionFile(p); });
+}
 
 float HeadlessProgram::nominalSchedule() {
     compute();

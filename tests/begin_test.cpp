@@ -47,10 +47,8 @@ TEST(Begin, AnyAnswerButYStartsANewSession) {
     for (const std::string answer : {"RETURN", "N", "n", "x", "SPACE", "F2", "ESC"}) {
         Scenario s;
         s.initialise();
-        s.state().fileResult = 5;  // the load would overwrite it
         begin(s, {answer});
         EXPECT_TRUE(onFactorsScreen(s)) << answer;
-        EXPECT_EQ(s.state().fileResult, 5) << answer;
     }
 }
 
@@ -60,7 +58,6 @@ TEST(Begin, AbandonedLoadGoesOnAsANewSession) {
         s.initialise();
         // No session file in the folder: the picker says so and waits for a key.
         begin(s, {answer, "RETURN"});
-        EXPECT_EQ(s.state().fileResult, -1) << answer;
         EXPECT_TRUE(onFactorsScreen(s)) << answer;
     }
 }
@@ -77,7 +74,6 @@ TEST(Begin, LoadedFileGoesStraightToTheMenu) {
     s.initialise();
     s.folder.write("SAVED.RDF", saved.folder.read("SAVED.RDF"));
     EXPECT_FALSE(begin(s, {"Y", "RETURN"}));
-    EXPECT_EQ(s.state().fileResult, 0);
     EXPECT_EQ(s.state().sessionName, "TESTRUN");
     EXPECT_EQ(s.state().moduleCount, 1);
     EXPECT_EQ(s.rowTrimmed(1), "ZANTO MODEL PHASE DISTRIBUTION FOR TESTRUN");
@@ -107,7 +103,6 @@ TEST(Begin, AdaptedModulesFollowTheNewOnes) {
     CodeModule second = record(s, 2);
     EXPECT_EQ(second.kind, 2);
     EXPECT_EQ(second.value1, 500);
-    EXPECT_EQ(s.state().requestCode, 2);
     // Then the estimate and its phase distribution.
     EXPECT_EQ(s.rowTrimmed(1), "ZANTO MODEL PHASE DISTRIBUTION");
     EXPECT_GT(s.state().kdsiNominal, 0);

@@ -50,7 +50,6 @@ struct ConsoleSession : Scenario {
         writeModules(modules);
     }
     void estimate() {
-        state().actionWord = "";
         runEstimate(p());
     }
     // The total-schedule command with this share of the calculated schedule

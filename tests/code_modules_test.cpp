@@ -2,6 +2,7 @@
 
 #include "scenario.h"
 #include "screens/CODE.h"
+#include "screens/form.h"
 #include "store/file_layouts.h"
 #include "store/work_file.h"
 
@@ -15,19 +16,22 @@ using zanto::test::Scenario;
 
 namespace {
 
-// Runs one sizing request as the Sloc items call it; false when the keys ran
-// out before it returned.
-bool runRequest(Scenario& s, float request, float count, const std::string& word,
+// Runs one sizing pass as the Sloc items call it (1 new modules, 2 adapted
+// modules, 3 the list editor; "QUICK" without the instruction page); false
+// when the keys ran out before it returned.
+bool runRequest(Scenario& s, int request, float count, const std::string& word,
                 const std::vector<std::string>& keys, CodeScreenValues& values) {
+    const zanto::CodeEntry entry = request == 1   ? zanto::CodeEntry::NewModules
+                                   : request == 2 ? zanto::CodeEntry::AdaptedModules
+                                                  : zanto::CodeEntry::ListEditor;
+    const zanto::Instructions instructions = word == "QUICK" ? zanto::Instructions::Skip : zanto::Instructions::Show;
     return s.call(keys, [&](Program& p) {
-        p.state.requestCode = request;
         p.state.moduleCount = count;
-        p.state.actionWord = word;
-        zanto::enterCodeModules(p, p.state.requestCode, p.state.moduleCount, p.state.actionWord, values);
+        zanto::enterCodeModules(p, entry, p.state.moduleCount, instructions, values);
     });
 }
 
-bool runRequest(Scenario& s, float request, float count, const std::string& word,
+bool runRequest(Scenario& s, int request, float count, const std::string& word,
                 const std::vector<std::string>& keys) {
     CodeScreenValues values;
     return runRequest(s, request, count, word, keys, values);
@@ -144,8 +148,8 @@ TEST(CodeModules, FieldMovementWrapsAndIgnoresSideKeys) {
         CodeScreenValues values;
         runRequest(s, c.request, 0, "QUICK", c.keys, values);
         EXPECT_EQ(values.currentField, c.field);
-        int row = static_cast<int>(s.state().fieldTable(c.field).fieldRow);
-        int width = static_cast<int>(s.state().fieldTable(c.field).fieldWidth);
+        int row = zanto::fieldPlace(c.field).row;
+        int width = zanto::fieldPlace(c.field).width;
         EXPECT_TRUE(s.reverse(row, 39, width + 2));
         for (int r = 12; r <= 16; ++r) {
             if (r != row) {

@@ -29,8 +29,7 @@ struct Project : Scenario {
     }
     bool force(const std::vector<std::string>& keys) { return call(keys, forceTotalSchedule); }
     bool phaseTable(int kind, const std::vector<std::string>& keys) {
-        state().phaseScreenKind = static_cast<float>(kind);
-        return call(keys, [this](Program& p) { editPhaseTable(p, phaseValues); });
+        return call(keys, [this, kind](Program& p) { editPhaseTable(p, static_cast<PhaseScreen>(kind), phaseValues); });
     }
     PhaseScreenValues phaseValues;
     bool anyConstraint() {

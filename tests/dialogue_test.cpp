@@ -116,10 +116,11 @@ TEST(LineInput, CommasBetweenQuotesAreText) {
 TEST(AskKey, UpperCasesLettersAndPassesExtendedKeys) {
     Scenario s;
     s.initialise();
-    s.call({"y"}, [](Program& p) { askKey(p, "Q"); });
-    EXPECT_EQ(s.state().answerKey, "Y");
-    s.call({"F1"}, [](Program& p) { askKey(p, "Q"); });
-    EXPECT_EQ(s.state().answerKey, std::string("\0;", 2));
+    std::string answer;
+    s.call({"y"}, [&](Program& p) { answer = askKey(p, "Q"); });
+    EXPECT_EQ(answer, "Y");
+    s.call({"F1"}, [&](Program& p) { answer = askKey(p, "Q"); });
+    EXPECT_EQ(answer, std::string("\0;", 2));
 }
 
 TEST(KeyDecoder, VariantsNameKeys) {
@@ -146,6 +147,15 @@ TEST(KeyDecoder, VariantsNameKeys) {
         {V::CodeModule, "_", "CHAR"},      {V::Coefficients, k("F5"), "F5"},
         {V::Coefficients, k("F4"), "OFF"}, {V::Coefficients, "A", "CHAR"},
         {V::Main, std::string("\0\x01", 2), "OFF"},
+        {V::MenuBar, k("RIGHT"), "RIGHT"}, {V::MenuBar, k("UP"), "OFF"},
+        {V::MenuBar, k("F1"), "F1"},       {V::MenuBar, k("F2"), "OFF"},
+        {V::MenuBar, k("ALT2"), "ALT 2"},  {V::MenuBar, k("ALT8"), "ALT 8"},
+        {V::MenuBar, "f", "CHAR"},         {V::MenuBar, "z", "CHAR"},
+        {V::MenuBar, "{", "OFF"},          {V::MenuBar, "\t", "TAB"},
+        {V::MenuBar, "\x1b", "ESCAPE"},    {V::Picker, k("END"), "OFF"},
+        {V::Picker, k("PGUP"), "PGUP"},    {V::Picker, k("SHIFT TAB"), "SHIFT TAB"},
+        {V::Picker, k("F1"), "OFF"},       {V::Picker, "a", "OFF"},
+        {V::Picker, " ", "OFF"},           {V::Picker, "\r", "RETURN"},
     };
-    for (const auto& c : cases) EXPECT_EQ(decodeKey(c.variant, c.key), c.name) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(keyName(decodeKey(c.variant, c.key)), c.name) << c.name;
 }

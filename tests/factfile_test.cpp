@@ -48,7 +48,8 @@ const char* const kFixedFactors =
     "\" \"\r\n";
 
 bool request(Scenario& s, int number, const std::vector<std::string>& keys) {
-    return s.call(keys, [number](Program& p) { factorFileRequest(p, number); });
+    // 1 save factors, 2 load factors, 3 save coefficients, 4 load coefficients.
+    return s.call(keys, [number](Program& p) { factorFileRequest(p, static_cast<FactorFileRequest>(number - 1)); });
 }
 
 // Every field a factors or coefficient file holds.

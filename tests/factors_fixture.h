@@ -22,9 +22,10 @@ struct FactorsScreen : Scenario {
     bool open(const std::vector<std::string>& keys) {
         return call(keys, [this](Program& p) { editEnvironmentalFactors(p, values); });
     }
-    std::string screen() const {
+    std::string screen() const { return screenOf(*this); }
+    static std::string screenOf(const Scenario& s) {
         std::string all;
-        for (int r = 1; r <= 25; ++r) all += row(r) + "\n";
+        for (int r = 1; r <= 25; ++r) all += s.row(r) + "\n";
         return all;
     }
     FactorsScreenValues values;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "factors_fixture.h"
+#include "help/HELP.h"
 
 using namespace zanto;
 using zanto::test::concat;
@@ -190,10 +191,17 @@ TEST(FactorsScreen, CommitReplacesZeroByReferenceClampsAndTakesAbsoluteValues) {
 }
 
 TEST(FactorsScreen, HelpKeepsTheFieldAndTheCycledRatingsButNotTypedNumbers) {
+    // F1 shows the help page of the field the bar stands on.
+    FactorsScreen during;
+    during.open(concat(spaces(1), {"END", "UP", "UP", "UP", "99", "F1"}));
+    Scenario page;
+    page.initialise();
+    page.call({}, [](Program& p) { showHelp(p, 21); });
+    EXPECT_EQ(during.screen(), FactorsScreen::screenOf(page));
+
     FactorsScreen s;
     // "x" is the key that ends the help page; it means nothing on the screen.
     s.open(concat(spaces(1), {"END", "UP", "UP", "UP", "99", "F1", "x"}));
-    EXPECT_EQ(s.state().helpTopic, 21);
     EXPECT_EQ(s.values.currentField, 21);
     EXPECT_TRUE(s.reverse(15, 27, 7));
     EXPECT_EQ(s.text(15, 28, 5), "152.0");

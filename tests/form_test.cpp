@@ -89,7 +89,7 @@ TEST(FieldEditor, BackspaceEndsTypingAndTheNextDigitReplacesTheValue) {
     FactorsScreen s;
     s.open(keysToField(21, {"9", "BACKSPACE"}));
     EXPECT_EQ(s.text(15, 28, 5), "  9.0");
-    EXPECT_EQ(s.state().actionWord, "OFF");
+    EXPECT_EQ(s.p().dialogue.key, Key::Off);
 
     FactorsScreen t;
     EXPECT_TRUE(t.open(keysToField(21, {"9", "BACKSPACE", "8", "F2"})));
@@ -108,14 +108,13 @@ TEST(FieldEditor, LettersDoNothingOnTheFactorsScreen) {
 TEST(FieldEditor, ReadBackIsInvalidOnlyWhenTheCellsReadZero) {
     struct Case {
         std::string typed;
-        std::string word;
+        std::optional<float> value;
         std::string text;
     };
-    for (const Case& c : std::vector<Case>{{"250", "INVALID", "  0.0"}, {"-5", "VALID", " -5.0"}, {"7", "VALID", "  7.0"}}) {
+    for (const Case& c : std::vector<Case>{{"250", std::nullopt, "  0.0"}, {"-5", -5.0f, " -5.0"}, {"7", 7.0f, "  7.0"}}) {
         FactorsScreen s;
         s.open(keysToField(21, {c.typed}));
-        factorsForm(s.p(), s.values).readFieldText(s.values.currentField);
-        EXPECT_EQ(s.state().actionWord, c.word) << c.typed;
+        EXPECT_EQ(factorsForm(s.p(), s.values).readFieldText(s.values.currentField), c.value) << c.typed;
         EXPECT_EQ(s.values.fieldText, c.text);
     }
     // Cells that hold no number read as zero as well.
@@ -123,8 +122,7 @@ TEST(FieldEditor, ReadBackIsInvalidOnlyWhenTheCellsReadZero) {
     s.open(keysToField(21));
     s.p().console.locate(15, 28);
     s.p().console.printRaw("abcde");
-    factorsForm(s.p(), s.values).readFieldText(s.values.currentField);
-    EXPECT_EQ(s.state().actionWord, "INVALID");
+    EXPECT_EQ(factorsForm(s.p(), s.values).readFieldText(s.values.currentField), std::nullopt);
 }
 
 TEST(FieldEditor, UpFromTheFirstFieldGoesToTheLastAndDownFromTheLastToTheFirst) {
@@ -187,7 +185,7 @@ TEST(FieldEditor, PhaseScreenRestoresEveryFieldBrightWhite) {
     values.phaseScreenActive = true;
     values.previousField = 34;
     values.currentField = 34;
-    Form form = phaseTableForm(p, 1, values);
+    Form form = phaseTableForm(p, PhaseScreen::Staff, values);
     form.moveHighlight();
     EXPECT_TRUE(s.reverse(14, 39, 8));
     EXPECT_EQ(s.fg(15, 40), 7);
@@ -250,21 +248,18 @@ void sessionOnly(Scenario& s) { s.initialise(); }
 void estimatedSession(Scenario& s) {
     s.initialise();
     s.writeModules({test::newModule("A", 5861, 5861, 5861)});
-    s.state().actionWord = "";
     runEstimate(s.p());
 }
 
 std::function<void(Program&)> phaseScreen(int kind) {
-    return [kind](Program& p) {
-        p.state.phaseScreenKind = static_cast<float>(kind);
-        editPhaseTable(p);
-    };
+    return [kind](Program& p) { editPhaseTable(p, static_cast<PhaseScreen>(kind)); };
 }
 
 std::function<void(Program&)> moduleScreen(float request) {
-    return [request](Program& p) {
+    const CodeEntry entry = request == 1 ? CodeEntry::NewModules : CodeEntry::AdaptedModules;
+    return [entry](Program& p) {
         p.state.moduleCount = 0;
-        enterCodeModules(p, request, p.state.moduleCount, "QUICK");
+        enterCodeModules(p, entry, p.state.moduleCount, Instructions::Skip);
     };
 }
 

@@ -13,6 +13,7 @@ using zanto::Program;
 using zanto::SessionState;
 using zanto::computeMaintenance;
 using zanto::maintenance;
+using zanto::MaintenanceOutput;
 using zanto::test::Scenario;
 using zanto::test::asciiFrames;
 using zanto::test::rightTrimmed;
@@ -146,7 +147,7 @@ TEST(MaintenanceDisplay, ZeroChangeTrafficCostsNothing) {
     }
     EXPECT_EQ(m.totalMaintenanceCost, 0);
 
-    s.call({}, [](Program& p) { maintenance(p, 2); });
+    s.call({}, [](Program& p) { maintenance(p, MaintenanceOutput::Display); });
     EXPECT_EQ(s.row(19), screenRow({{1, "Annual Change Traffic =  0.0"}, {40, "TOTAL COST"}, {55, "$             0"}}));
     EXPECT_EQ(s.text(3, 55, 15), "$             0");
 }
@@ -157,7 +158,7 @@ TEST(MaintenanceDisplay, ShowsTheFifteenYears) {
     Scenario s;
     initialised(s);
     fixedSession(s.state());
-    EXPECT_FALSE(s.call({}, [](Program& p) { maintenance(p, 2); }));
+    EXPECT_FALSE(s.call({}, [](Program& p) { maintenance(p, MaintenanceOutput::Display); }));
 
     EXPECT_EQ(s.row(1), kHeading);
     EXPECT_EQ(s.rowTrimmed(2), "");
@@ -179,7 +180,7 @@ TEST(MaintenanceDisplay, IgnoresOtherKeysAndLeavesWithEscape) {
     initialised(s);
     fixedSession(s.state());
     const float rate = s.state().dollarsPerManHour;
-    EXPECT_TRUE(s.call({"SPACE", "RETURN", "F3", "F4", "5", "ESC"}, [](Program& p) { maintenance(p, 2); }));
+    EXPECT_TRUE(s.call({"SPACE", "RETURN", "F3", "F4", "5", "ESC"}, [](Program& p) { maintenance(p, MaintenanceOutput::Display); }));
     expectChooseNextAction(s);
     EXPECT_EQ(s.printed(), "");
     EXPECT_EQ(s.state().dollarsPerManHour, rate);
@@ -191,7 +192,7 @@ TEST(MaintenanceReport, PrintsTheYearsAfterThePrompts) {
     initialised(s);
     fixedSession(s.state());
     s.state().sessionName = "OLD NAME";
-    EXPECT_TRUE(s.call({"ALPHA PROJECT", "RETURN", "F2"}, [](Program& p) { maintenance(p, 3); }));
+    EXPECT_TRUE(s.call({"ALPHA PROJECT", "RETURN", "F2"}, [](Program& p) { maintenance(p, MaintenanceOutput::Report); }));
 
     EXPECT_EQ(s.state().sessionName, "ALPHA PROJECT");
     std::string expected = "12-22-2026   14:05:09\r\n";
@@ -214,7 +215,7 @@ TEST(MaintenanceReport, EscapeAtThePrinterWarningPrintsNothing) {
     Scenario s;
     initialised(s);
     fixedSession(s.state());
-    EXPECT_TRUE(s.call({"RETURN", "ESC"}, [](Program& p) { maintenance(p, 3); }));
+    EXPECT_TRUE(s.call({"RETURN", "ESC"}, [](Program& p) { maintenance(p, MaintenanceOutput::Report); }));
     EXPECT_EQ(s.printed(), "");
     expectChooseNextAction(s);
 }
@@ -224,7 +225,7 @@ TEST(MaintenanceDisplay, F2PrintsAndComesBackToTheDisplay) {
     initialised(s);
     fixedSession(s.state());
     // Cancelled at the warning: back on the display, nothing printed.
-    EXPECT_FALSE(s.call({"F2", "RETURN", "ESC"}, [](Program& p) { maintenance(p, 2); }));
+    EXPECT_FALSE(s.call({"F2", "RETURN", "ESC"}, [](Program& p) { maintenance(p, MaintenanceOutput::Display); }));
     EXPECT_EQ(s.printed(), "");
     EXPECT_EQ(s.row(1), kHeading);
     EXPECT_TRUE(s.reverse(23, 1, 77));
@@ -233,22 +234,11 @@ TEST(MaintenanceDisplay, F2PrintsAndComesBackToTheDisplay) {
     Scenario t;
     initialised(t);
     fixedSession(t.state());
-    EXPECT_FALSE(t.call({"F2", "RETURN", "F2"}, [](Program& p) { maintenance(p, 2); }));
+    EXPECT_FALSE(t.call({"F2", "RETURN", "F2"}, [](Program& p) { maintenance(p, MaintenanceOutput::Display); }));
     ASSERT_GE(t.printed().size(), 3u);
     EXPECT_EQ(t.printed().substr(t.printed().size() - 3), "\f\r\n");
     EXPECT_NE(t.printed().find("ZANTO MODEL MAINTENANCE COSTS FOR \r\n"), std::string::npos);
     EXPECT_EQ(t.row(1), kHeading);
-}
-
-TEST(Maintenance, OtherRequestsReturnAtOnce) {
-    Scenario s;
-    initialised(s);
-    s.p().console.locate(3, 3);
-    s.p().console.printRaw("untouched");
-    for (float request : {0.0f, 4.0f, -1.0f})
-        EXPECT_TRUE(s.call({}, [request](Program& p) { maintenance(p, request); })) << request;
-    EXPECT_EQ(s.text(3, 3, 9), "untouched");
-    EXPECT_EQ(s.printed(), "");
 }
 
 // --- Inflation editor ----------------------------------------------------
@@ -432,13 +422,13 @@ TEST(MaintenanceDisplay, F1ShowsTheMaintenanceHelpThenTheDisplayAgain) {
     Scenario s;
     initialised(s);
     fixedSession(s.state());
-    s.call({"F1"}, [](Program& p) { maintenance(p, 2); });
+    s.call({"F1"}, [](Program& p) { maintenance(p, MaintenanceOutput::Display); });
     EXPECT_EQ(s.rowTrimmed(1), "The predictions for effort required to maintain the software over a 15 year");
 
     Scenario t;
     initialised(t);
     fixedSession(t.state());
-    t.call({"F1", "SPACE"}, [](Program& p) { maintenance(p, 2); });
+    t.call({"F1", "SPACE"}, [](Program& p) { maintenance(p, MaintenanceOutput::Display); });
     EXPECT_EQ(t.row(1), kHeading);
     EXPECT_EQ(t.row(19), screenRow({{1, "Annual Change Traffic = 10.0"}, {40, "TOTAL COST"}, {55, "$     5,562,000"}}));
 }

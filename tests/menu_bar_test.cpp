@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "scenario.h"
+#include "shell/command_table.h"
 #include "shell/ZANTO.h"
 #include "core/errors.h"
 #include "core/session_state.h"
@@ -11,15 +12,15 @@ using zanto::test::asciiFrames;
 namespace {
 
 // Column where the title of menu i starts on row 23.
-int titleColumn(Scenario& s, int menu) {
+int titleColumn(int menu) {
     int col = 1;
-    for (int i = 1; i < menu; ++i) col += 1 + static_cast<int>(s.state().menuText(i).title.size());
+    for (int i = 1; i < menu; ++i) col += 1 + static_cast<int>(zanto::menuTitleText(i).size());
     return col + 1;
 }
 
 bool titleHighlighted(Scenario& s, int menu) {
-    const auto& title = s.state().menuText(menu).title;
-    return s.reverse(23, titleColumn(s, menu), static_cast<int>(title.size()));
+    const std::string title = zanto::menuTitleText(menu);
+    return s.reverse(23, titleColumn(menu), static_cast<int>(title.size()));
 }
 
 }  // namespace
@@ -41,7 +42,7 @@ TEST(MenuBar, ArrowsAndTabWrapAround) {
     for (const auto& c : cases) {
         Scenario s;
         s.run(c.keys);
-        EXPECT_EQ(s.state().menuIndex, c.menu);
+        EXPECT_EQ(s.p().dialogue.menuIndex, c.menu);
         EXPECT_TRUE(titleHighlighted(s, c.menu));
         for (int m = 1; m <= 9; ++m) {
             if (m != c.menu) {
@@ -67,41 +68,41 @@ TEST(MenuBar, ItemModeHighlightsItemAndMovesWithWrap) {
 
     Scenario t;
     t.run({"RETURN", "ESC", "RETURN", "LEFT"});
-    EXPECT_EQ(t.state().menuItem, 3);
+    EXPECT_EQ(t.p().dialogue.menuItem, 3);
     EXPECT_TRUE(t.reverse(23, 34, 7));  // "Restart"
 
     Scenario u;
     u.run({"RETURN", "ESC", "RETURN", "LEFT", "RIGHT", "TAB"});
-    EXPECT_EQ(u.state().menuItem, 2);
+    EXPECT_EQ(u.p().dialogue.menuItem, 2);
 }
 
 TEST(MenuBar, LetterSearch) {
     {
         Scenario s;  // "c" opens Constraints, never the CDRL item
         s.run({"c"});
-        EXPECT_EQ(s.state().menuIndex, 4);
+        EXPECT_EQ(s.p().dialogue.menuIndex, 4);
         EXPECT_EQ(s.rowTrimmed(23), " Remove constraints, Total schedule, Manpower by phase, Schedule by phase");
     }
     {
         Scenario s;  // a letter that begins no title: bell and Files
         s.run({"z"});
-        EXPECT_EQ(s.state().menuIndex, 1);
+        EXPECT_EQ(s.p().dialogue.menuIndex, 1);
         EXPECT_EQ(s.terminal.bells(), 1);
         EXPECT_TRUE(titleHighlighted(s, 1));
     }
     {
         Scenario s;  // "x" in item mode: bell and the first item
         s.run({"d", "RIGHT", "RIGHT", "x"});
-        EXPECT_EQ(s.state().menuIndex, 6);
-        EXPECT_EQ(s.state().menuItem, 1);
+        EXPECT_EQ(s.p().dialogue.menuIndex, 6);
+        EXPECT_EQ(s.p().dialogue.menuItem, 1);
         EXPECT_EQ(s.terminal.bells(), 1);
         EXPECT_TRUE(s.reverse(23, 2, 6));  // "Phase,"
     }
     {
         Scenario s;  // upper case letters work as well
         s.run({"E", "A"});
-        EXPECT_EQ(s.state().menuIndex, 3);
-        EXPECT_EQ(s.state().menuItem, 5);
+        EXPECT_EQ(s.p().dialogue.menuIndex, 3);
+        EXPECT_EQ(s.p().dialogue.menuItem, 5);
         EXPECT_EQ(s.text(8, 14, 54), "Ada is implemented as another mode similar to Organic,");
     }
 }
@@ -114,7 +115,7 @@ TEST(MenuBar, AdaUseNoticeStaysAboveTheBarAndMenuIsRemembered) {
     EXPECT_EQ(s.text(9, 14, 50), "Semidetached, and Embedded.  Use the environmental");
     EXPECT_EQ(s.text(10, 14, 38), "factors screen to select the Ada mode.");
     // Back in title mode with Environment highlighted; RETURN opens it on item 5.
-    EXPECT_EQ(s.state().menuIndex, 3);
+    EXPECT_EQ(s.p().dialogue.menuIndex, 3);
     EXPECT_EQ(s.rowTrimmed(24), " Edit factors, Load factors, Save factors, Get Coefficient file, Ada use");
     EXPECT_TRUE(titleHighlighted(s, 3));
     s.terminal.push({"RETURN"});
@@ -128,12 +129,12 @@ TEST(MenuBar, AdaUseNoticeStaysAboveTheBarAndMenuIsRemembered) {
 TEST(MenuBar, ItemBeyondItemCountOpensOnFirstItem) {
     Scenario s;
     s.run({"e", "a", "RIGHT", "RIGHT", "RETURN"});  // Environment item 5, then Misc (5 items), Displays
-    EXPECT_EQ(s.state().menuIndex, 5);
-    EXPECT_EQ(s.state().menuItem, 5);
+    EXPECT_EQ(s.p().dialogue.menuIndex, 5);
+    EXPECT_EQ(s.p().dialogue.menuItem, 5);
     Scenario t;
     t.run({"e", "a", "LEFT", "LEFT", "RETURN"});  // Files has 3 items: item 1
-    EXPECT_EQ(t.state().menuIndex, 1);
-    EXPECT_EQ(t.state().menuItem, 1);
+    EXPECT_EQ(t.p().dialogue.menuIndex, 1);
+    EXPECT_EQ(t.p().dialogue.menuItem, 1);
 }
 
 TEST(MenuBar, QuitAndResume) {
@@ -150,7 +151,7 @@ TEST(MenuBar, QuitAndResume) {
     Scenario u;
     u.run({"RIGHT", "RETURN", "ESC"});
     EXPECT_FALSE(u.exited);
-    EXPECT_EQ(u.state().menuIndex, 1);
+    EXPECT_EQ(u.p().dialogue.menuIndex, 1);
     EXPECT_TRUE(titleHighlighted(u, 1));
     EXPECT_TRUE(u.folder.exists("WORKLOC.CDE"));
 }
@@ -180,7 +181,6 @@ TEST(MenuBar, HelpAndShortcutsWorkFromBothModesAndEndInTitleMode) {
         EXPECT_EQ(s.rowTrimmed(23), titles) << c.keys[0];
         EXPECT_EQ(s.rowTrimmed(24), " Hit Return Key To Start") << c.keys[0];
         EXPECT_TRUE(titleHighlighted(s, 8)) << c.keys[0];
-        EXPECT_EQ(s.state().helpTopic, c.keys.back() == "F1" ? 35 : 0);
     }
 }
 
@@ -223,7 +223,7 @@ TEST(Restart, ClearsTheSessionButKeepsRatingsAndTables) {
     EXPECT_EQ(st.phases(2).effort, 12);
     EXPECT_EQ(st.phases(6).effort, 0);
     EXPECT_EQ(st.inflationPercent(3), 4);
-    EXPECT_EQ(st.menuIndex, 8);
+    EXPECT_EQ(s.p().dialogue.menuIndex, 8);
     EXPECT_EQ(s.text(9, 32, 19), " Z   A   N   T   O ");
     EXPECT_EQ(s.rowTrimmed(24), " Hit Return Key To Start");
 }

@@ -4,6 +4,8 @@
 // in the real binary.
 #include <gtest/gtest.h>
 
+#include "shell/command_table.h"
+
 #include <cctype>
 #include <ostream>
 #include <string>
@@ -262,17 +264,15 @@ const std::vector<MenuItem> kItems = {
 };
 
 TEST(MenuWalk, TheWalkCoversEveryItemOfEveryMenu) {
-    zanto::test::Scenario s;
-    s.initialise();
-    const zanto::SessionState& state = s.state();
     std::vector<std::string> expected;
-    for (int m = 1; m <= 9; ++m) {
-        const zanto::MenuSpec& menu = state.menuText(m);
-        int count = std::stoi(menu.itemCountText);
+    ASSERT_EQ(zanto::menuCount(), 9);
+    for (int m = 1; m <= zanto::menuCount(); ++m) {
+        const int count = zanto::itemCount(m);
         for (int i = 1; i <= count; ++i) {
-            expected.push_back(menu.title + " > " + menu.items(i));
+            const std::string item = zanto::itemText(m, i);
+            expected.push_back(zanto::menuTitleText(m) + " > " + item);
             // The walk picks items by their first letter, so it must be unique.
-            for (int j = 1; j < i; ++j) EXPECT_NE(menu.items(j)[0], menu.items(i)[0]) << menu.items(i);
+            for (int j = 1; j < i; ++j) EXPECT_NE(zanto::itemText(m, j)[0], item[0]) << item;
         }
     }
     std::vector<std::string> walked;

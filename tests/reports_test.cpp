@@ -393,7 +393,6 @@ TEST(PrintedSections, PrinterOffLineGoesToTheRecovery) {
     OffLinePrinterSink sink;
     Printer offLine(sink);
     Program program(s.terminal, offLine, s.clock, s.folder.path());
-    program.state.actionWord = "OFF";
     initialiseSession(program);
     fixedSession(program.state);
     try {

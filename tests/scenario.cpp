@@ -22,7 +22,6 @@ Scenario& Scenario::run(const std::vector<std::string>& keys) {
 }
 
 Scenario& Scenario::initialise() {
-    program->state.actionWord = "OFF";
     initialiseSession(*program);
     return *this;
 }

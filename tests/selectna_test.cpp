@@ -14,21 +14,30 @@ using zanto::test::Scenario;
 
 namespace {
 
+// What the name entry or the picker gave: result 0 a name, -1 nothing (the
+// user cancelled, or no file was found), 99 no answer yet (still asking when
+// the keys ran out).
 struct Outcome {
     std::string fileName;
     float result = 99;
 };
 
-Outcome enterName(Scenario& s, const std::vector<std::string>& keys, const std::string& extension = ".RDF") {
+Outcome select(Scenario& s, const std::vector<std::string>& keys, FileNameWay way, const std::string& extension) {
     Outcome o;
-    s.call(keys, [&](Program& p) { selectFileName(p, 1, "", o.fileName, o.result, extension); });
+    s.call(keys, [&](Program& p) {
+        const std::optional<std::string> name = selectFileName(p, way, "", extension);
+        o.result = name ? 0 : -1;
+        o.fileName = name.value_or("");
+    });
     return o;
 }
 
+Outcome enterName(Scenario& s, const std::vector<std::string>& keys, const std::string& extension = ".RDF") {
+    return select(s, keys, FileNameWay::Typed, extension);
+}
+
 Outcome pick(Scenario& s, const std::vector<std::string>& keys, const std::string& extension = "*.RDF") {
-    Outcome o;
-    s.call(keys, [&](Program& p) { selectFileName(p, 2, "", o.fileName, o.result, extension); });
-    return o;
+    return select(s, keys, FileNameWay::Picked, extension);
 }
 
 // The cell of a listed file: name in 8, a blank, extension in 3.
@@ -80,7 +89,6 @@ TEST(NameEntry, TakesEightCharactersAndAppendsTheExtension) {
     for (const Case& c : cases) {
         Scenario s;
         s.initialise();
-        s.state().fileResult = 5;
         Outcome o = enterName(s, {c.typed, "RETURN"}, c.extension);
         EXPECT_EQ(o.fileName, c.expected) << c.typed;
         EXPECT_EQ(o.result, 0) << c.typed;
@@ -96,7 +104,7 @@ TEST(NameEntry, RefusesEveryCharacterButLettersAndDigits) {
         Scenario s;
         s.initialise();
         Outcome o = enterName(s, {bad, "RETURN"});
-        EXPECT_EQ(o.result, 0) << bad;  // still asking
+        EXPECT_EQ(o.result, 99) << bad;  // still asking
         EXPECT_EQ(o.fileName, "") << bad;
         EXPECT_EQ(s.p().console.beepCount(), 1) << bad;
         EXPECT_EQ(s.text(14, 10, 49), "INVALID FILENAME SPECIFICATION  -  PLEASE REENTER") << bad;

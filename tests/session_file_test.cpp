@@ -88,8 +88,13 @@ bool save(Scenario& s, const std::string& name) {
     return s.call({name, "RETURN"}, [](Program& p) { saveSessionFile(p); });
 }
 
-bool load(Scenario& s, const std::vector<std::string>& keys = {"RETURN"}) {
-    return s.call(keys, [](Program& p) { loadSessionFile(p); });
+// True when the command returned (rather than ending in the menu loop or
+// running out of keys); `chosen` says whether a file was chosen.
+bool load(Scenario& s, const std::vector<std::string>& keys = {"RETURN"}, bool* chosen = nullptr) {
+    return s.call(keys, [&](Program& p) {
+        const bool c = loadSessionFile(p);
+        if (chosen) *chosen = c;
+    });
 }
 
 // Lines 1 to 23 as the session would write them: every saved field.
@@ -134,7 +139,6 @@ TEST(SessionFileSave, WritesTheExactFile) {
     ASSERT_TRUE(save(s, "FIXED"));
     EXPECT_EQ(s.folder.read("FIXED.RDF"), kFixedFile);
     EXPECT_EQ(s.text(8, 14, 44), "Please choose your next action from the menu");
-    EXPECT_EQ(s.state().fileResult, 0);
 }
 
 TEST(SessionFileSave, NoModulesGiveTwentyThreeLinesAndEmptyCommentsOneBlank) {
@@ -185,7 +189,6 @@ TEST(SessionFileSave, CancelWritesNothing) {
     s.initialise();
     std::set<std::string> before = s.folder.entries();
     EXPECT_TRUE(s.call({"RETURN"}, [](Program& p) { saveSessionFile(p); }));
-    EXPECT_EQ(s.state().fileResult, -1);
     EXPECT_EQ(s.folder.entries(), before);
 }
 
@@ -351,7 +354,6 @@ TEST(SessionFileLoad, LoadsTheSessionAndTheModulesThenShowsTheEstimate) {
     s.folder.write("FIXED.RDF", kFixedFile);
     EXPECT_FALSE(load(s));  // a finished load goes back to the menu
     const SessionState& st = s.state();
-    EXPECT_EQ(st.fileResult, 0);
     EXPECT_EQ(st.commentLine(1), "First comment");
     EXPECT_EQ(st.commentLine(2), " ");
     EXPECT_EQ(st.commentLine(3), "a, b");
@@ -448,19 +450,21 @@ TEST(SessionFileLoad, TheLoadedWorkFileHoldsTheLoadedRecordsOnly) {
     EXPECT_EQ(s.folder.entries(), before);
 }
 
-TEST(SessionFileLoad, CancelLeavesMinusOneAndTheNotice) {
+TEST(SessionFileLoad, CancelChoosesNothingAndShowsTheNotice) {
     Scenario s;
     s.initialise();
     s.folder.write("FIXED.RDF", kFixedFile);
-    EXPECT_TRUE(load(s, {"ESC"}));
-    EXPECT_EQ(s.state().fileResult, -1);
+    bool chosen = true;
+    EXPECT_TRUE(load(s, {"ESC"}, &chosen));
+    EXPECT_FALSE(chosen);
     EXPECT_EQ(s.text(8, 14, 44), "Please choose your next action from the menu");
     EXPECT_EQ(s.state().sessionName, "");
     // No file at all: the picker's notice, a key, then the same.
     Scenario t;
     t.initialise();
-    EXPECT_TRUE(load(t, {"k"}));
-    EXPECT_EQ(t.state().fileResult, -1);
+    chosen = true;
+    EXPECT_TRUE(load(t, {"k"}, &chosen));
+    EXPECT_FALSE(chosen);
     EXPECT_EQ(t.text(8, 14, 44), "Please choose your next action from the menu");
 }
 
@@ -480,12 +484,12 @@ protected:
     void expectRefused(const std::string& bytes, const std::vector<std::string>& rows, const std::string& what) {
         s.folder.write("BAD.RDF", bytes);
         std::set<std::string> before = s.folder.entries();
-        s.state().fileResult = 5;
-        EXPECT_TRUE(load(s)) << what;  // refused: back to the caller, no key wait
+        bool chosen = false;
+        EXPECT_TRUE(load(s, {"RETURN"}, &chosen)) << what;  // refused: back to the caller, no key wait
+        EXPECT_TRUE(chosen) << what;
         EXPECT_EQ(s.terminal.pending(), 0u) << what;
         for (int r = 8; r <= 10; ++r) EXPECT_EQ(test::rightTrimmed(s.text(r, 14, 58)), rows[r - 8]) << what;
         EXPECT_EQ(zanto::test::asciiFrames(s.text(13, 11, 62)), "+" + std::string(60, '-') + "+") << what;
-        EXPECT_EQ(s.state().fileResult, 0) << what;
         EXPECT_EQ(headOf(s.state()), head) << what;
         EXPECT_EQ(s.folder.read("WORKLOC.CDE"), work) << what;
         EXPECT_EQ(s.folder.entries(), before) << what;

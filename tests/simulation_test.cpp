@@ -32,7 +32,6 @@ struct Session : Scenario {
         estimate();
     }
     void estimate() {
-        state().actionWord = "";
         runEstimate(p());
     }
     SimulationResult simulate(long long runs, double ratingSpread = 0, unsigned threads = 0, std::uint64_t seed = 7) {
@@ -152,8 +151,8 @@ TEST(SimulationRuns, WithoutSpreadEveryRunIsTheEstimate) {
         RunConstraint constraint;
     };
     auto typedStaff = [](Session& s) {
-        s.state().phaseScreenKind = 1;
-        s.call({"2", "DOWN", "3", "DOWN", "4", "DOWN", "5", "DOWN", "4", "DOWN", "2", "F2"}, [](Program& p) { editPhaseTable(p); });
+        s.call({"2", "DOWN", "3", "DOWN", "4", "DOWN", "5", "DOWN", "4", "DOWN", "2", "F2"},
+               [](Program& p) { editPhaseTable(p, PhaseScreen::Staff); });
     };
     const Case cases[] = {
         {"no constraint", [](Session&) {}, RunConstraint::None},

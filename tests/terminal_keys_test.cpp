@@ -133,8 +133,9 @@ TEST(TerminalKeys, EscapeWaitsOnceAndSequencesWaitForTheirRest) {
 
 TEST(TerminalKeys, HarmlessKeyMeansNothingToEveryDecoder) {
     using zanto::KeyVariant;
-    for (KeyVariant v : {KeyVariant::Main, KeyVariant::Maintenance, KeyVariant::CodeModule, KeyVariant::Coefficients})
-        EXPECT_EQ(zanto::decodeKey(v, zanto::kHarmlessKey), "OFF");
+    for (KeyVariant v : {KeyVariant::Main, KeyVariant::Maintenance, KeyVariant::CodeModule, KeyVariant::Coefficients,
+                         KeyVariant::MenuBar, KeyVariant::Picker})
+        EXPECT_EQ(zanto::decodeKey(v, zanto::kHarmlessKey), zanto::Key::Off);
 }
 
 }  // namespace

@@ -104,14 +104,15 @@ std::string readLine(Program& program, std::string_view prompt, bool questionMar
 
 void waitForLine(Program& program) { typeLine(program); }
 
-void askKey(Program& program, std::string_view prompt) {
+std::string askKey(Program& program, std::string_view prompt) {
     program.console.printRaw(prompt);
     std::string key = readRawKey(program);
     if (key.size() == 1) {
         unsigned char c = static_cast<unsigned char>(key[0]);
         if (c > 90) key[0] = static_cast<char>(c - 32);
     }
-    program.state.answerKey = key;
+    program.dialogue.answerKey = key;
+    return key;
 }
 
 void waitForAnyKey(Program& program) { readRawKey(program); }
@@ -153,9 +154,9 @@ void printLinesAt(Program& program, int row, std::initializer_list<std::string_v
 }
 
 void showKeyLine(Program& program, std::string_view text) {
-    program.console.setColour(0, 15);
+    program.console.setColour(kReverse);
     printAt(program, 23, 1, text);
-    program.console.setColour(15, 0);
+    program.console.setColour(kNormal);
 }
 
 void blankRow(Program& program, int row) {

@@ -20,9 +20,9 @@ std::string readLine(Program& program, std::string_view prompt, bool questionMar
 // A line ended by RETURN whose text is ignored.
 void waitForLine(Program& program);
 
-// Prints the prompt, waits for one key without echo and stores it upper-cased
-// in answerKey.
-void askKey(Program& program, std::string_view prompt);
+// Prints the prompt, waits for one key without echo and returns it
+// upper-cased (also kept as the dialogue's answerKey).
+std::string askKey(Program& program, std::string_view prompt);
 
 // Waits for any key and discards it.
 void waitForAnyKey(Program& program);

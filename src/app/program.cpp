@@ -16,12 +16,11 @@ std::string readRawKey(Program& program) {
     return program.terminal.readRawKey();
 }
 
-std::string readKey(Program& program, KeyVariant variant) {
-    auto& s = program.state;
-    s.keyText = readRawKey(program);
-    s.keyScanChar = isExtendedKey(s.keyText) ? s.keyText.substr(1) : std::string();
-    s.actionWord = decodeKey(variant, s.keyText);
-    return s.actionWord;
+Key readKey(Program& program, KeyVariant variant) {
+    Dialogue& d = program.dialogue;
+    d.rawKey = readRawKey(program);
+    d.key = decodeKey(variant, d.rawKey);
+    return d.key;
 }
 
 }  // namespace zanto

@@ -1,5 +1,5 @@
-// The running program: the session record and the devices it works with.
-// Every procedure takes Program&; there are no mutable globals.
+// The running program: the session record, the dialogue and the devices it
+// works with. Every procedure takes Program&; there are no mutable globals.
 #pragma once
 
 #include <filesystem>
@@ -28,10 +28,21 @@ struct OwnFiles {
     std::string& of(std::string_view extension);
 };
 
+// The dialogue with the user: the last key read, the last single-key answer
+// and where the menu bar stands.
+struct Dialogue {
+    Key key = Key::Off;
+    std::string rawKey;     // the last key as the keyboard gave it
+    std::string answerKey;  // the last answer of askKey, upper-cased
+    int menuIndex = 8;      // the title highlighted on the menu bar (8 is Begin)
+    int menuItem = 1;       // the item highlighted in its menu
+};
+
 struct Program {
     Program(Terminal& terminal, Printer& printer, Clock& clock, std::filesystem::path folder);
 
     SessionState state;
+    Dialogue dialogue;
     Console console;
     Terminal& terminal;
     Printer& printer;
@@ -51,8 +62,7 @@ struct Program {
 // Shows the screen and waits for one key in the raw form.
 std::string readRawKey(Program& program);
 
-// Waits for a key; stores it in keyText (and its scan code in keyScanChar) and
-// its name in actionWord, which it also returns.
-std::string readKey(Program& program, KeyVariant variant = KeyVariant::Main);
+// Waits for a key; stores it in the dialogue, raw and decoded, and returns it.
+Key readKey(Program& program, KeyVariant variant = KeyVariant::Main);
 
 }  // namespace zanto

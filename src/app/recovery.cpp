@@ -12,12 +12,12 @@ namespace zanto {
 namespace {
 
 void printReverseAt(Program& program, int row, std::string_view text) {
-    program.console.setColour(0, 15);
+    program.console.setColour(kReverse);
     printAt(program, row, 1, text);
 }
 
 void blankBottomRow(Program& program, int row) {
-    program.console.setColour(15, 0);
+    program.console.setColour(kNormal);
     blankRow(program, row);
 }
 
@@ -77,7 +77,7 @@ void handle(Program& program, const RuntimeFailure& failure, FailurePlace place)
     printAt(program, 24, 1,
             "ERROR =" + plainNumber(static_cast<float>(failure.code)) + "   AT LINE #" + plainNumber(0) +
                 "       HIT ANY KEY TO QUIT.");
-    program.console.setColour(15, 0);
+    program.console.setColour(kNormal);
     program.console.locate(10, 1);
     waitForAnyKey(program);
     programExit(program, 1, errorText(failure.code));
@@ -95,7 +95,7 @@ void handleFailure(Program& program, const RuntimeFailure& failure, FailurePlace
 }
 
 void programExit(Program& program, int status, const std::string& report) {
-    program.console.setColour(15, 0);
+    program.console.setColour(kNormal);
     program.console.clearScreen();
     try {
         program.workFile.close();

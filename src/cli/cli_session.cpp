@@ -16,7 +16,6 @@
 #include "console/cp437.h"
 #include "core/numbers.h"
 #include "core/errors.h"
-#include "core/words.h"
 #include "model/FILLARRA.h"
 #include "model/estimate.h"
 #include "store/file_descriptor.h"
@@ -84,7 +83,6 @@ void ModuleTotals::add(const CodeModule& m) {
 
 CliSession::CliSession() : workFile_(WorkFile::PrivateIn{temporaryFolder()}), modules_(workFile_) {
     // Start-up without the title screen and the menu loop.
-    state_.actionWord = words::kOff;
     initialiseSessionState(state_);
     try {
         workFile_.open();

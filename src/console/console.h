@@ -11,6 +11,17 @@
 
 namespace zanto {
 
+// The colours the screens use: normal text, reverse video (highlights,
+// typed values, key-help lines, help titles, errors) and grey (values not
+// yet changed).
+struct Colours {
+    int foreground;
+    int background;
+};
+inline constexpr Colours kNormal{15, 0};
+inline constexpr Colours kReverse{0, 15};
+inline constexpr Colours kGrey{7, 0};
+
 struct Cell {
     unsigned char ch = ' ';
     std::uint8_t fg = 15;
@@ -28,6 +39,7 @@ public:
     void clearScreen();
     void locate(int row, int column);
     void setColour(int foreground, int background);
+    void setColour(Colours colours) { setColour(colours.foreground, colours.background); }
     void beep();
 
     int row() const { return row_; }

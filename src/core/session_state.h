@@ -1,12 +1,11 @@
-// The one record of a running session: inputs, settings, constraint flags,
-// results, menu position and dialogue fields. Numbers are single precision,
-// counts, indices and flags included; flags are -1 (true) and 0 (false).
+// The one record of a running session: inputs, tables, settings, constraint
+// flags and results. Numbers are single precision, counts, indices and flags
+// included; flags are -1 (true) and 0 (false).
 #pragma once
 
 #include <string>
 
 #include "core/table.h"
-#include "core/words.h"
 
 namespace zanto {
 
@@ -19,20 +18,6 @@ struct PhaseFigures {
     float effort = 0;    // man-months
     float schedule = 0;  // months
     float staff = 0;     // average full-time persons
-};
-
-// One field of the screen field table.
-struct FieldSpec {
-    float fieldRow = 0;
-    float fieldColumn = 0;
-    float fieldWidth = 0;
-    float fieldLimit = 0;
-};
-
-struct MenuSpec {
-    std::string title;
-    std::string itemCountText;  // stored as text, read back as a number
-    Table<std::string, 5> items;
 };
 
 struct SessionState {
@@ -62,9 +47,6 @@ struct SessionState {
     Grid<float, 6, 5> adaWeight;
     Table<std::string, 26> factorName;
     Table<std::string, 7> ratingCode;
-    Table<FieldSpec, 43> fieldTable;
-    std::string menuCountText;  // "9"
-    Table<MenuSpec, 9> menuText;
 
     // Environmental factors
     Table<float, 20> factorRating;
@@ -109,18 +91,6 @@ struct SessionState {
     float sysEngPercent = 0;
     float dteForced = kFalse;
     float dtePercent = 0;
-    float phaseScreenKind = 0;
-
-    // Control of the dialogue
-    float menuIndex = 8;
-    float menuItem = 1;
-    std::string actionWord = words::kOff;
-    float requestCode = 0;
-    std::string keyText;
-    std::string keyScanChar;
-    std::string answerKey;
-    float fileResult = 0;
-    float helpTopic = 0;
 };
 
 }  // namespace zanto

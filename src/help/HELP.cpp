@@ -17,9 +17,9 @@ constexpr int kDescriptionColumn = 10;
 
 void printTitle(Program& program, int column, std::string_view title) {
     Console& con = program.console;
-    con.setColour(0, 15);
+    con.setColour(kReverse);
     printAt(program, 1, column, title);
-    con.setColour(15, 0);
+    con.setColour(kNormal);
 }
 
 void showFactorPage(Program& program, const FactorHelpPage& page) {
@@ -31,10 +31,10 @@ void showFactorPage(Program& program, const FactorHelpPage& page) {
     int row = 3;
     for (std::string_view line : page.text) printAt(program, row++, 1, line);
 
-    con.setColour(0, 15);
+    con.setColour(kReverse);
     printAt(program, page.headingRow, 1, "RATING");
     printAt(program, page.headingRow, kDescriptionColumn, "EXAMPLES");
-    con.setColour(15, 0);
+    con.setColour(kNormal);
 
     row = page.headingRow + 1;
     for (const RatingRow& rating : page.ratings) {

@@ -78,32 +78,6 @@ const char* const kFactorNames[26] = {
     "Ada Modern Programming Practices", "Ada Maintenance Procedures",
 };
 
-void fillFieldTable(SessionState& s) {
-    auto set = [&](int n, float row, float col, float width, float limit) {
-        s.fieldTable(n) = FieldSpec{row, col, width, limit};
-    };
-    for (int i = 1; i <= 10; ++i) set(i, static_cast<float>(i + 1), 29, 2, 0);
-    for (int i = 11; i <= 20; ++i) set(i, static_cast<float>(i - 9), 70, 2, 0);
-    set(21, 15, 28, 5, 248);
-    set(22, 16, 28, 6, 999.99f);
-    set(23, 15, 69, 4, 99.9f);
-    set(24, 16, 69, 4, 99.9f);
-    set(25, 12, 40, 16, 0);
-    set(26, 13, 40, 7, 9999999);
-    set(27, 14, 40, 7, 9999999);
-    set(28, 15, 40, 7, 9999999);
-    set(29, 12, 40, 16, 0);
-    set(30, 13, 40, 7, 9999999);
-    set(31, 14, 40, 3, 100);
-    set(32, 15, 40, 3, 100);
-    set(33, 16, 40, 3, 500);
-    for (int i = 34; i <= 39; ++i) set(i, static_cast<float>(i - 20), 40, 6, 9999.9f);
-    set(40, 14, 40, 5, 999.9f);
-    set(41, 15, 40, 5, 999.9f);
-    set(42, 14, 40, 5, 999.9f);
-    set(43, 15, 40, 5, 999.9f);
-}
-
 void copyCoefficients(SessionState& s) {
     for (int m = 1; m <= 4; ++m)
         for (int k = 1; k <= 4; ++k) s.modeCoefficients(m, k) = kModeCoefficients[m - 1][k - 1];
@@ -125,8 +99,6 @@ void fillModelTables(SessionState& s, TableFill fill, std::string& coefficientSe
     copyCoefficients(s);
     coefficientSetName = "DEFAULT";
     if (fill == TableFill::CoefficientsOnly) return;
-
-    fillFieldTable(s);
 
     for (int r = 1; r <= 2; ++r)
         for (int k = 1; k <= 6; ++k) s.phasePercent(r, k) = kPhasePercent[r - 1][k - 1];

@@ -8,7 +8,6 @@
 #include "app/program.h"
 #include "app/recovery.h"
 #include "console/keys.h"
-#include "core/words.h"
 #include "help/HELP.h"
 #include "model/maintenance.h"
 #include "reports/printer_prompts.h"
@@ -25,7 +24,7 @@ void drawMaintenanceDisplay(Program& program) {
     const SessionState& s = program.state;
     MaintenanceFigures m = computeMaintenance(s);
 
-    con.setColour(15, 0);
+    con.setColour(kNormal);
     con.clearScreen();
     con.locate(1, 1);
     maintenanceHeadingLine(con);
@@ -56,16 +55,18 @@ bool printMaintenanceReport(Program& program) {
     return true;
 }
 
+// The help page of the maintenance display.
+constexpr int kMaintenanceHelpTopic = 34;
+
 void showMaintenanceDisplay(Program& program) {
     drawMaintenanceDisplay(program);
     for (;;) {
-        std::string key = readKey(program, KeyVariant::Maintenance);
-        if (key == words::kEscape) return;
-        if (key == words::kF1) {
-            program.state.helpTopic = 34;
-            showHelp(program, program.state.helpTopic);
+        const Key key = readKey(program, KeyVariant::Maintenance);
+        if (key == Key::Escape) return;
+        if (key == Key::F1) {
+            showHelp(program, kMaintenanceHelpTopic);
             drawMaintenanceDisplay(program);
-        } else if (key == words::kF2) {
+        } else if (key == Key::F2) {
             printMaintenanceReport(program);
             drawMaintenanceDisplay(program);
         }
@@ -74,13 +75,11 @@ void showMaintenanceDisplay(Program& program) {
 
 }  // namespace
 
-void maintenance(Program& program, float requestCode) {
-    if (requestCode == 2) {
+void maintenance(Program& program, MaintenanceOutput output) {
+    if (output == MaintenanceOutput::Display) {
         showMaintenanceDisplay(program);
-    } else if (requestCode == 3) {
-        printMaintenanceReport(program);
     } else {
-        return;
+        printMaintenanceReport(program);
     }
     showChooseNextAction(program);
 }

@@ -8,10 +8,11 @@ namespace zanto {
 struct Program;
 struct SessionState;
 
-// 2 maintenance display, 3 printed maintenance report; any other request
-// returns at once. Request 1, the inflation editor, is an entry screen of its
-// own (screens/inflation_editor.h), which the Misc menu runs.
-void maintenance(Program& program, float requestCode);
+// The maintenance estimate on the screen or printed, then the notice to
+// choose from the menu. Its inflation editor is an entry screen of its own
+// (screens/inflation_editor.h), which the Misc menu runs.
+enum class MaintenanceOutput { Display, Report };
+void maintenance(Program& program, MaintenanceOutput output);
 
 
 }  // namespace zanto

@@ -35,10 +35,10 @@ void showPhaseDisplay(Program& program) {
     productivityFigures(con, s);
     phaseClosingLines(con, s);
     if (s.coefficientSetName != "DEFAULT") {
-        con.setColour(0, 15);
+        con.setColour(kReverse);
         con.printItem(s.coefficientSetName);
         con.printItem(" equation coefficients have been used.");
-        con.setColour(15, 0);
+        con.setColour(kNormal);
         con.endLine();
     }
     con.printLine("*  -  Items are included in Total Productivity calculation");

@@ -6,7 +6,6 @@
 #include "app/program.h"
 #include "app/recovery.h"
 #include "console/keys.h"
-#include "core/words.h"
 
 namespace zanto {
 
@@ -32,9 +31,9 @@ bool confirmPrinter(Program& program) {
         con.printLine("THE FORM, AND IS SELECTED 'ON LINE'.  IF YOU DO NOT HAVE A LINE PRINTER");
         con.printLine("CONNECTED, THE PROGRAM MAY CRASH WITH A SUBSEQUENT LOSS OF DATA.");
         con.printLine("HIT 'F2' TO CONTINUE PRINTING OR 'ESCape'TO CANCEL PRINTING.");
-        std::string key = readKey(program, KeyVariant::Main);
-        if (key == words::kEscape) return false;
-        if (key == words::kF2) return true;
+        Key key = readKey(program, KeyVariant::Main);
+        if (key == Key::Escape) return false;
+        if (key == Key::F2) return true;
     }
 }
 

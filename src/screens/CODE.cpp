@@ -15,7 +15,6 @@
 #include "app/recovery.h"
 #include "console/keys.h"
 #include "core/numbers.h"
-#include "core/words.h"
 #include "help/HELP.h"
 #include "reports/printer_prompts.h"
 #include "sections/sections.h"
@@ -46,12 +45,12 @@ enum class FormExit { Stored, Escape, Help, Delete };
 // An instruction page, then a wait for any key.
 void showInstructionPage(Program& program, int row, std::initializer_list<std::string_view> lines, int promptRow) {
     Console& con = program.console;
-    con.setColour(15, 0);
+    con.setColour(kNormal);
     con.clearScreen();
     printLinesAt(program, row, lines);
-    con.setColour(0, 15);
+    con.setColour(kReverse);
     printAt(program, promptRow, 1, "Hit any key to continue.");
-    con.setColour(15, 0);
+    con.setColour(kNormal);
     waitForAnyKey(program);
 }
 
@@ -123,7 +122,7 @@ void printModuleLabels(Program& program, float kind, bool listEditor) {
 
 void drawEditorMenu(Program& program) {
     Console& con = program.console;
-    con.setColour(15, 0);
+    con.setColour(kNormal);
     con.clearScreen();
     printLinesAt(program, 1, {
                             "Choose your desired action with the appropriate function key. The 'F3'",
@@ -138,7 +137,7 @@ void drawEditorMenu(Program& program) {
 }
 
 void closeWorkFile(Program& program) {
-    program.console.setColour(15, 0);
+    program.console.setColour(kNormal);
     program.console.clearScreen();
     withRecovery(program, [&] { program.workFile.close(); });
 }
@@ -183,18 +182,17 @@ private:
 // wide for its picture (12345678 from a loaded session) shows as "%12345678"
 // and reads as 0; typing never leaves such a text, so the record keeps it.
 Form ModuleScreens::moduleForm() {
-    const SessionState& s = program_.state;
     CodeModule& m = values_.module;
     auto size = [&](int field, std::string_view picture, float& value, WhenZero whenZero = WhenZero::StoreZero) {
-        return numberField(s, field, picture, {.target = &value, .whenZero = whenZero, .overflowKeepsTarget = true});
+        return numberField(field, picture, {.target = &value, .whenZero = whenZero, .overflowKeepsTarget = true});
     };
     std::vector<Field> fields;
     if (values_.kind == 1) {
         // A new module cannot do without its most probable size.
-        fields = {textField(s, kNewName), size(26, "#######", m.value1),
+        fields = {textField(kNewName), size(26, "#######", m.value1),
                   size(kMostProbable, "#######", m.value2, WhenZero::Refuse), size(28, "#######", m.value3)};
     } else {
-        fields = {textField(s, kAdaptedName), size(kAdaptedSize, "#######", m.value1), size(31, "###", m.value2),
+        fields = {textField(kAdaptedName), size(kAdaptedSize, "#######", m.value1), size(31, "###", m.value2),
                   size(32, "###", m.value3), size(33, "###", m.value4)};
     }
     return Form(program_, KeyVariant::CodeModule, std::move(fields), values_);
@@ -230,15 +228,15 @@ bool ModuleScreens::storeModule(Form& form, float& moduleCount) {
 FormExit ModuleScreens::runForm(float& moduleCount) {
     Form form = moduleForm();
     FormExit exit = FormExit::Stored;
-    form.run([&](const std::string& key) {
-        if (key == words::kF2) {
+    form.run([&](Key key) {
+        if (key == Key::F2) {
             if (!storeModule(form, moduleCount)) return Next::ReadKey;
             exit = FormExit::Stored;
-        } else if (key == words::kEscape) {
+        } else if (key == Key::Escape) {
             exit = FormExit::Escape;
-        } else if (key == words::kF1) {
+        } else if (key == Key::F1) {
             exit = FormExit::Help;
-        } else if (key == words::kF5 && values_.editMode) {
+        } else if (key == Key::F5 && values_.editMode) {
             exit = FormExit::Delete;
         } else {
             return Next::ReadKey;  // the column keys and keys without meaning here
@@ -252,7 +250,7 @@ FormExit ModuleScreens::runForm(float& moduleCount) {
 // the highlight stays on the field it was on.
 void ModuleScreens::drawEntryScreen(float& moduleCount, bool keepField) {
     Console& con = program_.console;
-    con.setColour(15, 0);
+    con.setColour(kNormal);
     con.clearScreen();
     if (moduleCount <= 0) moduleCount = 1;
     if (values_.kind == 1) {
@@ -342,9 +340,9 @@ bool ModuleScreens::chooseRecord(float moduleCount) {
         exists = m.kind != 0;
     }
     if (!exists) {
-        con.setColour(0, 15);
+        con.setColour(kReverse);
         printAt(program_, 9, 10, "That record # does not exist.  Hit any key to continue");
-        con.setColour(15, 0);
+        con.setColour(kNormal);
         waitForAnyKey(program_);
         return false;
     }
@@ -369,27 +367,27 @@ void ModuleScreens::startAdding(float kind, float& moduleCount) {
 void ModuleScreens::listEditor(float& moduleCount) {
     Console& con = program_.console;
     withRecovery(program_, [&] { program_.workFile.open(); });
-    con.setColour(15, 0);
+    con.setColour(kNormal);
     con.clearScreen();
     con.locate(10, 1);
     askKey(program_, "Do you want a print out of the complete list before editing ([Y]/N)");
-    if (program_.state.answerKey != "N" && confirmPrinter(program_)) printModuleList(program_, moduleCount);
+    if (program_.dialogue.answerKey != "N" && confirmPrinter(program_)) printModuleList(program_, moduleCount);
     for (;;) {
         values_.editMode = true;
         values_.addingModule = false;
         drawEditorMenu(program_);
-        std::string key;
+        Key key = Key::Off;
         do {
             key = readKey(program_, KeyVariant::CodeModule);
-        } while (key != words::kF3 && key != words::kF7 && key != words::kF8 && key != words::kEscape);
-        if (key == words::kEscape) {
+        } while (key != Key::F3 && key != Key::F7 && key != Key::F8 && key != Key::Escape);
+        if (key == Key::Escape) {
             closeWorkFile(program_);
             return;
         }
-        if (key == words::kF3) {
+        if (key == Key::F3) {
             if (!chooseRecord(moduleCount)) continue;
         } else {
-            startAdding(key == words::kF7 ? 1 : 2, moduleCount);
+            startAdding(key == Key::F7 ? 1 : 2, moduleCount);
         }
         switch (runForm(moduleCount)) {
             case FormExit::Stored: break;
@@ -426,7 +424,7 @@ bool confirmNewModuleList(Program& program) {
     if (modules == 0) return true;
 
     Console& con = program.console;
-    con.setColour(15, 0);
+    con.setColour(kNormal);
     con.clearScreen();
     const std::string count = std::to_string(modules);
     const std::string removed = modules == 1 ? "the 1 module of this session will be removed."
@@ -442,7 +440,7 @@ bool confirmNewModuleList(Program& program) {
     }
     con.locate(row, 1);
     askKey(program, "Continue? (Y/[N])");
-    return program.state.answerKey == "Y";
+    return program.dialogue.answerKey == "Y";
 }
 
 void printModuleList(Program& program, float moduleCount) {
@@ -454,20 +452,19 @@ void printModuleList(Program& program, float moduleCount) {
     endWithFormFeed(out);
 }
 
-void enterCodeModules(Program& program, float requestCode, float& moduleCount, const std::string& actionWord,
+void enterCodeModules(Program& program, CodeEntry entry, float& moduleCount, Instructions instructions,
                       CodeScreenValues& values) {
-    // actionWord may be the session's own, which every key read overwrites.
-    bool quick = actionWord == words::kQuick;
+    const bool quick = instructions == Instructions::Skip;
     CloseWhenUnwinding guard{program};
     ModuleScreens screens(program, values);
-    if (requestCode == 1) {
+    if (entry == CodeEntry::NewModules) {
         values.editMode = false;
         values.addingModule = false;
         if (!quick) showNewInstructions(program);
         withRecovery(program, [&] { program.workFile.recreate(); });
         values.kind = 1;
         screens.enterModules(moduleCount);
-    } else if (requestCode == 2) {
+    } else if (entry == CodeEntry::AdaptedModules) {
         values.editMode = false;
         values.addingModule = false;
         if (!quick) showAdaptedInstructions(program);
@@ -475,14 +472,14 @@ void enterCodeModules(Program& program, float requestCode, float& moduleCount, c
         values.kind = 2;
         withRecovery(program, [&] { program.workFile.open(); });
         screens.enterModules(moduleCount);
-    } else if (requestCode == 3) {
+    } else {
         screens.listEditor(moduleCount);
     }
 }
 
-void enterCodeModules(Program& program, float requestCode, float& moduleCount, const std::string& actionWord) {
+void enterCodeModules(Program& program, CodeEntry entry, float& moduleCount, Instructions instructions) {
     CodeScreenValues values;
-    enterCodeModules(program, requestCode, moduleCount, actionWord, values);
+    enterCodeModules(program, entry, moduleCount, instructions, values);
 }
 
 }  // namespace zanto

@@ -20,13 +20,21 @@ struct CodeScreenValues : FormValues {
     bool addingModule = false;  // a module added in the list editor is not stored yet
 };
 
-// requestCode 1 new modules, 2 adapted modules, 3 the list editor. moduleCount
-// is the first record to write (1, 2) or the records in use (3) and comes back
-// as the records in use. Unless actionWord is "QUICK", 1 and 2 show their
-// instruction page first.
-void enterCodeModules(Program& program, float requestCode, float& moduleCount, const std::string& actionWord);
+// Which pass of code-module entry runs.
+enum class CodeEntry {
+    NewModules,      // a new list: the work file is made anew
+    AdaptedModules,  // adapted modules after the ones in use
+    ListEditor,      // Sloc > Edit Or Add
+};
+// Whether a pass of new or adapted modules shows its instruction page first
+// (Begin does; the Sloc menu's passes do not).
+enum class Instructions { Show, Skip };
+
+// moduleCount is the first record to write (new and adapted modules) or the
+// records in use (the list editor) and comes back as the records in use.
+void enterCodeModules(Program& program, CodeEntry entry, float& moduleCount, Instructions instructions);
 // The same on working values that the caller keeps.
-void enterCodeModules(Program& program, float requestCode, float& moduleCount, const std::string& actionWord,
+void enterCodeModules(Program& program, CodeEntry entry, float& moduleCount, Instructions instructions,
                       CodeScreenValues& values);
 
 // Before an entry pass that starts a new module list: when the session has

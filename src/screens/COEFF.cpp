@@ -8,7 +8,6 @@
 #include "app/dialogue.h"
 #include "app/program.h"
 #include "console/keys.h"
-#include "core/words.h"
 #include "model/FILLARRA.h"
 #include "screens/form.h"
 
@@ -66,7 +65,7 @@ struct CoefficientEditor {
 
     void drawScreen() {
         Console& c = program.console;
-        c.setColour(15, 0);
+        c.setColour(kNormal);
         c.clearScreen();
         printLinesAt(program, 1,
                      {"Change the coefficients used in the effort and schedule equations by moving",
@@ -74,9 +73,9 @@ struct CoefficientEditor {
                       "the data, the 'F3' key to restore the default values, or 'ESCape'to return."});
         showKeyLine(program, " F2 - ENTER DATA           F3 - RESTORE DEFAULT            ESC - EXIT SCREEN ");
         printAt(program, 6, 1, "Ada (OOD)    MM =         (KDSI)              TDEV =         (MM)");
-        c.setColour(0, 15);
+        c.setColour(kReverse);
         printAt(program, 8, 1, " NON-ADA MODES ");
-        c.setColour(15, 0);
+        c.setColour(kNormal);
         printAt(program, 10, 1, "ORGANIC      MM =         (KDSI)              TDEV =         (MM)");
         printAt(program, 14, 1, "SEMIDETACHED MM =         (KDSI)              TDEV =         (MM)");
         printAt(program, 18, 1, "EMBEDDED     MM =         (KDSI)              TDEV =         (MM)");
@@ -95,17 +94,17 @@ struct CoefficientEditor {
         return true;
     }
 
-    Next handleKey(const std::string& key) {
-        if (key == words::kLeft || key == words::kShiftTab) {
+    Next handleKey(Key key) {
+        if (key == Key::Left || key == Key::ShiftTab) {
             form.goToPrevious();
-        } else if (key == words::kRight || key == words::kTab) {
+        } else if (key == Key::Right || key == Key::Tab) {
             form.goToNext();
-        } else if (key == words::kF2) {
+        } else if (key == Key::F2) {
             if (store()) return Next::Leave;
-        } else if (key == words::kF3) {
+        } else if (key == Key::F3) {
             fillModelTables(program.state, TableFill::CoefficientsOnly, setName);
             drawScreen();
-        } else if (key == words::kEscape) {
+        } else if (key == Key::Escape) {
             return Next::Leave;
         }
         return Next::ReadKey;  // F1, F5 and keys without meaning here
@@ -113,7 +112,7 @@ struct CoefficientEditor {
 
     void run() {
         drawScreen();
-        form.run([this](const std::string& key) { return handleKey(key); });
+        form.run([this](Key key) { return handleKey(key); });
         program.console.clearScreen();
     }
 };

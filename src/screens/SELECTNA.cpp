@@ -41,16 +41,15 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
 bool mayReplace(Program& program, const std::string& name, const std::string& extension) {
     std::error_code ec;
     if (!std::filesystem::exists(program.pathOf(name), ec) || name == program.ownFiles.of(extension)) return true;
-    program.console.setColour(15, 0);
+    program.console.setColour(kNormal);
     program.console.locate(17, 10);
     askKey(program, name + " already exists - replace it? (Y/[N])");
-    return program.state.answerKey == "Y";
+    return program.dialogue.answerKey == "Y";
 }
 
-void enterFileName(Program& program, std::string& fileName, float& result, const std::string& extension) {
+std::optional<std::string> enterFileName(Program& program, const std::string& extension) {
     Console& con = program.console;
-    result = 0;
-    con.setColour(15, 0);
+    con.setColour(kNormal);
     con.clearScreen();
     printLinesAt(program, 8,
                  {"Please enter a filename (8 characters maximum with no extension).",
@@ -58,15 +57,14 @@ void enterFileName(Program& program, std::string& fileName, float& result, const
                   "under the ENVIRONMENT menu to change the current subdirectory.",
                   "Hitting ENTER without entering anything will cancel this operation."});
     for (;;) {
-        con.setColour(0, 15);
+        con.setColour(kReverse);
         printAt(program, 15, 20, std::string(23, ' '));
         con.locate(15, 19);
         std::string line = readLine(program, " ");
         if (line.empty()) {
-            result = -1;
-            con.setColour(15, 0);
+            con.setColour(kNormal);
             con.clearScreen();
-            return;
+            return std::nullopt;
         }
         if (allFileNameCharacters(line)) {
             // A longer name is cut to eight characters, so two names may
@@ -74,19 +72,18 @@ void enterFileName(Program& program, std::string& fileName, float& result, const
             // is asked first, and N gives a new entry.
             std::string name = line.substr(0, 8) + extension;
             if (!mayReplace(program, name, extension)) {
-                con.setColour(15, 0);
+                con.setColour(kNormal);
                 blankRow(program, 17);
                 continue;
             }
-            fileName = name;
-            con.setColour(15, 0);
+            con.setColour(kNormal);
             con.clearScreen();
-            return;
+            return name;
         }
         con.beep();
-        con.setColour(0, 15);
+        con.setColour(kReverse);
         printAt(program, 14, 10, "INVALID FILENAME SPECIFICATION  -  PLEASE REENTER");
-        con.setColour(15, 0);
+        con.setColour(kNormal);
     }
 }
 
@@ -184,29 +181,6 @@ Listing makeListing(Program& program, const std::string& extension) {
 
 // ---- The picker
 
-enum class PickerKey { Right, Left, Up, Down, Home, PageDown, PageUp, Enter, Escape, Other };
-
-// The picker's own key decoder.
-PickerKey decodePickerKey(const std::string& key) {
-    if (isExtendedKey(key)) {
-        switch (static_cast<unsigned char>(key[1])) {
-            case 77: return PickerKey::Right;
-            case 75: return PickerKey::Left;
-            case 15: return PickerKey::Left;  // SHIFT TAB
-            case 72: return PickerKey::Up;
-            case 80: return PickerKey::Down;
-            case 71: return PickerKey::Home;
-            case 81: return PickerKey::PageDown;
-            case 73: return PickerKey::PageUp;
-            default: return PickerKey::Other;
-        }
-    }
-    if (key == "\t") return PickerKey::Right;
-    if (key == "\r") return PickerKey::Enter;
-    if (key == "\x1b") return PickerKey::Escape;
-    return PickerKey::Other;
-}
-
 class Picker {
 public:
     Picker(Program& program, Listing listing) : program_(program), con_(program.console), listing_(std::move(listing)) {}
@@ -218,33 +192,35 @@ public:
         showPage();
         if (!startPage()) return noFiles(path);
         for (;;) {
-            switch (decodePickerKey(readRawKey(program_))) {
-                case PickerKey::Right: right(); break;
-                case PickerKey::Left: left(); break;
-                case PickerKey::Up:
+            switch (readKey(program_, KeyVariant::Picker)) {
+                case Key::Right:
+                case Key::Tab: right(); break;
+                case Key::Left:
+                case Key::ShiftTab: left(); break;
+                case Key::Up:
                     if (row_ == kFirstRow) {
                         con_.beep();
                     } else {
                         moveTo(row_ - 1, column_);
                     }
                     break;
-                case PickerKey::Down:
+                case Key::Down:
                     if (row_ == kLastRow || !moveTo(row_ + 1, column_)) nextPage();
                     break;
-                case PickerKey::Home:
+                case Key::Home:
                     moveTo(kFirstRow, 1);
                     break;
-                case PickerKey::PageDown: nextPage(); break;
-                case PickerKey::PageUp:
+                case Key::PageDown: nextPage(); break;
+                case Key::PageUp:
                     next_ = 0;
                     showHeading();
                     blankPage();
                     showPage();
                     startPage();
                     break;
-                case PickerKey::Enter: fileName = selectedName(); return true;
-                case PickerKey::Escape: return false;
-                case PickerKey::Other: break;
+                case Key::Return: fileName = selectedName(); return true;
+                case Key::Escape: return false;
+                default: break;
             }
         }
     }
@@ -254,7 +230,7 @@ private:
     static bool blank(const std::string& cell) { return cell.find_first_not_of(' ') == std::string::npos; }
 
     void showHeading() {
-        con_.setColour(15, 0);
+        con_.setColour(kNormal);
         for (int i = 0; i < kHeadingLines; ++i) {
             blankRow(program_, i + 1);
             printAt(program_, i + 1, 1, listing_.heading[static_cast<std::size_t>(i)]);
@@ -262,7 +238,7 @@ private:
     }
 
     void blankPage() {
-        con_.setColour(15, 0);
+        con_.setColour(kNormal);
         for (int r = kFirstRow; r <= kLastRow; ++r) blankRow(program_, r);
     }
 
@@ -271,7 +247,7 @@ private:
     // closing summary when the entries fill the pages exactly: the first
     // page comes instead.
     void showPage() {
-        con_.setColour(15, 0);
+        con_.setColour(kNormal);
         if (next_ >= listing_.entryLines && listing_.entryLines > 0) next_ = 0;
         int row = kFirstRow;
         for (int n = 0; n < kPageLines && next_ < listing_.lines.size(); ++n) {
@@ -289,9 +265,9 @@ private:
         current_ = cellAt(row_, column_);
         previous_ = current_;
         if (blank(current_)) return false;
-        con_.setColour(0, 15);
+        con_.setColour(kReverse);
         printAt(program_, row_, column_, current_);
-        con_.setColour(15, 0);
+        con_.setColour(kNormal);
         return true;
     }
 
@@ -305,15 +281,15 @@ private:
     bool moveTo(int row, int column) {
         std::string target = cellAt(row, column);
         if (blank(target)) return false;
-        con_.setColour(15, 0);
+        con_.setColour(kNormal);
         printAt(program_, row_, column_, current_);
         previous_ = current_;
         row_ = row;
         column_ = column;
         current_ = target;
-        con_.setColour(0, 15);
+        con_.setColour(kReverse);
         printAt(program_, row_, column_, current_);
-        con_.setColour(15, 0);
+        con_.setColour(kNormal);
         return true;
     }
 
@@ -348,9 +324,9 @@ private:
     bool noFiles(const std::string& path) {
         con_.clearScreen();
         messageBox(program_, 5);
-        con_.setColour(0, 15);
+        con_.setColour(kReverse);
         printAt(program_, 8, 24, "There were no files in the pathname " + path);
-        con_.setColour(15, 0);
+        con_.setColour(kNormal);
         printAt(program_, 9, 24, "Please hit any key to continue.");
         waitForAnyKey(program_);
         return false;
@@ -366,31 +342,30 @@ private:
     std::string previous_;
 };
 
-void pickFileName(Program& program, const std::string& path, std::string& fileName, float& result,
-                  const std::string& extension) {
+std::optional<std::string> pickFileName(Program& program, const std::string& path, const std::string& extension) {
     Console& con = program.console;
-    result = 0;
-    con.setColour(15, 0);
+    con.setColour(kNormal);
     con.clearScreen();
     printLinesAt(program, 18,
                  {"Use the cursor and tab keys to move between fields.  Select a file name by",
                   "hitting the ENTER key when ready.  Hit the 'ESCape' key when ready to exit.",
                   "Exiting without selecting a file name will cancel this operation."});
     Picker picker(program, makeListing(program, extension));
-    if (!picker.run(path, fileName)) result = -1;
-    con.setColour(15, 0);
+    std::string fileName;
+    const bool picked = picker.run(path, fileName);
+    con.setColour(kNormal);
+    if (!picked) return std::nullopt;
+    return fileName;
 }
 
 }  // namespace
 
-void selectFileName(Program& program, int request, const std::string& path, std::string& fileName, float& result,
-                    const std::string& extension) {
-    if (request == 1) {
-        enterFileName(program, fileName, result, extension);
-    } else {
-        pickFileName(program, path, fileName, result, extension);
-    }
-    program.console.setColour(15, 0);
+std::optional<std::string> selectFileName(Program& program, FileNameWay way, const std::string& path,
+                                          const std::string& extension) {
+    std::optional<std::string> name =
+        way == FileNameWay::Typed ? enterFileName(program, extension) : pickFileName(program, path, extension);
+    program.console.setColour(kNormal);
+    return name;
 }
 
 }  // namespace zanto

@@ -1,15 +1,18 @@
 // File names: typed for every save, picked from a listing for every load.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace zanto {
 
 struct Program;
 
-// request 1 name entry, 2 picker. result 0 a name was obtained, -1 cancelled
-// or no file found. extension ".RDF", ".RFF", ".RCF" (or "*.RDF" for the picker).
-void selectFileName(Program& program, int request, const std::string& path, std::string& fileName,
-                    float& result, const std::string& extension);
+// A name typed (every save) or picked from a listing (every load), with its
+// extension ".RDF", ".RFF", ".RCF" (or "*.RDF" for the picker). Nothing when
+// the user cancelled or no file was found.
+enum class FileNameWay { Typed, Picked };
+std::optional<std::string> selectFileName(Program& program, FileNameWay way, const std::string& path,
+                                          const std::string& extension);
 
 }  // namespace zanto

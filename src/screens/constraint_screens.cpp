@@ -11,7 +11,6 @@
 #include "app/program.h"
 #include "console/keys.h"
 #include "core/numbers.h"
-#include "core/words.h"
 #include "model/constraints.h"
 #include "reports/phase_display.h"
 
@@ -97,9 +96,9 @@ void drawPhaseTable(Program& program, int kind, Form& form) {
 // The phase screen's keys besides typing and moving; true for F2, false for ESCAPE.
 bool runPhaseKeys(Form& form) {
     bool accepted = false;
-    form.run([&](const std::string& key) {
-        if (key != words::kF2 && key != words::kEscape) return Next::ReadKey;  // column keys, F1, keys without meaning
-        accepted = key == words::kF2;
+    form.run([&](Key key) {
+        if (key != Key::F2 && key != Key::Escape) return Next::ReadKey;  // column keys, F1, keys without meaning
+        accepted = key == Key::F2;
         return Next::Leave;
     });
     return accepted;
@@ -196,9 +195,9 @@ void forceTotalSchedule(Program& program) {
         con.printLine("");
 
         con.locate(15, 1);
-        s.keyText = readLine(program, "Total schedule = ", false);
-        float requested = textToNumber(s.keyText);
-        if (s.keyText.empty() || requested == 0) {
+        const std::string entry = readLine(program, "Total schedule = ", false);
+        const float requested = textToNumber(entry);
+        if (entry.empty() || requested == 0) {
             cancelTotalSchedule(program);
             return;
         }
@@ -223,7 +222,8 @@ void forceTotalSchedule(Program& program) {
     }
 }
 
-Form phaseTableForm(Program& program, int kind, PhaseScreenValues& values) {
+Form phaseTableForm(Program& program, PhaseScreen screen, PhaseScreenValues& values) {
+    const int kind = static_cast<int>(screen);
     SessionState& s = program.state;
     std::vector<Field> fields;
     if (kind <= 2) {
@@ -231,19 +231,19 @@ Form phaseTableForm(Program& program, int kind, PhaseScreenValues& values) {
         for (int field = 34; field <= 39; ++field) {
             PhaseFigures& phase = s.phases(field - 33);
             float& figure = kind == 1 ? phase.staff : phase.schedule;
-            fields.push_back(numberField(s, field, "####.#", {.target = &figure, .whenZero = WhenZero::Keep}));
+            fields.push_back(numberField(field, "####.#", {.target = &figure, .whenZero = WhenZero::Keep}));
         }
     } else {
-        fields.push_back(numberField(s, 40, "###.#"));
-        fields.push_back(numberField(s, 41, "###.#"));
+        fields.push_back(numberField(40, "###.#"));
+        fields.push_back(numberField(41, "###.#"));
     }
     return Form(program, KeyVariant::Main, std::move(fields), values,
                 {.foreground = values.phaseScreenActive ? 15 : 7});
 }
 
-void editPhaseTable(Program& program, PhaseScreenValues& values) {
+void editPhaseTable(Program& program, PhaseScreen screen, PhaseScreenValues& values) {
     SessionState& s = program.state;
-    const int kind = static_cast<int>(std::lround(s.phaseScreenKind));
+    const int kind = static_cast<int>(screen);
 
     for (;;) {
         clearConstraintFlags(s);
@@ -253,7 +253,7 @@ void editPhaseTable(Program& program, PhaseScreenValues& values) {
         printExplanation(program, kind);
         if (kind == 1) s.phaseStaffForced = kTrue;
         if (kind == 2) s.phaseScheduleForced = kTrue;
-        Form form = phaseTableForm(program, kind, values);
+        Form form = phaseTableForm(program, screen, values);
         drawPhaseTable(program, kind, form);
         form.startAt(form.firstField());
         if (!runPhaseKeys(form)) {
@@ -300,9 +300,9 @@ void editPhaseTable(Program& program, PhaseScreenValues& values) {
     }
 }
 
-void editPhaseTable(Program& program) {
+void editPhaseTable(Program& program, PhaseScreen screen) {
     PhaseScreenValues values;
-    editPhaseTable(program, values);
+    editPhaseTable(program, screen, values);
 }
 
 }  // namespace zanto

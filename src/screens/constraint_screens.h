@@ -16,14 +16,15 @@ struct PhaseScreenValues : FormValues {
 
 void removeConstraints(Program& program);
 void forceTotalSchedule(Program& program);
-// Runs the phase screen of state.phaseScreenKind (1 staff, 2 schedule,
-// 3 System Engineering, 4 DT&E).
-void editPhaseTable(Program& program);
+// The phase screens: staff or schedule of each phase, or the System
+// Engineering or DT&E phase.
+enum class PhaseScreen { Staff = 1, Schedule = 2, SystemEngineering = 3, Dte = 4 };
+void editPhaseTable(Program& program, PhaseScreen screen);
 // The same on working values that the caller keeps.
-void editPhaseTable(Program& program, PhaseScreenValues& values);
+void editPhaseTable(Program& program, PhaseScreen screen, PhaseScreenValues& values);
 
-// The fields of the phase screen of a kind: one per phase for kinds 1 and 2,
-// percentage and months for kinds 3 and 4.
-Form phaseTableForm(Program& program, int kind, PhaseScreenValues& values);
+// The fields of a phase screen: one per phase for staff and schedule,
+// percentage and months for System Engineering and DT&E.
+Form phaseTableForm(Program& program, PhaseScreen screen, PhaseScreenValues& values);
 
 }  // namespace zanto

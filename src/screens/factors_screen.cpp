@@ -6,7 +6,6 @@
 #include "app/dialogue.h"
 #include "app/program.h"
 #include "console/keys.h"
-#include "core/words.h"
 #include "help/HELP.h"
 #include "model/FILLARRA.h"
 #include "model/estimate.h"
@@ -53,7 +52,7 @@ private:
     void enterComments();
     void discardEdits();
     void commitEdits();
-    Next handleKey(const std::string& key);
+    Next handleKey(Key key);
 
     Program& program_;
     FactorsScreenValues& values_;
@@ -71,7 +70,7 @@ std::string FactorsScreen::ratingText(int factor) const {
 void FactorsScreen::printTotalMultiplier() {
     Console& con = program_.console;
     computeEaf(program_.state);
-    con.setColour(15, 0);
+    con.setColour(kNormal);
     con.locate(12, 40);
     con.printUsing("###.###", program_.state.eaf);
 }
@@ -79,14 +78,14 @@ void FactorsScreen::printTotalMultiplier() {
 // The factor's multiplier beside its code, in the colours of a changed value.
 void FactorsScreen::printChangedValue(int factor) {
     Console& con = program_.console;
-    con.setColour(15, 0);
+    con.setColour(kNormal);
     con.locate(rowOf(factor), valueColumnOf(factor));
     con.printUsing("#.##", program_.state.factorValue(factor));
 }
 
 void FactorsScreen::printCodeUnderBar(int factor, const std::string& code) {
     Console& con = program_.console;
-    con.setColour(0, 15);
+    con.setColour(kReverse);
     con.locate(rowOf(factor), codeColumnOf(factor));
     con.printRaw(code);
 }
@@ -95,9 +94,9 @@ void FactorsScreen::printCodeUnderBar(int factor, const std::string& code) {
 void FactorsScreen::printParameter(int row, int labelColumn, std::string_view label, int valueColumn,
                                    std::string_view picture, float value) {
     Console& con = program_.console;
-    con.setColour(15, 0);
+    con.setColour(kNormal);
     printAt(program_, row, labelColumn, label);
-    con.setColour(7, 0);
+    con.setColour(kGrey);
     con.locate(row, valueColumn);
     con.printUsing(picture, value);
 }
@@ -107,7 +106,7 @@ void FactorsScreen::drawScreen(bool keepField) {
     Console& con = program_.console;
 
     con.clearScreen();
-    con.setColour(15, 0);
+    con.setColour(kNormal);
     printAt(program_, 1, 1, "Environmental Factor");
     printAt(program_, 1, 25, "Rating");
     printAt(program_, 1, 33, "Value");
@@ -117,16 +116,16 @@ void FactorsScreen::drawScreen(bool keepField) {
 
     for (int i = 1; i <= 20; ++i) {
         int row = rowOf(i);
-        con.setColour(15, 0);
+        con.setColour(kNormal);
         printAt(program_, row, i <= 10 ? 1 : 40, s.factorName(i));
-        con.setColour(7, 0);
+        con.setColour(kGrey);
         printAt(program_, row, codeColumnOf(i), ratingText(i));
         con.locate(row, valueColumnOf(i));
         con.printUsing("#.##", s.developmentMultiplier(i, values_.editRating(i)));
     }
     s.securityCode = securityCodeText(values_.editRating(kSecurityFactor));
 
-    con.setColour(15, 0);
+    con.setColour(kNormal);
     printAt(program_, 12, 20, "Total Multiplier = ");
     printTotalMultiplier();
 
@@ -135,7 +134,7 @@ void FactorsScreen::drawScreen(bool keepField) {
     printParameter(16, 1, "DOLLARS PER MANHOUR = ", 28, "###.##", s.dollarsPerManHour);
     printParameter(16, 40, "ANNUAL CHANGE TRAFFIC =", 69, "##.#", s.annualChangeTraffic);
 
-    con.setColour(15, 0);
+    con.setColour(kNormal);
     printLinesAt(program_, 18,
                  {"Use the cursor and tab keys to move between fields.  The factor fields will",
                   "be incremented when the space bar is hit.  Change the other fields manually",
@@ -173,7 +172,7 @@ void FactorsScreen::cycleField() {
         printChangedValue(field);
         printTotalMultiplier();
     }
-    program_.console.setColour(15, 0);
+    program_.console.setColour(kNormal);
 }
 
 void FactorsScreen::enterComments() {
@@ -224,25 +223,22 @@ void FactorsScreen::commitEdits() {
     program_.console.clearScreen();
 }
 
-Next FactorsScreen::handleKey(const std::string& key) {
-    SessionState& s = program_.state;
-    if (key == words::kRight || key == words::kTab || key == words::kLeft || key == words::kShiftTab) {
+Next FactorsScreen::handleKey(Key key) {
+    if (key == Key::Right || key == Key::Tab || key == Key::Left || key == Key::ShiftTab) {
         form_.goTo(otherColumn(form_.current()));
-    } else if (key == words::kSpaceBar) {
+    } else if (key == Key::SpaceBar) {
         cycleField();
-    } else if (key == words::kF1) {
-        s.helpTopic = static_cast<float>(form_.current());
-        showHelp(program_, s.helpTopic);
-        // The help page may read keys of its own; the redraw keeps the field.
-        s.actionWord = words::kF1;
+    } else if (key == Key::F1) {
+        // The help page reads keys of its own; the redraw keeps the field.
+        showHelp(program_, form_.current());
         drawScreen(true);
-    } else if (key == words::kF6) {
+    } else if (key == Key::F6) {
         enterComments();
         drawScreen(false);
-    } else if (key == words::kEscape) {
+    } else if (key == Key::Escape) {
         discardEdits();
         return Next::Leave;
-    } else if (key == words::kF2) {
+    } else if (key == Key::F2) {
         commitEdits();
         return Next::Leave;
     }
@@ -254,7 +250,7 @@ void FactorsScreen::run() {
     s.recalcNeeded = kTrue;
     for (int i = 1; i <= 20; ++i) values_.editRating(i) = s.factorRating(i);
     drawScreen(false);
-    form_.run([this](const std::string& key) { return handleKey(key); });
+    form_.run([this](Key key) { return handleKey(key); });
 }
 
 }  // namespace
@@ -262,7 +258,7 @@ void FactorsScreen::run() {
 Form factorsForm(Program& program, FormValues& values) {
     SessionState& s = program.state;
     std::vector<Field> fields;
-    for (int factor = 1; factor <= 20; ++factor) fields.push_back(codedField(s, factor));
+    for (int factor = 1; factor <= 20; ++factor) fields.push_back(codedField(factor));
 
     // Each parameter shows bright while it differs from its reference value,
     // which also replaces a field that reads as zero on commit.
@@ -280,7 +276,7 @@ Form factorsForm(Program& program, FormValues& values) {
     };
     int number = 21;
     for (const Parameter& p : parameters) {
-        Field f = numberField(s, number++, p.picture,
+        Field f = numberField(number++, p.picture,
                               {.target = &p.stored,
                                .whenZero = WhenZero::Fallback,
                                .fallback = p.reference,

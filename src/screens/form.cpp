@@ -1,6 +1,7 @@
 #include "screens/form.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <stdexcept>
 #include <utility>
@@ -8,34 +9,59 @@
 #include "app/dialogue.h"
 #include "app/program.h"
 #include "core/numbers.h"
-#include "core/words.h"
 
 namespace zanto {
 
 namespace {
 
-Field tableField(const SessionState& s, int number, Typing typing) {
-    const FieldSpec& f = s.fieldTable(static_cast<float>(number));
-    return Field{.number = number,
-                 .row = static_cast<int>(f.fieldRow),
-                 .column = static_cast<int>(f.fieldColumn),
-                 .width = static_cast<int>(f.fieldWidth),
-                 .typing = typing,
-                 .limit = f.fieldLimit};
+// The factors screen (1 to 24), the code module screens (25 to 33), the
+// phase tables (34 to 39) and the System Engineering and DT&E screens (40
+// to 43).
+constexpr std::array<FieldPlace, 43> kFieldPlaces = [] {
+    std::array<FieldPlace, 43> t{};
+    auto set = [&](int n, int row, int column, int width, float limit) { t[n - 1] = {row, column, width, limit}; };
+    for (int i = 1; i <= 10; ++i) set(i, i + 1, 29, 2, 0);
+    for (int i = 11; i <= 20; ++i) set(i, i - 9, 70, 2, 0);
+    set(21, 15, 28, 5, 248);
+    set(22, 16, 28, 6, 999.99f);
+    set(23, 15, 69, 4, 99.9f);
+    set(24, 16, 69, 4, 99.9f);
+    set(25, 12, 40, 16, 0);
+    set(26, 13, 40, 7, 9999999);
+    set(27, 14, 40, 7, 9999999);
+    set(28, 15, 40, 7, 9999999);
+    set(29, 12, 40, 16, 0);
+    set(30, 13, 40, 7, 9999999);
+    set(31, 14, 40, 3, 100);
+    set(32, 15, 40, 3, 100);
+    set(33, 16, 40, 3, 500);
+    for (int i = 34; i <= 39; ++i) set(i, i - 20, 40, 6, 9999.9f);
+    set(40, 14, 40, 5, 999.9f);
+    set(41, 15, 40, 5, 999.9f);
+    set(42, 14, 40, 5, 999.9f);
+    set(43, 15, 40, 5, 999.9f);
+    return t;
+}();
+
+Field tableField(int number, Typing typing) {
+    const FieldPlace& f = fieldPlace(number);
+    return Field{.number = number, .row = f.row, .column = f.column, .width = f.width, .typing = typing, .limit = f.limit};
 }
 
 }  // namespace
 
-Field numberField(const SessionState& state, int number, std::string_view picture, Commit commit) {
-    Field f = tableField(state, number, Typing::Number);
+const FieldPlace& fieldPlace(int number) { return kFieldPlaces.at(static_cast<std::size_t>(number - 1)); }
+
+Field numberField(int number, std::string_view picture, Commit commit) {
+    Field f = tableField(number, Typing::Number);
     f.picture = picture;
     f.commit = commit;
     return f;
 }
 
-Field textField(const SessionState& state, int number) { return tableField(state, number, Typing::Text); }
+Field textField(int number) { return tableField(number, Typing::Text); }
 
-Field codedField(const SessionState& state, int number) { return tableField(state, number, Typing::None); }
+Field codedField(int number) { return tableField(number, Typing::None); }
 
 void printLabels(Program& program, int row, int lastColumn, std::initializer_list<std::string_view> labels) {
     for (std::string_view label : labels) {
@@ -86,10 +112,10 @@ void Form::moveHighlight() {
     // The bar is rebuilt from the value's own cells only.
     const Field& cur = field(values_.currentField);
     std::string value = cells(cur.number);
-    con.setColour(0, 15);
+    con.setColour(kReverse);
     con.locate(cur.row, cur.column - 1);
     con.printRaw(" " + value + " ");
-    con.setColour(15, 0);
+    con.setColour(kNormal);
 }
 
 void Form::show(int number, float value) {
@@ -108,16 +134,14 @@ std::string Form::cells(int number) const {
     return program_.console.screenText(f.row, f.column, f.width);
 }
 
-void Form::readFieldText(int number) {
+std::optional<float> Form::readFieldText(int number) {
     values_.fieldText = cells(number);
-    program_.state.actionWord = textToNumber(values_.fieldText) == 0 ? words::kInvalid : words::kValid;
+    const float value = textToNumber(values_.fieldText);
+    if (value == 0) return std::nullopt;
+    return value;
 }
 
-float Form::readValue(int number) {
-    readFieldText(number);
-    if (program_.state.actionWord != words::kValid) return 0;
-    return std::fabs(textToNumber(values_.fieldText));
-}
+float Form::readValue(int number) { return std::fabs(readFieldText(number).value_or(0)); }
 
 bool Form::commit() {
     // Nothing is stored until every field has been read: a refused field
@@ -149,7 +173,7 @@ bool Form::commit() {
     return true;
 }
 
-void Form::run(const std::function<Next(const std::string& key)>& handleKey) {
+void Form::run(const std::function<Next(Key key)>& handleKey) {
     // The key that ends typing is handed over to this loop, which handles it
     // before it reads another.
     bool keyHandedOver = false;
@@ -157,10 +181,10 @@ void Form::run(const std::function<Next(const std::string& key)>& handleKey) {
         values_.previousField = values_.currentField;
         if (!keyHandedOver) readKey(program_, keys_);
         keyHandedOver = false;
-        const std::string key = program_.state.actionWord;
+        const Key key = program_.dialogue.key;
 
-        if (key == words::kChar) {
-            if (isUnheldCharacter(program_.state.keyText)) {
+        if (key == Key::Char) {
+            if (isUnheldCharacter(program_.dialogue.rawKey)) {
                 program_.console.beep();  // and the field keeps its value
             } else if (field(current()).typing != Typing::None) {
                 typeIntoField();
@@ -173,14 +197,14 @@ void Form::run(const std::function<Next(const std::string& key)>& handleKey) {
     }
 }
 
-bool Form::moveByKey(const std::string& key) {
-    if (key == words::kUp || key == words::kPageUp) {
+bool Form::moveByKey(Key key) {
+    if (key == Key::Up || key == Key::PageUp) {
         goToPrevious();
-    } else if (key == words::kDown || key == words::kPageDown || key == words::kReturn) {
+    } else if (key == Key::Down || key == Key::PageDown || key == Key::Return) {
         goToNext();
-    } else if (key == words::kHome) {
+    } else if (key == Key::Home) {
         goTo(firstField());
-    } else if (key == words::kEnd) {
+    } else if (key == Key::End) {
         goTo(lastField());
     } else {
         return false;
@@ -189,7 +213,7 @@ bool Form::moveByKey(const std::string& key) {
 }
 
 // Typing replaces the field's value: the first character starts a new text.
-// Runs while the keys are "CHAR"; the key that ends it stays in actionWord.
+// Runs while the keys are "CHAR"; the key that ends it stays the dialogue's key.
 void Form::typeIntoField() {
     const Field& f = field(current());
     const auto width = static_cast<std::size_t>(f.width);
@@ -197,11 +221,11 @@ void Form::typeIntoField() {
     typed.clear();
     do {
         // A character the cells cannot hold is refused; what was typed stays.
-        if (isUnheldCharacter(program_.state.keyText)) {
+        if (isUnheldCharacter(program_.dialogue.rawKey)) {
             program_.console.beep();
             continue;
         }
-        typed += program_.state.keyText;
+        typed += program_.dialogue.rawKey;
         if (typed.size() > width) typed.resize(width);
         // A value over the limit is dropped; the next character starts afresh.
         // So is a value too wide for the picture ("-248" in "###.#"): shown as
@@ -210,17 +234,17 @@ void Form::typeIntoField() {
         if (f.limit && value > *f.limit) typed.clear();
         if (f.typing == Typing::Number && picturedNumber(f.picture, value).size() > width) typed.clear();
         echoTypedText(f);
-    } while (readKey(program_, keys_) == words::kChar);
+    } while (readKey(program_, keys_) == Key::Char);
 
     echoTypedText(f);
-    program_.console.setColour(15, 0);
+    program_.console.setColour(kNormal);
 }
 
 // Blanks over the field, then the typed text or its value through the
 // picture, in the colours of the value being typed.
 void Form::echoTypedText(const Field& f) {
     Console& con = program_.console;
-    con.setColour(0, 15);
+    con.setColour(kReverse);
     con.locate(f.row, f.column);
     con.printRaw(std::string(static_cast<std::size_t>(f.width), ' '));
     con.locate(f.row, f.column);

@@ -63,11 +63,21 @@ struct Field {
     Commit commit = {};
 };
 
-// Fields of the program's field table (row, column, width and limit as set
-// at start-up).
-Field numberField(const SessionState& state, int number, std::string_view picture, Commit commit = {});
-Field textField(const SessionState& state, int number);
-Field codedField(const SessionState& state, int number);
+// Where the fields of the entry screens stand: row, first value column,
+// width in cells, and the largest value typing lets stand (0: no limit).
+// Numbered 1 to 43; the number is also the field's help topic.
+struct FieldPlace {
+    int row;
+    int column;
+    int width;
+    float limit;
+};
+const FieldPlace& fieldPlace(int number);
+
+// Fields of the field table.
+Field numberField(int number, std::string_view picture, Commit commit = {});
+Field textField(int number);
+Field codedField(int number);
 
 // Prints labels one under the other from a row, each ending in the same column.
 void printLabels(Program& program, int row, int lastColumn, std::initializer_list<std::string_view> labels);
@@ -113,8 +123,8 @@ public:
 
     // The field's value cells as the screen shows them.
     std::string cells(int number) const;
-    // Reads the cells into fieldText; actionWord "VALID", or "INVALID" when they read as zero.
-    void readFieldText(int number);
+    // Reads the cells into fieldText; their value, or nothing when they read as zero.
+    std::optional<float> readFieldText(int number);
     // The absolute value a field reads as; 0 when it reads as zero.
     float readValue(int number);
     // Reads back every field with a target and stores it by its rules; false
@@ -124,10 +134,10 @@ public:
     // The key loop. Typing keys type into the current field; the key that
     // ends typing is handled next, before another is read. Movement keys move
     // the highlight; every other key goes to the screen's handler.
-    void run(const std::function<Next(const std::string& key)>& handleKey);
+    void run(const std::function<Next(Key key)>& handleKey);
 
 private:
-    bool moveByKey(const std::string& key);
+    bool moveByKey(Key key);
     void typeIntoField();
     void echoTypedText(const Field& f);
 

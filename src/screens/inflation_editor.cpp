@@ -9,7 +9,6 @@
 #include "app/program.h"
 #include "console/keys.h"
 #include "core/numbers.h"
-#include "core/words.h"
 #include "screens/form.h"
 
 namespace zanto {
@@ -53,13 +52,13 @@ public:
 
     void run() {
         drawScreen();
-        form_.run([this](const std::string& key) { return handleKey(key); });
+        form_.run([this](Key key) { return handleKey(key); });
     }
 
 private:
     void drawScreen();
     void setEveryYear(float percent);
-    Next handleKey(const std::string& key);
+    Next handleKey(Key key);
 
     Program& program_;
     FormValues values_;
@@ -69,14 +68,14 @@ private:
 void InflationEditor::drawScreen() {
     Console& con = program_.console;
     const SessionState& s = program_.state;
-    con.setColour(15, 0);
+    con.setColour(kNormal);
     con.clearScreen();
     for (int y = 1; y <= kYears; ++y) {
         YearPlace at = yearPlace(y);
         printAt(program_, at.row, at.labelColumn, numberText(static_cast<float>(y)) + (y <= 5 ? "   =" : " ="));
-        con.setColour(7, 0);
+        con.setColour(kGrey);
         form_.show(y, s.inflationPercent(y));
-        con.setColour(15, 0);
+        con.setColour(kNormal);
     }
     printAt(program_, 2, 33, "INFLATION  FACTORS");
     printAt(program_, 4, 15, "YEAR");
@@ -96,21 +95,21 @@ void InflationEditor::setEveryYear(float percent) {
     for (int y = 1; y <= kYears; ++y) program_.state.inflationPercent(y) = percent;
 }
 
-Next InflationEditor::handleKey(const std::string& key) {
+Next InflationEditor::handleKey(Key key) {
     const int year = form_.current();
-    if (key == words::kRight || key == words::kTab) {
+    if (key == Key::Right || key == Key::Tab) {
         form_.goTo(year <= 10 ? year + 5 : year - 10);
-    } else if (key == words::kLeft || key == words::kShiftTab) {
+    } else if (key == Key::Left || key == Key::ShiftTab) {
         form_.goTo(year > 5 ? year - 5 : year + 10);
-    } else if (key == words::kF3) {
+    } else if (key == Key::F3) {
         setEveryYear(0);
         drawScreen();
-    } else if (key == words::kF4) {
+    } else if (key == Key::F4) {
         // The redraw drops entries that were not read back.
         float first = form_.readValue(1);
         if (first != 0) setEveryYear(first);
         drawScreen();
-    } else if (key == words::kEscape) {
+    } else if (key == Key::Escape) {
         form_.commit();  // each year the absolute value its field shows, 0 for none
         return Next::Leave;
     }

@@ -45,10 +45,9 @@ void refuseFile(Program& program, const FileCheck& check) {
 // False when the user cancelled.
 bool saveFile(Program& program, const std::string& extension, const Writer& write) {
     program.console.clearScreen();
-    std::string fileName;
-    float result = 0;
-    selectFileName(program, 1, "", fileName, result, extension);
-    if (result == -1) return false;
+    const std::optional<std::string> name = selectFileName(program, FileNameWay::Typed, "", extension);
+    if (!name) return false;
+    const std::string& fileName = *name;
     DataFileWriter out(program, program.pathOf(fileName), FailurePlace::Elsewhere);
     showWritingNotice(program);
     write(program.state, [&](const std::string& line) { out.writeLine(line); });
@@ -61,13 +60,12 @@ bool saveFile(Program& program, const std::string& extension, const Writer& writ
 // values; a file of another version or a damaged one is refused.
 void loadFile(Program& program, const std::string& extension, const Reader& read, const Taker& take) {
     Console& con = program.console;
-    con.setColour(15, 0);
+    con.setColour(kNormal);
     con.clearScreen();
     con.locate(1, 1);
-    std::string fileName;
-    float result = 0;
-    selectFileName(program, 2, "", fileName, result, extension);
-    if (result == -1) return;
+    const std::optional<std::string> name = selectFileName(program, FileNameWay::Picked, "", extension);
+    if (!name) return;
+    const std::string& fileName = *name;
     DataFileReader file(program, program.pathOf(fileName));
     ItemReader in([&](char* buffer, std::size_t capacity) { return file.fill(buffer, capacity); });
     SessionState staged = program.state;
@@ -83,21 +81,15 @@ void loadFile(Program& program, const std::string& extension, const Reader& read
 
 }  // namespace
 
-void factorFileRequest(Program& program, int request) {
+void factorFileRequest(Program& program, FactorFileRequest request) {
     switch (request) {
-        case 1:
-            saveFile(program, ".RFF", writeFactorsFile);
-            break;
-        case 2:
-            loadFile(program, ".RFF", readFactorsFile, takeFactorsFields);
-            break;
-        case 3:
+        case FactorFileRequest::SaveFactors: saveFile(program, ".RFF", writeFactorsFile); break;
+        case FactorFileRequest::LoadFactors: loadFile(program, ".RFF", readFactorsFile, takeFactorsFields); break;
+        case FactorFileRequest::SaveCoefficients:
             if (saveFile(program, ".RCF", writeCoefficientsFile)) showChooseNextAction(program);
             break;
-        case 4:
+        case FactorFileRequest::LoadCoefficients:
             loadFile(program, ".RCF", readCoefficientsFile, takeCoefficientsFields);
-            break;
-        default:
             break;
     }
 }

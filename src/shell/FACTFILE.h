@@ -5,7 +5,7 @@ namespace zanto {
 
 struct Program;
 
-// 1 save factors, 2 load factors, 3 save coefficients, 4 load coefficients.
-void factorFileRequest(Program& program, int request);
+enum class FactorFileRequest { SaveFactors, LoadFactors, SaveCoefficients, LoadCoefficients };
+void factorFileRequest(Program& program, FactorFileRequest request);
 
 }  // namespace zanto

@@ -7,7 +7,6 @@
 #include "app/dialogue.h"
 #include "app/program.h"
 #include "app/recovery.h"
-#include "core/words.h"
 #include "model/FILLARRA.h"
 #include "shell/command_table.h"
 #include "shell/session_file.h"
@@ -17,10 +16,9 @@ namespace zanto {
 void startProgram(Program& program) {
     SessionState& s = program.state;
     // Normal colours; the recovery is in force through withRecovery.
-    program.console.setColour(15, 0);
+    program.console.setColour(kNormal);
     // The version text, the request word and the equations of the default mode.
     s.versionText = "Version 8.7.6 - 25 Oct 1989";
-    s.actionWord = words::kOff;
     s.coefA = 3.312f;
     s.coefB = 1.2f;
     s.coefC = 4.376f;
@@ -50,7 +48,6 @@ void initialiseSession(Program& program, Restart restart) {
         program.workFile.open();
         program.workFile.close();
     });
-    fillMenuTexts(s);
     program.untouchedSessionHead = sessionHeadText(s);
 }
 
@@ -58,14 +55,14 @@ void drawTitleScreen(Program& program) {
     SessionState& s = program.state;
     Console& con = program.console;
     messageBox(program, 14);
-    con.setColour(0, 15);
+    con.setColour(kReverse);
     printAt(program, 9, 32, " Z   A   N   T   O ");
-    con.setColour(15, 0);
+    con.setColour(kNormal);
     printAt(program, 15, 30, s.versionText);
     printAt(program, 18, 27, "Choose from the menu to start");
     printAt(program, 19, 14, "If you are a new user choose 'BEGIN', or hit F1 for help");
-    s.menuIndex = 8;
-    s.menuItem = 1;
+    program.dialogue.menuIndex = 8;
+    program.dialogue.menuItem = 1;
 }
 
 void showTitleScreen(Program& program) {

@@ -1,6 +1,7 @@
 // ZANTO: start-up, the title screen, Restart and Quit, the menu bar and dispatch.
 #pragma once
 
+#include "console/keys.h"
 #include "model/FILLARRA.h"
 
 namespace zanto {
@@ -23,7 +24,8 @@ void drawTitleScreen(Program& program);
 [[noreturn]] void runMenuBar(Program& program);
 void drawMenuBar(Program& program);
 void drawMenuItems(Program& program);
-void readMenuKey(Program& program);
+// Reads a key of the menu bar; F1, Alt+2 and Alt+8 run at once.
+Key readMenuKey(Program& program);
 void dispatchCommand(Program& program);
 
 }  // namespace zanto

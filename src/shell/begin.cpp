@@ -8,27 +8,12 @@
 #include "app/estimating.h"
 #include "app/program.h"
 #include "core/errors.h"
-#include "core/words.h"
 #include "reports/phase_display.h"
 #include "screens/CODE.h"
 #include "screens/factors_screen.h"
 #include "shell/session_file.h"
 
 namespace zanto {
-
-namespace {
-
-void enterModulesPass(Program& program, float requestCode) {
-    SessionState& s = program.state;
-    s.requestCode = requestCode;
-    s.actionWord = words::kNone;
-    // The request word is handed over as it stands now; the entry screens
-    // overwrite actionWord with every key they read.
-    const std::string word = s.actionWord;
-    enterCodeModules(program, s.requestCode, s.moduleCount, word);
-}
-
-}  // namespace
 
 void beginSession(Program& program) {
     SessionState& s = program.state;
@@ -40,11 +25,10 @@ void beginSession(Program& program) {
     con.locate(10, 1);
     askKey(program, "Do you want to load a previously saved data file (Y/[N])");
 
-    if (s.answerKey == "Y") {
-        loadSessionFile(program);
+    if (program.dialogue.answerKey == "Y") {
         // A loaded file (or a refused one) ends Begin; an abandoned choice
         // goes on as a new session.
-        if (s.fileResult != -1) throw ReturnToMenu{};
+        if (loadSessionFile(program)) throw ReturnToMenu{};
     }
 
     con.clearScreen();
@@ -52,10 +36,10 @@ void beginSession(Program& program) {
 
     // New code empties the work file and starts at record 1.
     s.moduleCount = 0;
-    enterModulesPass(program, 1);
+    enterCodeModules(program, CodeEntry::NewModules, s.moduleCount, Instructions::Show);
     // Adapted modules follow the new ones.
     s.moduleCount = s.moduleCount + 1;
-    enterModulesPass(program, 2);
+    enterCodeModules(program, CodeEntry::AdaptedModules, s.moduleCount, Instructions::Show);
 
     runEstimate(program);
     showPhaseDisplay(program);

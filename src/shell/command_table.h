@@ -3,11 +3,11 @@
 #pragma once
 
 #include <span>
+#include <string>
 
 namespace zanto {
 
 struct Program;
-struct SessionState;
 
 struct MenuTitle {
     const char* title;
@@ -26,7 +26,11 @@ std::span<const Command> commands();
 // The command of a menu item; nullptr for none.
 const Command* findCommand(int menu, int item);
 
-// menuCountText and menuText (titles, item counts, items) from the table.
-void fillMenuTexts(SessionState& state);
+// The menu bar's texts from the table: the number of titles, the items of a
+// menu, a title and an item as shown ("" past the end).
+int menuCount();
+int itemCount(int menu);
+std::string menuTitleText(int menu);
+std::string itemText(int menu, int item);
 
 }  // namespace zanto

@@ -5,10 +5,11 @@ namespace zanto {
 
 struct Program;
 
-// Runs the command of menu item (menuIndex, menuItem) with its follow-up steps.
+// Runs the command of a menu item with its follow-up steps.
 void runCommand(Program& program, int menu, int item);
 
-// Misc item 4 (Alt+2) or 5 (Alt+8) from anywhere in the menu bar.
-void runShortcut(Program& program, int miscItem);
+// The two Misc items that Alt+2 and Alt+8 run from anywhere in the menu bar.
+enum class MiscItem { ChangeEquations, EquationsSaved };
+void runShortcut(Program& program, MiscItem item);
 
 }  // namespace zanto

@@ -2,12 +2,12 @@
 // follow each command.
 #include "shell/command_table.h"
 
+#include <algorithm>
 #include <string>
 
 #include "app/dialogue.h"
 #include "app/estimating.h"
 #include "app/program.h"
-#include "core/words.h"
 #include "reports/MAINT.h"
 #include "reports/activity.h"
 #include "reports/document_pages.h"
@@ -33,17 +33,10 @@ void setFactorValuesFromRatings(SessionState& s) {
     for (int i = 1; i <= 20; ++i) s.factorValue(i) = s.developmentMultiplier(i, s.factorRating(i));
 }
 
-void phaseScreen(Program& program, int kind) {
-    program.state.phaseScreenKind = static_cast<float>(kind);
-    editPhaseTable(program);
-}
-
-void codeModulePass(Program& program, float request, float count, const char* word) {
+void codeModulePass(Program& program, CodeEntry entry, float count, Instructions instructions) {
     SessionState& s = program.state;
-    s.requestCode = request;
     s.moduleCount = count;
-    s.actionWord = word;
-    enterCodeModules(program, s.requestCode, s.moduleCount, s.actionWord);
+    enterCodeModules(program, entry, s.moduleCount, instructions);
 }
 
 // N keeps the list as it is and goes back to the menu.
@@ -60,19 +53,12 @@ void changeEquations(Program& program) {
 }
 
 void equationsSaved(Program& program) {
-    program.state.requestCode = 3;
-    factorFileRequest(program, 3);
+    factorFileRequest(program, FactorFileRequest::SaveCoefficients);
     showChooseNextAction(program);
 }
 
-void maintenanceRequest(Program& program, float request) {
-    program.state.requestCode = request;
-    maintenance(program, request);
-}
-
-// Request 1 of the maintenance module: its editor of the inflation percentages.
+// The maintenance module's editor of the inflation percentages.
 void inflationRequest(Program& program) {
-    program.state.requestCode = 1;
     editInflation(program);
     showChooseNextAction(program);
 }
@@ -89,14 +75,14 @@ const MenuTitle kMenuTitles[] = {
 
 const Command kCommands[] = {
     {1, 1, "Save data file,", saveSessionFile},
-    {1, 2, "Load data file,", loadSessionFile},
+    {1, 2, "Load data file,", [](Program& p) { loadSessionFile(p); }},
     {1, 3, "Restart", [](Program& p) { restartSession(p); }},
 
     {2, 1, "Full report,", [](Program& p) { printedReport(p, printFullReport); }},
     {2, 2, "Phase report,", [](Program& p) { printedReport(p, printPhaseReport); }},
     {2, 3, "Maintenance report,",
      [](Program& p) {
-         maintenanceRequest(p, 3);
+         maintenance(p, MaintenanceOutput::Report);
          showChooseNextAction(p);
      }},
     {2, 4, "CDRL page estimates", [](Program& p) { printedReport(p, printDocumentPageEstimates); }},
@@ -108,34 +94,31 @@ const Command kCommands[] = {
      }},
     {3, 2, "Load factors,",
      [](Program& p) {
-         p.state.requestCode = 2;
-         factorFileRequest(p, 2);
+         factorFileRequest(p, FactorFileRequest::LoadFactors);
          setFactorValuesFromRatings(p.state);
          editEnvironmentalFactors(p);
          showChooseNextAction(p);
      }},
     {3, 3, "Save factors,",
      [](Program& p) {
-         p.state.requestCode = 1;
-         factorFileRequest(p, 1);
+         factorFileRequest(p, FactorFileRequest::SaveFactors);
          runEstimate(p);
          showPhaseDisplay(p);
      }},
     {3, 4, "Get Coefficient file,",
      [](Program& p) {
-         p.state.requestCode = 4;
-         factorFileRequest(p, 4);
+         factorFileRequest(p, FactorFileRequest::LoadCoefficients);
          removeConstraints(p);
      }},
     {3, 5, "Ada use", showAdaUseNote},
 
     {4, 1, "Remove constraints,", removeConstraints},
     {4, 2, "Total schedule,", forceTotalSchedule},
-    {4, 3, "Manpower by phase,", [](Program& p) { phaseScreen(p, 1); }},
-    {4, 4, "Schedule by phase", [](Program& p) { phaseScreen(p, 2); }},
+    {4, 3, "Manpower by phase,", [](Program& p) { editPhaseTable(p, PhaseScreen::Staff); }},
+    {4, 4, "Schedule by phase", [](Program& p) { editPhaseTable(p, PhaseScreen::Schedule); }},
 
-    {5, 1, "Sys Eng,", [](Program& p) { phaseScreen(p, 3); }},
-    {5, 2, "DT&E,", [](Program& p) { phaseScreen(p, 4); }},
+    {5, 1, "Sys Eng,", [](Program& p) { editPhaseTable(p, PhaseScreen::SystemEngineering); }},
+    {5, 2, "DT&E,", [](Program& p) { editPhaseTable(p, PhaseScreen::Dte); }},
     {5, 3, "Inflation,", inflationRequest},
     {5, 4, "Change Equations,", changeEquations},
     {5, 5, "Equations Saved", equationsSaved},
@@ -143,7 +126,7 @@ const Command kCommands[] = {
     {6, 1, "Phase,", showPhaseDisplay},
     {6, 2, "Risk,", showResultsDisplay},
     {6, 3, "Activity,", showActivityDisplay},
-    {6, 4, "Maintenance,", [](Program& p) { maintenanceRequest(p, 2); }},
+    {6, 4, "Maintenance,", [](Program& p) { maintenance(p, MaintenanceOutput::Display); }},
     {6, 5, "CDRL", showDocumentPageEstimates},
 
     // The first three start a new list, once the user agrees that the
@@ -152,25 +135,25 @@ const Command kCommands[] = {
     {7, 1, "Both New & Adapted,",
      [](Program& p) {
          if (!newModuleListAgreed(p)) return;
-         codeModulePass(p, 1, 0, words::kQuick);
-         codeModulePass(p, 2, p.state.moduleCount + 1, words::kQuick);
+         codeModulePass(p, CodeEntry::NewModules, 0, Instructions::Skip);
+         codeModulePass(p, CodeEntry::AdaptedModules, p.state.moduleCount + 1, Instructions::Skip);
          removeConstraints(p);
      }},
     {7, 2, "New Code Only,",
      [](Program& p) {
          if (!newModuleListAgreed(p)) return;
-         codeModulePass(p, 1, 0, words::kQuick);
+         codeModulePass(p, CodeEntry::NewModules, 0, Instructions::Skip);
          removeConstraints(p);
      }},
     {7, 3, "Adapted Code Only,",
      [](Program& p) {
          if (!newModuleListAgreed(p)) return;
-         codeModulePass(p, 2, 0, words::kQuick);
+         codeModulePass(p, CodeEntry::AdaptedModules, 0, Instructions::Skip);
          removeConstraints(p);
      }},
     {7, 4, "Edit Or Add",
      [](Program& p) {
-         codeModulePass(p, 3, p.state.moduleCount, words::kNone);
+         codeModulePass(p, CodeEntry::ListEditor, p.state.moduleCount, Instructions::Show);
          removeConstraints(p);
      }},
 
@@ -190,20 +173,22 @@ const Command* findCommand(int menu, int item) {
     return nullptr;
 }
 
-void fillMenuTexts(SessionState& s) {
-    const int titleCount = static_cast<int>(std::size(kMenuTitles));
-    s.menuCountText = std::to_string(titleCount);
-    for (int m = 1; m <= titleCount; ++m) {
-        MenuSpec& menu = s.menuText(m);
-        menu.title = kMenuTitles[m - 1].title;
-        int items = 0;
-        for (int j = 1; j <= 5; ++j) {
-            const Command* c = findCommand(m, j);
-            menu.items(j) = c ? c->text : "";
-            if (c) items = j;
-        }
-        menu.itemCountText = std::to_string(items);
-    }
+int menuCount() { return static_cast<int>(std::size(kMenuTitles)); }
+
+int itemCount(int menu) {
+    int items = 0;
+    for (const Command& c : kCommands)
+        if (c.menu == menu) items = std::max(items, c.item);
+    return items;
+}
+
+std::string menuTitleText(int menu) {
+    return menu >= 1 && menu <= menuCount() ? kMenuTitles[menu - 1].title : "";
+}
+
+std::string itemText(int menu, int item) {
+    const Command* c = findCommand(menu, item);
+    return c ? c->text : "";
 }
 
 void runCommand(Program& program, int menu, int item) {
@@ -211,15 +196,15 @@ void runCommand(Program& program, int menu, int item) {
 }
 
 void dispatchCommand(Program& program) {
-    program.console.setColour(15, 0);
+    program.console.setColour(kNormal);
     program.console.clearScreen();
-    runCommand(program, static_cast<int>(program.state.menuIndex), static_cast<int>(program.state.menuItem));
+    runCommand(program, program.dialogue.menuIndex, program.dialogue.menuItem);
 }
 
-void runShortcut(Program& program, int miscItem) {
-    program.console.setColour(15, 0);
+void runShortcut(Program& program, MiscItem item) {
+    program.console.setColour(kNormal);
     program.console.clearScreen();
-    if (miscItem == 4) {
+    if (item == MiscItem::ChangeEquations) {
         changeEquations(program);
     } else {
         equationsSaved(program);

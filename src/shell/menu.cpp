@@ -1,10 +1,12 @@
 // The two-line menu bar on rows 23 and 24 and its key loop.
+#include <functional>
+#include <string>
+
 #include "app/dialogue.h"
 #include "app/program.h"
 #include "app/recovery.h"
 #include "console/keys.h"
-#include "core/numbers.h"
-#include "core/words.h"
+#include "shell/command_table.h"
 #include "help/HELP.h"
 #include "shell/ZANTO.h"
 #include "shell/commands.h"
@@ -13,80 +15,78 @@ namespace zanto {
 
 namespace {
 
-int menuCount(const SessionState& s) { return static_cast<int>(textToNumber(s.menuCountText)); }
-
-int itemCount(const SessionState& s, float menu) {
-    return static_cast<int>(textToNumber(s.menuText(menu).itemCountText));
-}
+// The help page of the menu bar.
+constexpr int kMenuBarHelpTopic = 35;
 
 void printHighlighted(Console& con, const std::string& text, bool highlighted) {
     con.printItem(" ");
-    if (highlighted) con.setColour(0, 15);
+    if (highlighted) con.setColour(kReverse);
     con.printItem(text);
-    con.setColour(15, 0);
+    con.setColour(kNormal);
+}
+
+// The title or item whose first letter is the key's, upper-cased; 0 for none.
+int startingWith(const std::string& rawKey, int count, const std::function<std::string(int)>& text) {
+    int c = rawKey.empty() ? 0 : static_cast<unsigned char>(rawKey[0]);
+    if (c > 96) c -= 32;
+    for (int i = 1; i <= count; ++i) {
+        const std::string t = text(i);
+        if (!t.empty() && static_cast<unsigned char>(t[0]) == c) return i;
+    }
+    return 0;
 }
 
 enum class Mode { Title, Item };
 
 // One pass of the loop from title mode; returns after a dispatched command.
 void menuLoop(Program& program) {
-    SessionState& s = program.state;
+    Dialogue& d = program.dialogue;
     Mode mode = Mode::Title;
     for (;;) {
         if (mode == Mode::Title) {
             drawMenuBar(program);
-            readMenuKey(program);
-            int n = menuCount(s);
-            const std::string& word = s.actionWord;
-            if (word == words::kAdd) {
-                s.menuIndex = s.menuIndex + 1 > n ? 1 : s.menuIndex + 1;
-            } else if (word == words::kSubtract) {
-                s.menuIndex = s.menuIndex - 1 < 1 ? static_cast<float>(n) : s.menuIndex - 1;
-            } else if (word == words::kSelect) {
-                mode = Mode::Item;
-            } else if (word == words::kSearch) {
-                int found = 0;
-                for (int i = 1; i <= n && !found; ++i)
-                    if (!s.menuText(i).title.empty() && s.menuText(i).title[0] == s.keyText[0]) found = i;
-                if (found) {
-                    s.menuIndex = static_cast<float>(found);
-                    mode = Mode::Item;
-                } else {
-                    program.console.beep();
-                    s.menuIndex = 1;
-                }
+            const int n = menuCount();
+            switch (readMenuKey(program)) {
+                case Key::Right:
+                case Key::Tab: d.menuIndex = d.menuIndex + 1 > n ? 1 : d.menuIndex + 1; break;
+                case Key::Left: d.menuIndex = d.menuIndex - 1 < 1 ? n : d.menuIndex - 1; break;
+                case Key::Return: mode = Mode::Item; break;
+                case Key::Char:
+                    if (int found = startingWith(d.rawKey, n, menuTitleText)) {
+                        d.menuIndex = found;
+                        mode = Mode::Item;
+                    } else {
+                        program.console.beep();
+                        d.menuIndex = 1;
+                    }
+                    break;
+                default: break;
             }
             continue;
         }
 
         drawMenuItems(program);
-        readMenuKey(program);
-        int m = itemCount(s, s.menuIndex);
-        const std::string& word = s.actionWord;
-        if (word == words::kEscape) {
-            s.menuIndex = 1;
-            s.menuItem = 1;
-            mode = Mode::Title;
-        } else if (word == words::kAdd) {
-            s.menuItem = s.menuItem + 1 > m ? 1 : s.menuItem + 1;
-        } else if (word == words::kSubtract) {
-            s.menuItem = s.menuItem - 1 < 1 ? static_cast<float>(m) : s.menuItem - 1;
-        } else if (word == words::kSelect) {
-            dispatchCommand(program);
-            return;
-        } else if (word == words::kSearch) {
-            int found = 0;
-            for (int j = 1; j <= m && !found; ++j) {
-                const std::string& item = s.menuText(s.menuIndex).items(j);
-                if (!item.empty() && item[0] == s.keyText[0]) found = j;
-            }
-            if (found) {
-                s.menuItem = static_cast<float>(found);
-                dispatchCommand(program);
-                return;
-            }
-            program.console.beep();
-            s.menuItem = 1;
+        const int m = itemCount(d.menuIndex);
+        switch (readMenuKey(program)) {
+            case Key::Escape:
+                d.menuIndex = 1;
+                d.menuItem = 1;
+                mode = Mode::Title;
+                break;
+            case Key::Right:
+            case Key::Tab: d.menuItem = d.menuItem + 1 > m ? 1 : d.menuItem + 1; break;
+            case Key::Left: d.menuItem = d.menuItem - 1 < 1 ? m : d.menuItem - 1; break;
+            case Key::Return: dispatchCommand(program); return;
+            case Key::Char:
+                if (int found = startingWith(d.rawKey, m, [&](int j) { return itemText(d.menuIndex, j); })) {
+                    d.menuItem = found;
+                    dispatchCommand(program);
+                    return;
+                }
+                program.console.beep();
+                d.menuItem = 1;
+                break;
+            default: break;
         }
     }
 }
@@ -94,79 +94,51 @@ void menuLoop(Program& program) {
 }  // namespace
 
 void drawMenuBar(Program& program) {
-    SessionState& s = program.state;
+    const Dialogue& d = program.dialogue;
     Console& con = program.console;
-    con.setColour(15, 0);
+    con.setColour(kNormal);
     blankRow(program, 24);
     blankRow(program, 23);
     con.locate(23, 1);
-    int n = menuCount(s);
-    for (int i = 1; i <= n; ++i) printHighlighted(con, s.menuText(i).title, i == s.menuIndex);
+    for (int i = 1; i <= menuCount(); ++i) printHighlighted(con, menuTitleText(i), i == d.menuIndex);
     con.locate(24, 1);
-    int m = itemCount(s, s.menuIndex);
-    for (int j = 1; j <= m; ++j) {
+    for (int j = 1; j <= itemCount(d.menuIndex); ++j) {
         con.printItem(" ");
-        con.printItem(s.menuText(s.menuIndex).items(j));
+        con.printItem(itemText(d.menuIndex, j));
     }
 }
 
 void drawMenuItems(Program& program) {
-    SessionState& s = program.state;
+    Dialogue& d = program.dialogue;
     Console& con = program.console;
-    con.setColour(15, 0);
+    con.setColour(kNormal);
     blankRow(program, 23);
     blankRow(program, 24);
-    int m = itemCount(s, s.menuIndex);
-    if (s.menuItem > m) s.menuItem = 1;
+    const int m = itemCount(d.menuIndex);
+    if (d.menuItem > m) d.menuItem = 1;
     con.locate(23, 1);
-    for (int j = 1; j <= m; ++j) printHighlighted(con, s.menuText(s.menuIndex).items(j), j == s.menuItem);
+    for (int j = 1; j <= m; ++j) printHighlighted(con, itemText(d.menuIndex, j), j == d.menuItem);
 }
 
-void readMenuKey(Program& program) {
-    SessionState& s = program.state;
-    s.keyText = readRawKey(program);
-    if (isExtendedKey(s.keyText)) {
-        int scan = static_cast<unsigned char>(s.keyText[1]);
-        s.keyScanChar = s.keyText.substr(1);
-        if (scan == 'M') {
-            s.actionWord = words::kAdd;
-            return;
-        }
-        if (scan == 'K') {
-            s.actionWord = words::kSubtract;
-            return;
-        }
-        if (scan == 59) {
-            s.helpTopic = 35;
-            showHelp(program, s.helpTopic);
+Key readMenuKey(Program& program) {
+    const Key key = readKey(program, KeyVariant::MenuBar);
+    switch (key) {
+        case Key::F1:
+            showHelp(program, kMenuBarHelpTopic);
             throw ReturnToMenu{};
-        }
-        if (scan == 127) {
-            runShortcut(program, 5);
+        case Key::Alt8:
+            runShortcut(program, MiscItem::EquationsSaved);
             throw ReturnToMenu{};
-        }
-        if (scan == 121) {
-            runShortcut(program, 4);
+        case Key::Alt2:
+            runShortcut(program, MiscItem::ChangeEquations);
             throw ReturnToMenu{};
-        }
-        s.actionWord = words::kOff;
-        return;
+        case Key::Return:
+            blankRow(program, 23);
+            blankRow(program, 24);
+            break;
+        default: break;
     }
-    int c = s.keyText.empty() ? 0 : static_cast<unsigned char>(s.keyText[0]);
-    if (c == 9) {
-        s.actionWord = words::kAdd;
-    } else if (c == 13) {
-        s.actionWord = words::kSelect;
-        blankRow(program, 23);
-        blankRow(program, 24);
-    } else if (c >= 32 && c <= 122) {
-        if (c > 96) s.keyText = std::string(1, static_cast<char>(c - 32));
-        s.actionWord = words::kSearch;
-    } else if (c == 27) {
-        s.actionWord = words::kEscape;
-    } else {
-        s.actionWord = words::kOff;
-    }
+    return key;
 }
 
 void runMenuBar(Program& program) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -63,9 +64,9 @@ void saveOnce(Program& program) {
     SessionState& s = program.state;
     Console& con = program.console;
     con.clearScreen();
-    std::string fileName;
-    selectFileName(program, 1, "", fileName, s.fileResult, ".RDF");
-    if (s.fileResult == -1) return;
+    const std::optional<std::string> name = selectFileName(program, FileNameWay::Typed, "", ".RDF");
+    if (!name) return;
+    const std::string& fileName = *name;
 
     con.clearScreen();
     printAt(program, 10, 20, "OPENING THE DATA FILE");
@@ -231,15 +232,14 @@ std::string saveRescueSession(Program& program) {
     return "zanto: the session was saved in " + path.string() + "; load " + name + " to go on with it";
 }
 
-void loadSessionFile(Program& program) {
+bool loadSessionFile(Program& program) {
     SessionState& s = program.state;
-    std::string fileName;
-    selectFileName(program, 2, "", fileName, s.fileResult, "*.RDF");
-    if (s.fileResult == -1) {
+    const std::optional<std::string> name = selectFileName(program, FileNameWay::Picked, "", "*.RDF");
+    if (!name) {
         showChooseNextAction(program);
-        s.fileResult = -1;
-        return;
+        return false;
     }
+    const std::string& fileName = *name;
 
     showChooseNextAction(program);
     printAt(program, 8, 14, "           OPENING THE DATA FILE              ");
@@ -262,7 +262,7 @@ void loadSessionFile(Program& program) {
     file.close();
     if (check != FileCheck::Good) {
         refuseSessionFile(program, check);
-        return;
+        return true;
     }
     work.swapIn();
     takeSessionFields(s, staged);

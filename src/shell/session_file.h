@@ -22,7 +22,9 @@ std::string rescueFileName(int n);
 constexpr int kLastRescueNumber = 99999999;
 // The head of the session's data file (the lines before the modules).
 std::string sessionHeadText(SessionState& s);
-// Leaves fileResult at -1 when the user cancelled, 0 otherwise.
-void loadSessionFile(Program& program);
+// Files > Load data file. A file loaded ends the command in the menu loop
+// (ReturnToMenu); returns false when the user cancelled the choice, true when
+// the chosen file was refused.
+bool loadSessionFile(Program& program);
 
 }  // namespace zanto
