@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/session_state.h"
+#include "model/activity.h"
 #include "fixtures.h"
 
 namespace zanto::test {
@@ -32,6 +33,8 @@ inline void fixedSession(SessionState& s) {
     s.totalSchedule = 16.3f;
     s.eaf = 1;
     s.recalcNeeded = kFalse;
+    // The estimate ends with the split of the phase efforts over the activities.
+    computeActivityDistribution(s);
 }
 
 // Lines of the fixed session's phase table, heading to TOTALS, as the layout

@@ -7,6 +7,7 @@
 
 #include "core/numbers.h"
 #include "core/session_state.h"
+#include "model/activity.h"
 
 namespace zanto {
 
@@ -52,7 +53,10 @@ bool computeEstimate(SessionState& s, ModuleSource& modules, Sizing sizing, Mode
     // A constraint search sizes once and then reuses the size.
     if (sizing == Sizing::ReadModules) {
         sumCodeModules(s, modules, counters);
-        if (s.kdsiNominal == 0) return false;
+        if (s.kdsiNominal == 0) {
+            computeActivityDistribution(s);
+            return false;
+        }
     }
 
     computeEaf(s);
@@ -120,6 +124,8 @@ bool computeEstimate(SessionState& s, ModuleSource& modules, Sizing sizing, Mode
             p.staff = 0;
         }
     }
+
+    computeActivityDistribution(s);
     return true;
 }
 

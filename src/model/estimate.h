@@ -13,8 +13,9 @@ struct SessionState;
 // last one (a constraint search, whose modules do not change between steps).
 enum class Sizing { ReadModules, ReuseLast };
 
-// The full computation. Returns false, with the size stored and nothing else
-// changed, when the modules add up to no size.
+// The full computation, down to the activity split of the phase efforts.
+// Returns false, with the size and the split of the efforts as they stand
+// stored and nothing else changed, when the modules add up to no size.
 bool computeEstimate(SessionState& state, ModuleSource& modules, Sizing sizing = Sizing::ReadModules,
                      ModelCounters* counters = nullptr);
 // Sums the modules into kdsiNominal and kdsiSigma.

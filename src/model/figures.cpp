@@ -58,13 +58,12 @@ std::string factorRatingText(const SessionState& s, int factor) {
 
 // The arithmetic below is single precision in the order the reports use, so
 // every figure is the value the reports print.
-ResultFigures deriveFigures(SessionState& s) {
+ResultFigures deriveFigures(const SessionState& s) {
     ResultFigures f;
     for (int k = 1; k <= 6; ++k) f.phaseCost[k - 1] = s.phases(k).effort * s.dollarsPerManHour * s.hoursPerManMonth;
     f.directLaborHours = s.effortNominal * s.hoursPerManMonth;
     f.totalCost = f.directLaborHours * s.dollarsPerManHour;
 
-    computeActivityDistribution(s);
     f.developmentEffort = s.effortNominal - s.phases(1).effort - s.phases(6).effort;
     f.excludedActivityEffort = s.activityEffort(1, 2) + s.activityEffort(6, 2) + s.activityEffort(7, 2) +
                                s.activityEffort(4, 2) + s.activityEffort(5, 2);

@@ -69,6 +69,6 @@ struct ResultFigures {
 };
 
 // Also brings the activity distribution of the state up to date.
-ResultFigures deriveFigures(SessionState& state);
+ResultFigures deriveFigures(const SessionState& state);
 
 }  // namespace zanto

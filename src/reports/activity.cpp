@@ -13,7 +13,6 @@ void showActivityDisplay(Program& program) {
     SessionState& s = program.state;
     Console& con = program.console;
     recomputeIfNeeded(program);
-    computeActivityDistribution(s);
 
     con.clearScreen();
     con.printItem("ZANTO MODEL ACTIVITY DISTRIBUTION FOR ");

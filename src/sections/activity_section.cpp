@@ -51,9 +51,8 @@ void activityLines(LineLayout& out, const SessionState& s) {
     out.printLine("AND SOFTWARE CODE & DEBUG.");
 }
 
-void writeActivitySection(const SectionOutput& output, SessionState& s) {
+void writeActivitySection(const SectionOutput& output, const SessionState& s) {
     Printer& out = output.out;
-    computeActivityDistribution(s);
     output.block([&] {
         out.printItem("ZANTO MODEL ACTIVITY DISTRIBUTION FOR ");
         out.printItem(s.sessionName);

@@ -93,9 +93,8 @@ void phaseTable(LineLayout& out, const SessionState& s) {
 
 // The bracketed figure leaves out five support activities of Preliminary
 // Design and all of Integrate & Test.
-void productivityFigures(LineLayout& out, SessionState& s) {
+void productivityFigures(LineLayout& out, const SessionState& s) {
     float developmentEffort = s.effortNominal - s.phases(1).effort - s.phases(6).effort;
-    computeActivityDistribution(s);
     if (developmentEffort == 0) {
         out.printUsing("#,###.# loc/mm", 0.0);
         out.endLine();
@@ -136,7 +135,7 @@ void phaseClosingLines(LineLayout& out, const SessionState& s) {
     }
 }
 
-void writePhaseSection(const SectionOutput& output, SessionState& s) {
+void writePhaseSection(const SectionOutput& output, const SessionState& s) {
     Printer& out = output.out;
     output.block([&] {
         printDateAndTime(out, output.clock);

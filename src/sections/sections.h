@@ -55,9 +55,8 @@ void coefficientNote(LineLayout& out, const SessionState& state);
 void phaseLocLine(LineLayout& out, const SessionState& state);
 // The phase table from its heading down to the TOTALS line.
 void phaseTable(LineLayout& out, const SessionState& state);
-// The one or two figures after "Total Productivity =" (brings the activity
-// distribution up to date).
-void productivityFigures(LineLayout& out, SessionState& state);
+// The one or two figures after "Total Productivity =".
+void productivityFigures(LineLayout& out, const SessionState& state);
 // The environmental modifier, labour hours and mode lines.
 void phaseClosingLines(LineLayout& out, const SessionState& state);
 // The risk table, the standard deviation and the coefficient note.
@@ -73,10 +72,9 @@ void maintenanceYearValues(LineLayout& out, const SessionState& state, const Mai
 
 // ---- Printed sections
 
-void writePhaseSection(const SectionOutput& out, SessionState& state);
+void writePhaseSection(const SectionOutput& out, const SessionState& state);
 void writeResultsSection(const SectionOutput& out, const SessionState& state);
-// Brings the activity distribution up to date.
-void writeActivitySection(const SectionOutput& out, SessionState& state);
+void writeActivitySection(const SectionOutput& out, const SessionState& state);
 void writeEnvironmentalFactorsSection(const SectionOutput& out, const SessionState& state);
 // The new modules of records 1 to `count` with their three sizes, then the
 // adapted ones with their size and rework percentages, each under its
