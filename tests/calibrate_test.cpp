@@ -441,7 +441,7 @@ TEST(CalibrateDataSet, FiguresAreThoseOfTheDefinitions) {
 }
 
 TEST(CalibrateDataSet, RowsWorkedByHand) {
-    nlohmann::json j = calibrateJson({kHistory63});
+    nlohmann::json j = calibrateJson({kHistory63, "--fit", "a"});
     // Project 4, organic, 60 KDSI, 240 man-months; its fifteen multipliers
     // rely .75, data 1.16, cplx .7, virt .87, acap 1.19, aexp .91, pcap 1.42,
     // lexp .95, modp 1.24, sced 1.04 and five at 1.
@@ -468,23 +468,44 @@ TEST(CalibrateDataSet, RowsWorkedByHand) {
 }
 
 TEST(CalibrateDataSet, TextReportFitsEightyColumns) {
-    Outcome o = run({"calibrate", kHistory63});
-    ASSERT_EQ(o.status, 0) << o.err;
-    const std::vector<std::string> text = lines(o.out);
-    for (const std::string& line : text)
-        if (!line.starts_with("History: ")) {
-            EXPECT_LE(line.size(), 80u) << line;
-        }
-    auto has = [&](const std::string& line) { return std::find(text.begin(), text.end(), line) != text.end(); };
-    EXPECT_TRUE(has("Organic: 24 projects, 0 with months"));
-    EXPECT_TRUE(has("  after             3.06368         1.05         3.65          .38"));
-    EXPECT_TRUE(has("  A fitted; C, D kept (no months)"));
-    EXPECT_TRUE(has("Ada: 0 projects, 0 with months"));
-    EXPECT_TRUE(has("  A, B kept (fewer than 5 projects); C, D kept (no months)"));
-    EXPECT_TRUE(has("Total        before                   63       41.4       32.3       39.7"));
-    EXPECT_TRUE(has("             leave-one-out                     33.2       20.8       54.0"));
-    EXPECT_TRUE(has("4              OR       60.0     240.0     254.6     225.2          224.5"));
-    EXPECT_EQ(o.err, "");
+    struct Case {
+        std::string fit;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"a",
+         {"Fit: A per mode (--fit a), starting from DEFAULT", "Organic: 24 projects, 0 with months",
+          "  after              3.06368          1.05          3.65           .38", "  A fitted; C, D kept (no months)",
+          "Ada: 0 projects, 0 with months", "  A, B kept (fewer than 5 projects); C, D kept (no months)",
+          "Total        before                   63       41.4       32.3       39.7",
+          "             leave-one-out                     33.2       20.8       54.0",
+          "4              OR       60.0     240.0     254.6     225.2          224.5"}},
+        {"pooled",
+         {"Fit: one shop factor (--fit pooled), starting from DEFAULT",
+          "A scaled by shop factor k = 0.8449573, median of 63 projects",
+          // Ada has no projects and is scaled all the same.
+          "  after              5.74571          .941         4.376           .32",
+          "  after              2.92727          1.05          3.65           .38",
+          "  A scaled by k, B kept; C, D kept (no months)",
+          "Total        before                   63       41.4       32.3       39.7",
+          "             leave-one-out                     32.9       21.6       55.6",
+          "No outliers (actual effort over 4 times, or under 1/4 of, the estimate after)"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.fit);
+        Outcome o = run({"calibrate", kHistory63, "--fit", k.fit});
+        ASSERT_EQ(o.status, 0) << o.err;
+        const std::vector<std::string> text = lines(o.out);
+        for (const std::string& line : text)
+            if (!line.starts_with("History: ")) {
+                EXPECT_LE(line.size(), 80u) << line;
+            }
+        for (const std::string& line : k.lines)
+            EXPECT_NE(std::find(text.begin(), text.end(), line), text.end()) << line;
+        EXPECT_EQ(o.err, "");
+    }
+    // Without --fit, the shop factor.
+    EXPECT_EQ(run({"calibrate", kHistory63}).out, run({"calibrate", kHistory63, "--fit", "pooled"}).out);
 }
 
 // ---- The history file
@@ -638,7 +659,11 @@ TEST(CalibrateHistory, UsageErrorsExitWith64) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{}, "expects one history file (CSV)"},
         {{history, history}, "expects one history file (CSV)"},
-        {{history, "--fit", "b"}, "--fit is a or ab, not 'b'"},
+        {{history, "--fit", "b"}, "--fit is pooled, a or ab, not 'b'"},
+        {{history, "--outlier-ratio", "1"}, "--outlier-ratio is a number above 1, not '1'"},
+        {{history, "--outlier-ratio=4x"}, "--outlier-ratio is a number above 1, not '4x'"},
+        {{history, "--outlier-ratio", "inf"}, "--outlier-ratio is a number above 1, not 'inf'"},
+        {{history, "--outlier-ratio"}, "'--outlier-ratio' needs a value"},
         {{history, "--fit"}, "'--fit' needs a value"},
         {{history, "--format", "csv"}, "--format is text or json, not 'csv'"},
         {{history, "--title", "A TITLE OF TWENTY-SIX CHAR"}, "--title has 26 characters, at most 25 fit the title field"},
@@ -662,7 +687,9 @@ TEST(CalibrateHistory, UsageErrorsExitWith64) {
 
 TEST(CalibrateOutput, WritesTheFittedSetUnderItsTitle) {
     // Six organic projects with A = 3 (see the first test) and months on
-    // 2.5 × MM^.38 of that effort.
+    // 2.5 × MM^.38 of that effort. Their residuals' median is that of the
+    // deviations, 0: the shop factor is 3 / 3.4644, and every mode's A is
+    // scaled by it.
     Files f;
     std::string csv = "project,mode,kdsi,effort,months\n";
     const std::vector<CompletedProject> projects = onLine(2, 3.0, 1.05, {0.1, -0.1, 0.2, -0.2, 0.3, -0.3});
@@ -675,8 +702,18 @@ TEST(CalibrateOutput, WritesTheFittedSetUnderItsTitle) {
     }
     const std::string history = f.put("H.csv", csv);
 
+    const double k = 3 / 3.4644;
+    auto scaled = [&](double a) { return numberItem(static_cast<float>(k * a)); };
     Outcome o = run({"calibrate", history, "-o", f.path("LOCAL.RCF")});
     ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(f.folder.read("LOCAL.RCF"),
+              "\"Version 8.7.6 - 25 Oct 1989\"\r\n"
+              "\"LOCAL 6 PROJECTS\"\r\n" +
+                  scaled(6.8) + ",.941,4.376,.32\r\n"
+                  "3,1.05,2.5,.38\r\n" +
+                  scaled(3.97) + ",1.12,3.8,.35\r\n" + scaled(3.312) + ",1.2,4.376,.32\r\n");
+    Outcome perMode = run({"calibrate", history, "--fit", "a", "-o", f.path("LOCAL.RCF")});
+    ASSERT_EQ(perMode.status, 0) << perMode.err;
     EXPECT_EQ(f.folder.read("LOCAL.RCF"),
               "\"Version 8.7.6 - 25 Oct 1989\"\r\n"
               "\"LOCAL 6 PROJECTS\"\r\n"
@@ -687,11 +724,12 @@ TEST(CalibrateOutput, WritesTheFittedSetUnderItsTitle) {
     EXPECT_NE(o.out.find("Written: " + f.path("LOCAL.RCF") + ", titled LOCAL 6 PROJECTS\n"), std::string::npos);
 
     // Replaced with a title of its own, starting from another set: the
-    // modes without projects keep the coefficients of that set.
+    // modes without projects keep the coefficients of that set with --fit
+    // a, and are scaled by the shop factor, 3 / 4, by default.
     f.put("SHOP.RCF",
           "\"Version 8.7.6 - 25 Oct 1989\"\r\n\"SHOP\"\r\n7,1,4,.3\r\n4,1.05,3,.38\r\n5,1.2,3.5,.33\r\n6,1.3,4.5,.31\r\n");
     Outcome titled = run({"calibrate", history, "--base", f.path("SHOP.RCF"), "--title", "Shop \"B\" 2026 \u00e9",
-                          "-o", f.path("LOCAL.RCF"), "--format", "json"});
+                          "-o", f.path("LOCAL.RCF"), "--format", "json", "--fit", "a"});
     ASSERT_EQ(titled.status, 0) << titled.err;
     EXPECT_EQ(f.folder.read("LOCAL.RCF"),
               "\"Version 8.7.6 - 25 Oct 1989\"\r\n"
@@ -700,6 +738,15 @@ TEST(CalibrateOutput, WritesTheFittedSetUnderItsTitle) {
               "3,1.05,2.5,.38\r\n"
               "5,1.2,3.5,.33\r\n"
               "6,1.3,4.5,.31\r\n");
+    Outcome pooled = run({"calibrate", history, "--base", f.path("SHOP.RCF"), "-o", f.path("LOCAL.RCF")});
+    ASSERT_EQ(pooled.status, 0) << pooled.err;
+    EXPECT_EQ(f.folder.read("LOCAL.RCF"),
+              "\"Version 8.7.6 - 25 Oct 1989\"\r\n"
+              "\"LOCAL 6 PROJECTS\"\r\n"
+              "5.25,1,4,.3\r\n"
+              "3,1.05,2.5,.38\r\n"
+              "3.75,1.2,3.5,.33\r\n"
+              "4.5,1.3,4.5,.31\r\n");
     nlohmann::json j = nlohmann::json::parse(titled.out);
     EXPECT_EQ(j["base"], "SHOP");
     EXPECT_EQ(j["title"], "Shop \"B\" 2026 \u00e9");
@@ -766,6 +813,7 @@ TEST(CalibrateInConsole, TheLoadedSetShowsItsTitleAndGivesTheReportedEstimates) 
     Files f;
     nlohmann::json fit = calibrateJson({kHistory63, "-o", f.path("LOCAL.RCF")});
     ASSERT_TRUE(fit.contains("projects"));
+    EXPECT_EQ(fit["fit"], "pooled");
 
     // Projects of the three modes whose Required Schedule is nominal (loading
     // a coefficient file removes the schedule constraints and with them any
