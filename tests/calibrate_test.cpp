@@ -851,6 +851,7 @@ TEST(CalibrateRefusals, FitsThatCannotBeRightAreRefusedAndNothingIsWritten) {
         hours.push_back("OR," + kdsi + "," + effort + "00");        // a hundred times the effort
     }
     std::vector<std::string> absurd(5, "OR,1E+300,10");  // the fit of these was A = 0
+    std::vector<std::string> heavy(5, "OR,1,1E+50");      // an A beyond the single values
     std::vector<std::string> oneAbsurd = normal;
     oneAbsurd.push_back("OR,1E+300,10");
     struct Case {
@@ -867,6 +868,8 @@ TEST(CalibrateRefusals, FitsThatCannotBeRightAreRefusedAndNothingIsWritten) {
          ", which a coefficient file cannot hold (sizes far too large for the efforts?)", false},
         {absurd, {"--fit", "ab"}, "no fit: the A of Organic comes to ", "(sizes far too large for the efforts?)",
          false},
+        {heavy, {}, "no fit: the shop factor k comes to 2.886503E+49",
+         ", which makes an A that a coefficient file cannot hold (sizes far too small for the efforts?)", false},
         {oneAbsurd, {}, "line 8: an estimate of this project is beyond the range of numbers",
          " (KDSI 1E+300, EAF 1, effort 10)", false},
         {lines, {}, "the shop factor k = ", " is below 1/10: sizes look like lines, not thousands? (--force takes the fit)",

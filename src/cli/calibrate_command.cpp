@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -483,6 +484,13 @@ std::string comesTo(double value) {
     return "comes to " + plainFigure(value);
 }
 
+// Whether a coefficient file's single value holds the value as a finite
+// number (above zero where asked).
+bool holdsAsSingle(double value, bool aboveZero) {
+    if (!(std::fabs(value) <= std::numeric_limits<float>::max())) return false;
+    return !aboveZero || static_cast<float>(value) > 0;
+}
+
 // What makes the result unusable whatever the options, or nothing: a fitted
 // coefficient that its single value in the file does not hold finite (A
 // and C above zero), an estimate or a ratio that is not a finite number
@@ -492,20 +500,16 @@ std::string unusable(const std::vector<HistoryProject>& history, const Calibrati
     const char* const tooLarge = " (sizes far too small for the efforts?)";
     if (c.shopFactor.fitted) {
         const double k = c.shopFactor.k;
-        for (int m = 1; m <= 4; ++m) {
-            const float a = static_cast<float>(c.modes(m).after.a);
-            if (!(a > 0) || !std::isfinite(a))
+        for (int m = 1; m <= 4; ++m)
+            if (!holdsAsSingle(c.modes(m).after.a, true))
                 return "no fit: the shop factor k " + comesTo(k) + ", which makes an A that a coefficient file " +
                        "cannot hold" + (k < 1 ? tooSmall : tooLarge);
-        }
     }
     for (int m = 1; m <= 4; ++m) {
         const Coefficients& after = c.modes(m).after;
         const double values[4] = {after.a, after.b, after.c, after.d};
         for (int k = 0; k < 4; ++k) {
-            const float single = static_cast<float>(values[k]);
-            const bool positive = k == 1 || k == 3 || single > 0;
-            if (std::isfinite(single) && positive) continue;
+            if (holdsAsSingle(values[k], k == 0 || k == 2)) continue;
             const char* const cause = k != 0 ? "" : values[k] < 1 ? tooSmall : tooLarge;
             return std::string("no fit: the ") + kCoefficientNames[k] + " of " + kModeNames[m - 1] + " " +
                    comesTo(values[k]) + ", which a coefficient file cannot hold" + cause;
