@@ -1059,49 +1059,37 @@ TEST(CalibrateOutput, WritesTheFittedSetUnderItsTitle) {
 
     const double k = 3 / 3.4644;
     auto scaled = [&](double a) { return numberItem(static_cast<float>(k * a)); };
-    Outcome o = run({"calibrate", history, "-o", f.path("LOCAL.RCF")});
-    ASSERT_EQ(o.status, 0) << o.err;
-    EXPECT_EQ(f.folder.read("LOCAL.RCF"),
-              "\"Version 8.7.6 - 25 Oct 1989\"\r\n"
-              "\"LOCAL 6 PROJECTS\"\r\n" +
-                  scaled(6.8) + ",.941,4.376,.32\r\n"
-                  "3,1.05,2.5,.38\r\n" +
-                  scaled(3.97) + ",1.12,3.8,.35\r\n" + scaled(3.312) + ",1.2,4.376,.32\r\n");
-    Outcome perMode = run({"calibrate", history, "--fit", "a", "-o", f.path("LOCAL.RCF")});
-    ASSERT_EQ(perMode.status, 0) << perMode.err;
-    EXPECT_EQ(f.folder.read("LOCAL.RCF"),
-              "\"Version 8.7.6 - 25 Oct 1989\"\r\n"
-              "\"LOCAL 6 PROJECTS\"\r\n"
-              "6.8,.941,4.376,.32\r\n"
-              "3,1.05,2.5,.38\r\n"
-              "3.97,1.12,3.8,.35\r\n"
-              "3.312,1.2,4.376,.32\r\n");
-    EXPECT_NE(o.out.find("Written: " + f.path("LOCAL.RCF") + ", titled LOCAL 6 PROJECTS\n"), std::string::npos);
-
-    // Replaced with a title of its own, starting from another set: the
-    // modes without projects keep the coefficients of that set with --fit
-    // a, and are scaled by the shop factor, 3 / 4, by default.
     f.put("SHOP.RCF",
           "\"Version 8.7.6 - 25 Oct 1989\"\r\n\"SHOP\"\r\n7,1,4,.3\r\n4,1.05,3,.38\r\n5,1.2,3.5,.33\r\n6,1.3,4.5,.31\r\n");
+    const std::string head = "\"Version 8.7.6 - 25 Oct 1989\"\r\n";
+    const std::string title = "\"LOCAL 6 PROJECTS\"\r\n";
+    // Started from another set, the modes without projects keep its
+    // coefficients with --fit a, and are scaled by the shop factor (there
+    // 3 / 4) by default.
+    const std::vector<std::pair<std::vector<std::string>, std::string>> runs = {
+        {{}, head + title + scaled(6.8) + ",.941,4.376,.32\r\n3,1.05,2.5,.38\r\n" + scaled(3.97) +
+                 ",1.12,3.8,.35\r\n" + scaled(3.312) + ",1.2,4.376,.32\r\n"},
+        {{"--fit", "a"},
+         head + title + "6.8,.941,4.376,.32\r\n3,1.05,2.5,.38\r\n3.97,1.12,3.8,.35\r\n3.312,1.2,4.376,.32\r\n"},
+        {{"--base", f.path("SHOP.RCF")},
+         head + title + "5.25,1,4,.3\r\n3,1.05,2.5,.38\r\n3.75,1.2,3.5,.33\r\n4.5,1.3,4.5,.31\r\n"},
+        {{"--base", f.path("SHOP.RCF"), "--fit", "a", "--title", "Shop \"B\" 2026 \u00e9"},
+         head + "\"Shop 'B' 2026 \x82\"\r\n7,1,4,.3\r\n3,1.05,2.5,.38\r\n5,1.2,3.5,.33\r\n6,1.3,4.5,.31\r\n"},
+    };
+    for (const auto& [options, file] : runs) {
+        std::vector<std::string> args = {"calibrate", history, "-o", f.path("LOCAL.RCF")};
+        args.insert(args.end(), options.begin(), options.end());
+        SCOPED_TRACE(args.size());
+        Outcome o = run(args);
+        ASSERT_EQ(o.status, 0) << o.err;
+        EXPECT_EQ(f.folder.read("LOCAL.RCF"), file);
+        if (options.empty()) {
+            EXPECT_NE(o.out.find("Written: " + f.path("LOCAL.RCF") + ", titled LOCAL 6 PROJECTS\n"), std::string::npos);
+        }
+    }
     Outcome titled = run({"calibrate", history, "--base", f.path("SHOP.RCF"), "--title", "Shop \"B\" 2026 \u00e9",
-                          "-o", f.path("LOCAL.RCF"), "--format", "json", "--fit", "a"});
+                          "--format", "json"});
     ASSERT_EQ(titled.status, 0) << titled.err;
-    EXPECT_EQ(f.folder.read("LOCAL.RCF"),
-              "\"Version 8.7.6 - 25 Oct 1989\"\r\n"
-              "\"Shop 'B' 2026 \x82\"\r\n"
-              "7,1,4,.3\r\n"
-              "3,1.05,2.5,.38\r\n"
-              "5,1.2,3.5,.33\r\n"
-              "6,1.3,4.5,.31\r\n");
-    Outcome pooled = run({"calibrate", history, "--base", f.path("SHOP.RCF"), "-o", f.path("LOCAL.RCF")});
-    ASSERT_EQ(pooled.status, 0) << pooled.err;
-    EXPECT_EQ(f.folder.read("LOCAL.RCF"),
-              "\"Version 8.7.6 - 25 Oct 1989\"\r\n"
-              "\"LOCAL 6 PROJECTS\"\r\n"
-              "5.25,1,4,.3\r\n"
-              "3,1.05,2.5,.38\r\n"
-              "3.75,1.2,3.5,.33\r\n"
-              "4.5,1.3,4.5,.31\r\n");
     nlohmann::json j = nlohmann::json::parse(titled.out);
     EXPECT_EQ(j["base"], "SHOP");
     EXPECT_EQ(j["title"], "Shop \"B\" 2026 \u00e9");
