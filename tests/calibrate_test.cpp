@@ -845,10 +845,11 @@ TEST(CalibrateRefusals, FitsThatCannotBeRightAreRefusedAndNothingIsWritten) {
     // Six organic projects of 10 to 60 KDSI at about 3 man-months a KDSI.
     std::vector<std::string> lines, thousands, hours, normal;
     for (int i = 1; i <= 6; ++i) {
-        const std::string kdsi = std::to_string(10 * i), effort = std::to_string(30 * i + i * i);
-        normal.push_back("OR," + kdsi + "," + effort);
-        lines.push_back("OR," + kdsi + "000," + effort);            // lines in a column of thousands
-        hours.push_back("OR," + kdsi + "," + effort + "00");        // a hundred times the effort
+        const int effort = 30 * i + i * i;
+        const std::string kdsi = std::to_string(10 * i);
+        normal.push_back("OR," + kdsi + "," + std::to_string(effort));
+        lines.push_back("OR," + kdsi + "000," + std::to_string(effort));  // lines in a column of thousands
+        hours.push_back("OR," + kdsi + "," + std::to_string(152 * effort));  // hours, not man-months
     }
     std::vector<std::string> absurd(5, "OR,1E+300,10");  // the fit of these was A = 0
     std::vector<std::string> heavy(5, "OR,1,1E+50");      // an A beyond the single values
@@ -872,8 +873,8 @@ TEST(CalibrateRefusals, FitsThatCannotBeRightAreRefusedAndNothingIsWritten) {
          ", which makes an A that a coefficient file cannot hold (sizes far too small for the efforts?)", false},
         {oneAbsurd, {}, "line 8: an estimate of this project is beyond the range of numbers",
          " (KDSI 1E+300, EAF 1, effort 10)", false},
-        {lines, {}, "the shop factor k = ", " is below 1/10: sizes look like lines, not thousands? (--force takes the fit)",
-         true},
+        {lines, {}, "the shop factor k = ",
+         " is below 1/10: sizes look like lines, not thousands? (--force takes the fit)", true},
         {lines, {"--fit", "ab"}, "the fit of Organic makes its estimates ",
          " times the starting ones, below 1/10: sizes look like lines, not thousands? (--force takes the fit)", true},
         {hours, {"--fit", "a"}, "the fit of Organic makes its estimates ",
@@ -976,6 +977,21 @@ TEST(CalibrateReport, OutliersAreNamedInTextAndJson) {
                              "a fifth                   0.2\n"
                              "A project so far off usually has its size, effort or scope recorded differently.\n";
     EXPECT_TRUE(o.out.ends_with(tail)) << o.out;
+}
+
+TEST(CalibrateReport, TooFewProjectsForAShopFactorChangeNothingAndSayWhy) {
+    Files f;
+    const std::string history =
+        f.put("H.csv", historyOf("mode,kdsi,effort", {"OR,10,30", "EB,20,90", "SD,5,12", "OR,3,8"}));
+    Outcome o = run({"calibrate", history});
+    ASSERT_EQ(o.status, 0) << o.err;
+    const std::vector<std::string> text = lines(o.out);
+    EXPECT_EQ(text[2], "A, B kept: 4 projects, fewer than the 5 a shop factor needs");
+    EXPECT_NE(std::find(text.begin(), text.end(), "  A, B kept (fewer than 5 projects in all); C, D kept (no months)"),
+              text.end());
+    nlohmann::json j = calibrateJson({history});
+    EXPECT_EQ(j["shopFactor"], nullptr);
+    for (int m = 0; m < 4; ++m) EXPECT_EQ(j["modes"][m]["after"], j["modes"][m]["before"]);
 }
 
 TEST(CalibrateReport, TextColumnsHoldAnyFigure) {

@@ -166,7 +166,8 @@ ModeCoefficientTable coefficientsOf(const SessionState& s) {
 // ---- What the fit did, in words
 
 std::string effortNote(const ModeFit& f, FitKind kind) {
-    if (kind == FitKind::Pooled) return f.effort == Fitted::None ? "A, B kept (fewer than 5 projects in all)" : "A scaled by k, B kept";
+    if (kind == FitKind::Pooled)
+        return f.effort == Fitted::None ? "A, B kept (fewer than 5 projects in all)" : "A scaled by k, B kept";
     if (f.effort == Fitted::None) return "A, B kept (fewer than 5 projects)";
     if (f.effort == Fitted::ConstantAndExponent) return "A, B fitted";
     if (kind == FitKind::Constant) return "A fitted";
@@ -521,8 +522,8 @@ std::string unusable(const std::vector<HistoryProject>& history, const Calibrati
         for (double figure : {e.before, e.after, e.leaveOneOut, p.effort / e.after}) {
             if (std::isfinite(figure) && figure > 0) continue;
             return "line " + std::to_string(history[i].line) +
-                   ": an estimate of this project is beyond the range of numbers (KDSI " + plainFigure(p.kdsi) + ", EAF " + plainFigure(p.eaf) +
-                   ", effort " + plainFigure(p.effort) + ")";
+                   ": an estimate of this project is beyond the range of numbers (KDSI " + plainFigure(p.kdsi) +
+                   ", EAF " + plainFigure(p.eaf) + ", effort " + plainFigure(p.effort) + ")";
         }
     }
     auto finite = [](const AccuracyFigures& a) {

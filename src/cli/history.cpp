@@ -207,7 +207,7 @@ void takeSession(const std::filesystem::path& file, const std::string& named, co
 }
 
 // Half a unit of the last digit a number is written with: 0.05 for "12.5",
-// 50 for "1.25E3".
+// 5 for "1.25E3".
 double halfUnitOf(std::string_view text) {
     int decimals = 0;
     long exponent = 0;
