@@ -411,31 +411,44 @@ void benchCalibrate(const std::string& binary, const fs::path& root) {
     base(3) = {3.97, 1.12, 3.8, 0.35};
     base(4) = {3.312, 1.2, 4.376, 0.32};
     struct Run {
-        double commandMs = 0;
+        double commandMs = 0;  // --fit ab
         double fitMs = 0;
+        double pooledMs = 0;  // the default fit, one shop factor
+        double pooledFitMs = 0;
         double awkMs = 0;
     };
     std::vector<Run> runs;
     for (long long n : {50000LL, 100000LL}) {
         const fs::path csv = dir / ("HISTORY" + std::to_string(n) + ".csv");
         const std::vector<CompletedProject> projects = syntheticProjects(n, csv);
-        // The command and its baseline both as whole processes.
+        // The commands and their baseline all as whole processes.
         const std::vector<std::string> command = {binary,  "calibrate", csv.string(), "--fit", "ab", "--format",
                                                   "json",  "-o",        (dir / "LOCAL.RCF").string()};
+        const std::vector<std::string> pooled = {binary, "calibrate", csv.string(), "--format", "json",
+                                                 "-o",   (dir / "LOCAL.RCF").string()};
         const std::vector<std::string> awk = {"awk", "-F,", "{ s += $6 } END { print s }", csv.string()};
         Run r;
         std::tie(r.commandMs, r.awkMs) =
             sideBySide(7, [&] { processMs(command, dir / "calibrate.out"); }, [&] { processMs(awk); });
-        std::vector<double> fit;
-        for (int i = 0; i < 7; ++i)
+        std::vector<double> pooledRuns;
+        for (int i = 0; i < 7; ++i) pooledRuns.push_back(processMs(pooled, dir / "calibrate.out"));
+        r.pooledMs = median(pooledRuns);
+        std::vector<double> fit, pooledFit;
+        for (int i = 0; i < 7; ++i) {
             fit.push_back(timeMs([&] { calibrate(projects, base, FitKind::ConstantAndExponent); }));
+            pooledFit.push_back(timeMs([&] { calibrate(projects, base, FitKind::Pooled); }));
+        }
         r.fitMs = median(fit);
+        r.pooledFitMs = median(pooledFit);
         runs.push_back(r);
     }
     addTimeRow("calibrate --fit ab, 100,000 projects (CSV, fit, leave-one-out, JSON, .RCF)", runs[1].commandMs,
                "awk sum over the CSV", runs[1].awkMs);
-    // Leave-one-out from running sums: twice the projects, twice the time; a
-    // refit for each project would make it four times.
+    addTimeRow("calibrate (shop factor), 100,000 projects (CSV, fit, leave-one-out, JSON, .RCF)", runs[1].pooledMs,
+               "awk sum over the CSV", runs[1].awkMs);
+    // Leave-one-out from running sums, or from the ranks of one sort: twice
+    // the projects, a little over twice the time; a refit for each project
+    // would make it four times.
     auto linear = [](const std::string& figure, double at100k, double at50k) {
         Row row{figure, fixed(at100k, 2) + " ms", "same, 50,000 projects", fixed(at50k, 2) + " ms",
                 at50k > 0 ? fixed(at100k / at50k, 2) + "x" : "-"};
@@ -445,6 +458,8 @@ void benchCalibrate(const std::string& binary, const fs::path& root) {
     };
     linear("calibrate --fit ab, 100,000 projects", runs[1].commandMs, runs[0].commandMs);
     linear("fit and leave-one-out alone, 100,000 projects", runs[1].fitMs, runs[0].fitMs);
+    linear("calibrate (shop factor), 100,000 projects", runs[1].pooledMs, runs[0].pooledMs);
+    linear("shop factor and leave-one-out alone, 100,000 projects", runs[1].pooledFitMs, runs[0].pooledFitMs);
 }
 
 long childPeakKiB(const std::function<void()>& work) {

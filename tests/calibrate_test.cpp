@@ -282,6 +282,115 @@ TEST(CalibrationFit, AccuracyMeasures) {
     EXPECT_DOUBLE_EQ(relativeError(50, 100), 0.5);
 }
 
+// ---- One shop factor for every mode
+
+TEST(CalibrationFit, ShopFactorWorkedByHand) {
+    // Efforts at the starting estimate times 0.5, 0.7, 0.9, 1.0, 1.25 and 2:
+    // the residuals are the logarithms of those ratios, and the median of six
+    // is the mean of the middle two, so k = sqrt(0.9 × 1.0) = 0.9486833.
+    // Without a ratio of the lower half the middle value of the five others
+    // is 1.0; without one of the upper half it is 0.9.
+    struct Row {
+        int mode;
+        double kdsi, eaf, ratio, leftOutFactor;
+    };
+    const Row rows[] = {
+        {2, 1, 1, 0.5, 1.0},  {2, 1, 1, 0.9, 1.0},   {2, 1, 1, 2.0, 0.9},
+        {3, 1, 1, 1.0, 0.9},  {4, 1, 1, 0.7, 1.0},   {4, 10, 1.5, 1.25, 0.9},
+    };
+    const ModeCoefficientTable base = builtIn();
+    std::vector<CompletedProject> projects;
+    for (const Row& r : rows) {
+        CompletedProject p;
+        p.mode = r.mode;
+        p.kdsi = r.kdsi;
+        p.eaf = r.eaf;
+        p.effort = base(r.mode).a * std::pow(r.kdsi, base(r.mode).b) * r.eaf * r.ratio;
+        projects.push_back(p);
+    }
+    const Calibration c = calibrate(projects, base, FitKind::Pooled);
+    const double k = 0.9486833;
+    EXPECT_TRUE(c.shopFactor.fitted);
+    EXPECT_EQ(c.shopFactor.projects, 6);
+    EXPECT_NEAR(c.shopFactor.k, k, 1e-7);
+    for (int m = 1; m <= 4; ++m) {
+        SCOPED_TRACE(m);
+        EXPECT_NEAR(c.modes(m).after.a, k * base(m).a, 1e-6);  // Ada too, without projects
+        EXPECT_EQ(c.modes(m).after.b, base(m).b);
+        EXPECT_EQ(c.modes(m).after.c, base(m).c);  // no months
+        EXPECT_EQ(c.modes(m).effort, Fitted::Constant);
+        EXPECT_NEAR(c.modes(m).scale, k, 1e-7);
+    }
+    for (std::size_t i = 0; i < projects.size(); ++i) {
+        SCOPED_TRACE(i);
+        const double before = projects[i].effort / rows[i].ratio;
+        EXPECT_NEAR(c.projects[i].before / before, 1, 1e-12);
+        EXPECT_NEAR(c.projects[i].after / before, k, 1e-7);
+        EXPECT_NEAR(c.projects[i].leaveOneOut / before, rows[i].leftOutFactor, 1e-12);
+    }
+    // The relative errors are |factor / ratio - 1|.
+    //   before (factor 1):       1, .1111111, .5, 0, .4285714, .2
+    //   after (factor k):        .8973666, .0540926, .5256584, .0513167, .3552619, .2410534
+    //   left out (1.0 or 0.9):   1, .1111111, .55, .1, .4285714, .28
+    const Accuracy& before = c.total.before;
+    EXPECT_NEAR(before.mmre, 100 * 2.2396825 / 6, 1e-5);
+    EXPECT_NEAR(before.mdmre, 100 * (0.2 + 0.4285714) / 2, 1e-5);
+    EXPECT_NEAR(before.pred25, 50, 1e-9);
+    const Accuracy& after = c.total.after;
+    EXPECT_NEAR(after.mmre, 100 * 2.1247494 / 6, 1e-5);
+    EXPECT_NEAR(after.mdmre, 100 * (0.2410534 + 0.3552619) / 2, 1e-5);
+    EXPECT_NEAR(after.pred25, 50, 1e-9);
+    const Accuracy& leftOut = c.total.leaveOneOut;
+    EXPECT_NEAR(leftOut.mmre, 100 * 2.4696825 / 6, 1e-5);
+    EXPECT_NEAR(leftOut.mdmre, 100 * (0.28 + 0.4285714) / 2, 1e-5);
+    EXPECT_NEAR(leftOut.pred25, 100.0 * 2 / 6, 1e-9);
+    // Organic alone: its three projects' errors.
+    EXPECT_NEAR(c.accuracy(2).leaveOneOut.mmre, 100 * 1.6611111 / 3, 1e-5);
+    EXPECT_NEAR(c.accuracy(2).leaveOneOut.pred25, 100.0 / 3, 1e-9);
+}
+
+TEST(CalibrationFit, ShopFactorNeedsFiveProjectsAndFiveLeftWithoutOne) {
+    const ModeCoefficientTable base = builtIn();
+    const std::vector<double> d = {0.3, -0.2, 0.1, 0.4, -0.1};
+    for (std::size_t n : {4u, 5u}) {
+        SCOPED_TRACE(n);
+        std::vector<CompletedProject> projects;
+        for (std::size_t i = 0; i < n; ++i) {
+            std::vector<CompletedProject> one = onLine(i % 2 ? 2 : 4, i % 2 ? base(2).a : base(4).a,
+                                                      i % 2 ? base(2).b : base(4).b, {d[i]});
+            projects.push_back(one[0]);
+        }
+        const Calibration c = calibrate(projects, base, FitKind::Pooled);
+        EXPECT_EQ(c.shopFactor.fitted, n == 5);
+        EXPECT_EQ(c.shopFactor.projects, static_cast<int>(n));
+        // Five: k from the middle deviation, 0.1; four: nothing changes.
+        EXPECT_NEAR(c.modes(3).after.a, n == 5 ? base(3).a * std::exp(0.1) : base(3).a, 1e-9);
+        EXPECT_EQ(c.modes(4).effort, n == 5 ? Fitted::Constant : Fitted::None);
+        for (std::size_t i = 0; i < n; ++i) {
+            // Four remain without a project: too few, so its estimate is the starting one.
+            EXPECT_EQ(c.projects[i].leaveOneOut, c.projects[i].before);
+            if (n == 4) {
+                EXPECT_EQ(c.projects[i].after, c.projects[i].before);
+            }
+        }
+    }
+}
+
+TEST(CalibrationFit, MedianWithoutOneFromTheRankIsTheMedianOfTheOthers) {
+    // Every count from 2 to 9 and every rank, ties included, against the
+    // median of the values with that one taken out.
+    for (std::size_t n = 2; n <= 9; ++n) {
+        std::vector<double> sorted;
+        for (std::size_t i = 0; i < n; ++i) sorted.push_back(static_cast<double>(i * i % 7) + (i == 3 ? 0 : 0.5 * i));
+        std::sort(sorted.begin(), sorted.end());
+        for (std::size_t rank = 0; rank < n; ++rank) {
+            std::vector<double> others = sorted;
+            others.erase(others.begin() + static_cast<long>(rank));
+            EXPECT_EQ(medianWithout(sorted, rank), medianOf(others)) << n << " values, rank " << rank;
+        }
+    }
+}
+
 // ---- The public data set of 63 completed projects
 
 namespace {
@@ -441,7 +550,7 @@ TEST(CalibrateDataSet, FiguresAreThoseOfTheDefinitions) {
 }
 
 TEST(CalibrateDataSet, RowsWorkedByHand) {
-    nlohmann::json j = calibrateJson({kHistory63});
+    nlohmann::json j = calibrateJson({kHistory63, "--fit", "a"});
     // Project 4, organic, 60 KDSI, 240 man-months; its fifteen multipliers
     // rely .75, data 1.16, cplx .7, virt .87, acap 1.19, aexp .91, pcap 1.42,
     // lexp .95, modp 1.24, sced 1.04 and five at 1.
@@ -467,24 +576,113 @@ TEST(CalibrateDataSet, RowsWorkedByHand) {
     EXPECT_NEAR(t["leaveOneOut"]["pred25"].get<double>(), 100.0 * 34 / 63, 1e-9);
 }
 
+namespace {
+
+// The shop factor of the rules, computed plainly on one set of rows: the
+// median of ln(actual / starting estimate), or 1 below five rows.
+double plainShopFactor(const std::vector<const DataRow*>& rows, const ModeCoefficientTable& base) {
+    if (rows.size() < 5) return 1;
+    std::vector<double> residuals;
+    for (const DataRow* r : rows)
+        residuals.push_back(std::log(r->actual / estimate({base(r->mode).a, base(r->mode).b}, *r)));
+    return std::exp(medianOf(residuals));
+}
+
+}  // namespace
+
+TEST(CalibrateDataSet, ShopFactorFiguresAreThoseOfTheDefinitions) {
+    const std::vector<DataRow> rows = readDataSet();
+    const ModeCoefficientTable base = builtIn();
+    std::vector<const DataRow*> all;
+    for (const DataRow& r : rows) all.push_back(&r);
+    const double k = plainShopFactor(all, base);
+
+    Files f;
+    nlohmann::json j = calibrateJson({kHistory63, "-o", f.path("LOCAL.RCF")});
+    EXPECT_EQ(j["fit"], "pooled");
+    EXPECT_NEAR(j["shopFactor"].get<double>(), k, 1e-12 * k);
+    for (int m = 1; m <= 4; ++m) {
+        EXPECT_NEAR(j["modes"][m - 1]["after"]["A"].get<double>(), k * base(m).a, 1e-12 * base(m).a);
+        EXPECT_EQ(j["modes"][m - 1]["after"]["B"].get<double>(), base(m).b);
+        EXPECT_EQ(j["modes"][m - 1]["effortFit"], "k");
+    }
+
+    std::vector<double> after, leftOut;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const DataRow& r = rows[i];
+        // Leave-one-out the long way: the median of the other 62.
+        std::vector<const DataRow*> others = all;
+        others.erase(others.begin() + static_cast<long>(i));
+        const double start = estimate({base(r.mode).a, base(r.mode).b}, r);
+        const double e1 = k * start;
+        const double e2 = plainShopFactor(others, base) * start;
+        const nlohmann::json& p = j["projects"][i];
+        EXPECT_NEAR(p["after"].get<double>(), e1, 1e-9 * e1);
+        EXPECT_NEAR(p["leaveOneOut"].get<double>(), e2, 1e-9 * e2);
+        after.push_back(std::fabs(e1 - r.actual) / r.actual);
+        leftOut.push_back(std::fabs(e2 - r.actual) / r.actual);
+    }
+    expectMeasures(j["total"]["after"], after, "after");
+    expectMeasures(j["total"]["leaveOneOut"], leftOut, "leave-one-out");
+
+    // The figures themselves: k, and PRED(25) left out 35 of 63 against 34
+    // of 63 for a fit of A per mode.
+    EXPECT_NEAR(k, 0.8449573, 1e-7);
+    EXPECT_NEAR(j["total"]["leaveOneOut"]["pred25"].get<double>(), 100.0 * 35 / 63, 1e-9);
+    EXPECT_NEAR(calibrateJson({kHistory63, "--fit", "a"})["total"]["leaveOneOut"]["pred25"].get<double>(),
+                100.0 * 34 / 63, 1e-9);
+    // No project is four times off its estimate.
+    EXPECT_EQ(j["outlierRatio"], 4);
+    EXPECT_EQ(j["outliers"], nlohmann::json::array());
+
+    // The file holds k × A of every mode as single values.
+    std::string expected = "\"Version 8.7.6 - 25 Oct 1989\"\r\n\"LOCAL 63 PROJECTS\"\r\n";
+    for (int m = 1; m <= 4; ++m)
+        expected += numberItem(static_cast<float>(k * base(m).a)) + "," + numberItem(static_cast<float>(base(m).b)) +
+                    "," + numberItem(static_cast<float>(base(m).c)) + "," + numberItem(static_cast<float>(base(m).d)) +
+                    "\r\n";
+    EXPECT_EQ(f.folder.read("LOCAL.RCF"), expected);
+}
+
 TEST(CalibrateDataSet, TextReportFitsEightyColumns) {
-    Outcome o = run({"calibrate", kHistory63});
-    ASSERT_EQ(o.status, 0) << o.err;
-    const std::vector<std::string> text = lines(o.out);
-    for (const std::string& line : text)
-        if (!line.starts_with("History: ")) {
-            EXPECT_LE(line.size(), 80u) << line;
-        }
-    auto has = [&](const std::string& line) { return std::find(text.begin(), text.end(), line) != text.end(); };
-    EXPECT_TRUE(has("Organic: 24 projects, 0 with months"));
-    EXPECT_TRUE(has("  after             3.06368         1.05         3.65          .38"));
-    EXPECT_TRUE(has("  A fitted; C, D kept (no months)"));
-    EXPECT_TRUE(has("Ada: 0 projects, 0 with months"));
-    EXPECT_TRUE(has("  A, B kept (fewer than 5 projects); C, D kept (no months)"));
-    EXPECT_TRUE(has("Total        before                   63       41.4       32.3       39.7"));
-    EXPECT_TRUE(has("             leave-one-out                     33.2       20.8       54.0"));
-    EXPECT_TRUE(has("4              OR       60.0     240.0     254.6     225.2          224.5"));
-    EXPECT_EQ(o.err, "");
+    struct Case {
+        std::string fit;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"a",
+         {"Fit: A per mode (--fit a), starting from DEFAULT", "Organic: 24 projects, 0 with months",
+          "  after              3.06368          1.05          3.65           .38", "  A fitted; C, D kept (no months)",
+          "Ada: 0 projects, 0 with months", "  A, B kept (fewer than 5 projects); C, D kept (no months)",
+          "Total        before                   63       41.4       32.3       39.7",
+          "             leave-one-out                     33.2       20.8       54.0",
+          "4              OR       60.0     240.0     254.6     225.2          224.5"}},
+        {"pooled",
+         {"Fit: one shop factor (--fit pooled), starting from DEFAULT",
+          "A scaled by shop factor k = 0.8449573, median of 63 projects",
+          // Ada has no projects and is scaled all the same.
+          "  after              5.74571          .941         4.376           .32",
+          "  after              2.92727          1.05          3.65           .38",
+          "  A scaled by k, B kept; C, D kept (no months)",
+          "Total        before                   63       41.4       32.3       39.7",
+          "             leave-one-out                     32.9       21.6       55.6",
+          "No outliers (actual effort over 4 times, or under 1/4 of, the estimate after)"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.fit);
+        Outcome o = run({"calibrate", kHistory63, "--fit", k.fit});
+        ASSERT_EQ(o.status, 0) << o.err;
+        const std::vector<std::string> text = lines(o.out);
+        for (const std::string& line : text)
+            if (!line.starts_with("History: ")) {
+                EXPECT_LE(line.size(), 80u) << line;
+            }
+        for (const std::string& line : k.lines)
+            EXPECT_NE(std::find(text.begin(), text.end(), line), text.end()) << line;
+        EXPECT_EQ(o.err, "");
+    }
+    // Without --fit, the shop factor.
+    EXPECT_EQ(run({"calibrate", kHistory63}).out, run({"calibrate", kHistory63, "--fit", "pooled"}).out);
 }
 
 // ---- The history file
@@ -632,13 +830,211 @@ TEST(CalibrateHistory, BadInputNamesTheLineAndWritesNothing) {
     EXPECT_FALSE(f.folder.exists("OUT.RCF"));
 }
 
+namespace {
+
+// A history of one row per project: mode, size, effort.
+std::string historyOf(const std::string& header, const std::vector<std::string>& rows) {
+    std::string csv = header + "\n";
+    for (const std::string& r : rows) csv += r + "\n";
+    return csv;
+}
+
+}  // namespace
+
+TEST(CalibrateRefusals, FitsThatCannotBeRightAreRefusedAndNothingIsWritten) {
+    // Six organic projects of 10 to 60 KDSI at about 3 man-months a KDSI.
+    std::vector<std::string> lines, thousands, hours, normal;
+    for (int i = 1; i <= 6; ++i) {
+        const int effort = 30 * i + i * i;
+        const std::string kdsi = std::to_string(10 * i);
+        normal.push_back("OR," + kdsi + "," + std::to_string(effort));
+        lines.push_back("OR," + kdsi + "000," + std::to_string(effort));  // lines in a column of thousands
+        hours.push_back("OR," + kdsi + "," + std::to_string(152 * effort));  // hours, not man-months
+    }
+    std::vector<std::string> absurd(5, "OR,1E+300,10");  // the fit of these was A = 0
+    std::vector<std::string> heavy(5, "OR,1,1E+50");      // an A beyond the single values
+    std::vector<std::string> oneAbsurd = normal;
+    oneAbsurd.push_back("OR,1E+300,10");
+    struct Case {
+        std::vector<std::string> rows;
+        std::vector<std::string> options;
+        std::string reasonStart;
+        std::string reasonEnd;
+        bool forced;  // --force writes it all the same
+    };
+    const Case cases[] = {
+        {absurd, {}, "no fit: the shop factor k comes to ",
+         ", which makes an A that a coefficient file cannot hold (sizes far too large for the efforts?)", false},
+        {absurd, {"--fit", "a"}, "no fit: the A of Organic comes to ",
+         ", which a coefficient file cannot hold (sizes far too large for the efforts?)", false},
+        {absurd, {"--fit", "ab"}, "no fit: the A of Organic comes to ", "(sizes far too large for the efforts?)",
+         false},
+        {heavy, {}, "no fit: the shop factor k comes to 2.886503E+49",
+         ", which makes an A that a coefficient file cannot hold (sizes far too small for the efforts?)", false},
+        {oneAbsurd, {}, "line 8: an estimate of this project is beyond the range of numbers",
+         " (KDSI 1E+300, EAF 1, effort 10)", false},
+        {lines, {}, "the shop factor k = ",
+         " is below 1/10: sizes look like lines, not thousands? (--force takes the fit)", true},
+        {lines, {"--fit", "ab"}, "the fit of Organic makes its estimates ",
+         " times the starting ones, below 1/10: sizes look like lines, not thousands? (--force takes the fit)", true},
+        {hours, {"--fit", "a"}, "the fit of Organic makes its estimates ",
+         " times the starting ones, above 10: sizes look like thousands, not lines, or efforts like hours, not "
+         "man-months? (--force takes the fit)",
+         true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.reasonStart + "..." + k.reasonEnd);
+        for (bool force : {false, true}) {
+            Files f;
+            const std::string history = f.put("H.csv", historyOf("mode,kdsi,effort", k.rows));
+            f.put("OUT.RCF", "the old file");
+            std::vector<std::string> args = {"calibrate", history, "-o", f.path("OUT.RCF")};
+            args.insert(args.end(), k.options.begin(), k.options.end());
+            if (force) args.push_back("--force");
+            Outcome o = run(args);
+            if (force && k.forced) {
+                EXPECT_EQ(o.status, 0) << o.err;
+                EXPECT_NE(f.folder.read("OUT.RCF"), "the old file");
+                continue;
+            }
+            EXPECT_EQ(o.status, 2);
+            const std::string prefix = "zanto: " + history + ": " + k.reasonStart;
+            EXPECT_TRUE(o.err.starts_with(prefix)) << o.err;
+            EXPECT_TRUE(o.err.ends_with(k.reasonEnd + "\n")) << o.err;
+            EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1);
+            EXPECT_EQ(o.out, "");
+            EXPECT_EQ(f.folder.read("OUT.RCF"), "the old file");
+        }
+    }
+    // Sensible sizes fit without a word.
+    Files f;
+    EXPECT_EQ(run({"calibrate", f.put("H.csv", historyOf("mode,kdsi,effort", normal))}).status, 0);
+}
+
+TEST(CalibrateRefusals, TwoSizeColumnsMustAgree) {
+    struct Case {
+        std::string kdsi, sloc;
+        std::string conflict;  // empty when they agree
+    };
+    const Case cases[] = {
+        {"12.5", "12534", ""},  // as rounded
+        {"1", "1400", ""},      // a whole KDSI stands for 0.5 to 1.5
+        {"12", "12600", ""},    // 5 percent
+        {"", "12500", ""},      // one given
+        {"12.0", "12700", "kdsi 12.0 and sloc 12700 disagree, 12 against 12.7 KDSI (--force takes kdsi)"},
+        {"12.5", "12.5",
+         "kdsi 12.5 and sloc 12.5 disagree, 12.5 against 0.0125 KDSI: one in lines, the other in thousands? "
+         "(--force takes kdsi)"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.kdsi + " against " + k.sloc);
+        std::vector<std::string> rows(5, "OR,20,20000,70");
+        rows.insert(rows.begin() + 2, "OR," + k.kdsi + "," + k.sloc + ",40");
+        Files f;
+        const std::string history = f.put("H.csv", historyOf("mode,kdsi,sloc,effort", rows));
+        Outcome o = run({"calibrate", history, "--format", "json"});
+        if (k.conflict.empty()) {
+            ASSERT_EQ(o.status, 0) << o.err;
+            EXPECT_NEAR(nlohmann::json::parse(o.out)["projects"][2]["kdsi"].get<double>(),
+                        k.kdsi.empty() ? 12.5 : std::stod(k.kdsi), 1e-12);
+            continue;
+        }
+        EXPECT_EQ(o.status, 2);
+        EXPECT_EQ(o.err, "zanto: " + history + ": line 4: " + k.conflict + "\n");
+        Outcome forced = run({"calibrate", history, "--format", "json", "--force"});
+        ASSERT_EQ(forced.status, 0) << forced.err;
+        EXPECT_EQ(nlohmann::json::parse(forced.out)["projects"][2]["kdsi"].get<double>(), std::stod(k.kdsi));
+    }
+}
+
+TEST(CalibrateReport, OutliersAreNamedInTextAndJson) {
+    // Seven projects on the starting line and two far off it: one took ten
+    // times its estimate, one a fifth.
+    std::vector<std::string> rows;
+    for (int i = 1; i <= 7; ++i) rows.push_back("p" + std::to_string(i) + ",OR,1," + numberItem(3.4644f));
+    rows.push_back("ten times,OR,1," + numberItem(34.644f));
+    rows.push_back("a fifth,EB,1," + numberItem(3.312f / 5));
+    Files f;
+    const std::string history = f.put("H.csv", historyOf("project,mode,kdsi,effort", rows));
+
+    nlohmann::json j = calibrateJson({history});
+    EXPECT_NEAR(j["shopFactor"].get<double>(), 1, 1e-6);
+    ASSERT_EQ(j["outliers"].size(), 2u);
+    EXPECT_EQ(j["outliers"][0]["project"], "ten times");
+    EXPECT_EQ(j["outliers"][0]["line"], 9);
+    EXPECT_NEAR(j["outliers"][0]["ratio"].get<double>(), 10, 1e-5);
+    EXPECT_EQ(j["outliers"][1]["project"], "a fifth");
+    EXPECT_NEAR(j["outliers"][1]["ratio"].get<double>(), 0.2, 1e-6);
+    // Beyond 12 times, the second is not far enough off; beyond 6, the first isn't either.
+    EXPECT_EQ(calibrateJson({history, "--outlier-ratio", "6"})["outliers"].size(), 1u);
+    EXPECT_EQ(calibrateJson({history, "--outlier-ratio=12"})["outliers"].size(), 0u);
+
+    Outcome o = run({"calibrate", history, "--outlier-ratio", "4.5"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    const std::string tail = "\nOUTLIERS: actual effort over 4.5 times, or under 1/4.5 of, the estimate after\n"
+                             "PROJECT        ACTUAL / AFTER\n"
+                             "ten times                10.0\n"
+                             "a fifth                   0.2\n"
+                             "A project so far off usually has its size, effort or scope recorded differently.\n";
+    EXPECT_TRUE(o.out.ends_with(tail)) << o.out;
+}
+
+TEST(CalibrateReport, TooFewProjectsForAShopFactorChangeNothingAndSayWhy) {
+    Files f;
+    const std::string history =
+        f.put("H.csv", historyOf("mode,kdsi,effort", {"OR,10,30", "EB,20,90", "SD,5,12", "OR,3,8"}));
+    Outcome o = run({"calibrate", history});
+    ASSERT_EQ(o.status, 0) << o.err;
+    const std::vector<std::string> text = lines(o.out);
+    EXPECT_EQ(text[2], "A, B kept: 4 projects, fewer than the 5 a shop factor needs");
+    EXPECT_NE(std::find(text.begin(), text.end(), "  A, B kept (fewer than 5 projects in all); C, D kept (no months)"),
+              text.end());
+    nlohmann::json j = calibrateJson({history});
+    EXPECT_EQ(j["shopFactor"], nullptr);
+    for (int m = 0; m < 4; ++m) EXPECT_EQ(j["modes"][m]["after"], j["modes"][m]["before"]);
+}
+
+TEST(CalibrateReport, TextColumnsHoldAnyFigure) {
+    // Five ordinary projects, and figures of every size: one of 1E+200 KDSI
+    // on the line, one of 1E-20, one whose estimate is 1E+112 times its effort.
+    std::vector<std::string> rows;
+    for (int i = 1; i <= 5; ++i) rows.push_back("p" + std::to_string(i) + ",OR,10," + std::to_string(36 + i));
+    rows.insert(rows.end(), {"huge,OR,1E+200,1E+210", "tiny,EB,1E-20,1E-30", "off,SD,1E+100,1",
+                             "a label longer than its column,OR,.5,1.5"});
+    Files f;
+    Outcome o = run({"calibrate", f.put("H.csv", historyOf("project,mode,kdsi,effort", rows))});
+    ASSERT_EQ(o.status, 0) << o.err;
+    const std::vector<std::string> text = lines(o.out);
+    for (const std::string& line : text)
+        if (!line.starts_with("History: ")) {
+            EXPECT_LE(line.size(), 80u) << line;
+        }
+    // The first line that begins with `label`, or the last.
+    auto row = [&](const std::string& label, bool last = false) {
+        std::string found;
+        for (const std::string& line : text)
+            if (line.starts_with(label) && (found.empty() || last)) found = line;
+        return found;
+    };
+    // The figures of the plain number form, with as many digits as the column holds.
+    EXPECT_EQ(row("huge "), "huge           OR     1E+200    1E+210 3.46E+210  3.3E+210  3.341894E+210");
+    EXPECT_EQ(row("tiny "), "tiny           EB      1E-20     1E-30 3.312E-24 3.153E-24   3.194883E-24");
+    EXPECT_EQ(row("a label longe"), "a label longer OR        0.5       1.5       1.7       1.6            1.6");
+    EXPECT_EQ(row("Total        before"), "Total        before                    9 4.411E+113        5.2       66.7");
+    EXPECT_EQ(row("off ", true), "off              2.64628E-113");  // in the outliers
+}
+
 TEST(CalibrateHistory, UsageErrorsExitWith64) {
     Files f;
     const std::string history = f.put("H.csv", "mode,kdsi,effort\nOR,10,20\n");
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{}, "expects one history file (CSV)"},
         {{history, history}, "expects one history file (CSV)"},
-        {{history, "--fit", "b"}, "--fit is a or ab, not 'b'"},
+        {{history, "--fit", "b"}, "--fit is pooled, a or ab, not 'b'"},
+        {{history, "--outlier-ratio", "1"}, "--outlier-ratio is a number above 1, not '1'"},
+        {{history, "--outlier-ratio=4x"}, "--outlier-ratio is a number above 1, not '4x'"},
+        {{history, "--outlier-ratio", "inf"}, "--outlier-ratio is a number above 1, not 'inf'"},
+        {{history, "--outlier-ratio"}, "'--outlier-ratio' needs a value"},
         {{history, "--fit"}, "'--fit' needs a value"},
         {{history, "--format", "csv"}, "--format is text or json, not 'csv'"},
         {{history, "--title", "A TITLE OF TWENTY-SIX CHAR"}, "--title has 26 characters, at most 25 fit the title field"},
@@ -662,7 +1058,9 @@ TEST(CalibrateHistory, UsageErrorsExitWith64) {
 
 TEST(CalibrateOutput, WritesTheFittedSetUnderItsTitle) {
     // Six organic projects with A = 3 (see the first test) and months on
-    // 2.5 × MM^.38 of that effort.
+    // 2.5 × MM^.38 of that effort. Their residuals' median is that of the
+    // deviations, 0: the shop factor is 3 / 3.4644, and every mode's A is
+    // scaled by it.
     Files f;
     std::string csv = "project,mode,kdsi,effort,months\n";
     const std::vector<CompletedProject> projects = onLine(2, 3.0, 1.05, {0.1, -0.1, 0.2, -0.2, 0.3, -0.3});
@@ -675,31 +1073,39 @@ TEST(CalibrateOutput, WritesTheFittedSetUnderItsTitle) {
     }
     const std::string history = f.put("H.csv", csv);
 
-    Outcome o = run({"calibrate", history, "-o", f.path("LOCAL.RCF")});
-    ASSERT_EQ(o.status, 0) << o.err;
-    EXPECT_EQ(f.folder.read("LOCAL.RCF"),
-              "\"Version 8.7.6 - 25 Oct 1989\"\r\n"
-              "\"LOCAL 6 PROJECTS\"\r\n"
-              "6.8,.941,4.376,.32\r\n"
-              "3,1.05,2.5,.38\r\n"
-              "3.97,1.12,3.8,.35\r\n"
-              "3.312,1.2,4.376,.32\r\n");
-    EXPECT_NE(o.out.find("Written: " + f.path("LOCAL.RCF") + ", titled LOCAL 6 PROJECTS\n"), std::string::npos);
-
-    // Replaced with a title of its own, starting from another set: the
-    // modes without projects keep the coefficients of that set.
+    const double k = 3 / 3.4644;
+    auto scaled = [&](double a) { return numberItem(static_cast<float>(k * a)); };
     f.put("SHOP.RCF",
           "\"Version 8.7.6 - 25 Oct 1989\"\r\n\"SHOP\"\r\n7,1,4,.3\r\n4,1.05,3,.38\r\n5,1.2,3.5,.33\r\n6,1.3,4.5,.31\r\n");
+    const std::string head = "\"Version 8.7.6 - 25 Oct 1989\"\r\n";
+    const std::string title = "\"LOCAL 6 PROJECTS\"\r\n";
+    // Started from another set, the modes without projects keep its
+    // coefficients with --fit a, and are scaled by the shop factor (there
+    // 3 / 4) by default.
+    const std::vector<std::pair<std::vector<std::string>, std::string>> runs = {
+        {{}, head + title + scaled(6.8) + ",.941,4.376,.32\r\n3,1.05,2.5,.38\r\n" + scaled(3.97) +
+                 ",1.12,3.8,.35\r\n" + scaled(3.312) + ",1.2,4.376,.32\r\n"},
+        {{"--fit", "a"},
+         head + title + "6.8,.941,4.376,.32\r\n3,1.05,2.5,.38\r\n3.97,1.12,3.8,.35\r\n3.312,1.2,4.376,.32\r\n"},
+        {{"--base", f.path("SHOP.RCF")},
+         head + title + "5.25,1,4,.3\r\n3,1.05,2.5,.38\r\n3.75,1.2,3.5,.33\r\n4.5,1.3,4.5,.31\r\n"},
+        {{"--base", f.path("SHOP.RCF"), "--fit", "a", "--title", "Shop \"B\" 2026 \u00e9"},
+         head + "\"Shop 'B' 2026 \x82\"\r\n7,1,4,.3\r\n3,1.05,2.5,.38\r\n5,1.2,3.5,.33\r\n6,1.3,4.5,.31\r\n"},
+    };
+    for (const auto& [options, file] : runs) {
+        std::vector<std::string> args = {"calibrate", history, "-o", f.path("LOCAL.RCF")};
+        args.insert(args.end(), options.begin(), options.end());
+        SCOPED_TRACE(args.size());
+        Outcome o = run(args);
+        ASSERT_EQ(o.status, 0) << o.err;
+        EXPECT_EQ(f.folder.read("LOCAL.RCF"), file);
+        if (options.empty()) {
+            EXPECT_NE(o.out.find("Written: " + f.path("LOCAL.RCF") + ", titled LOCAL 6 PROJECTS\n"), std::string::npos);
+        }
+    }
     Outcome titled = run({"calibrate", history, "--base", f.path("SHOP.RCF"), "--title", "Shop \"B\" 2026 \u00e9",
-                          "-o", f.path("LOCAL.RCF"), "--format", "json"});
+                          "--format", "json"});
     ASSERT_EQ(titled.status, 0) << titled.err;
-    EXPECT_EQ(f.folder.read("LOCAL.RCF"),
-              "\"Version 8.7.6 - 25 Oct 1989\"\r\n"
-              "\"Shop 'B' 2026 \x82\"\r\n"
-              "7,1,4,.3\r\n"
-              "3,1.05,2.5,.38\r\n"
-              "5,1.2,3.5,.33\r\n"
-              "6,1.3,4.5,.31\r\n");
     nlohmann::json j = nlohmann::json::parse(titled.out);
     EXPECT_EQ(j["base"], "SHOP");
     EXPECT_EQ(j["title"], "Shop \"B\" 2026 \u00e9");
@@ -766,6 +1172,7 @@ TEST(CalibrateInConsole, TheLoadedSetShowsItsTitleAndGivesTheReportedEstimates) 
     Files f;
     nlohmann::json fit = calibrateJson({kHistory63, "-o", f.path("LOCAL.RCF")});
     ASSERT_TRUE(fit.contains("projects"));
+    EXPECT_EQ(fit["fit"], "pooled");
 
     // Projects of the three modes whose Required Schedule is nominal (loading
     // a coefficient file removes the schedule constraints and with them any

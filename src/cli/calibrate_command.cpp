@@ -1,12 +1,15 @@
-// zanto calibrate HISTORY.csv: the coefficients of each development mode
-// fitted to completed projects, the accuracy before and after, and on
-// request a coefficient file (.RCF) with the fitted set.
+// zanto calibrate HISTORY.csv: the coefficients of the development modes
+// fitted to completed projects (one shop factor for all, or per mode), the
+// accuracy before and after, the projects far off the fit, and on request a
+// coefficient file (.RCF) with the fitted set. A history whose fit cannot be
+// right is refused before anything is written.
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -36,9 +39,15 @@ constexpr std::size_t kTitleWidth = 25;
 const char* const kModeNames[4] = {"Ada", "Organic", "Semidetached", "Embedded"};
 const char* const kModeWords[4] = {"ada", "organic", "semidetached", "embedded"};
 
+// Estimates further from the starting ones than this factor, either way,
+// come from a history whose sizes or efforts are not in the units asked for.
+constexpr double kLikelyScale = 10;
+
 struct Options {
     std::string history;
-    FitKind fit = FitKind::Constant;
+    FitKind fit = FitKind::Pooled;
+    double outlierRatio = 4;
+    bool force = false;
     std::string base;
     std::string output;
     std::string title;  // code page 437
@@ -65,13 +74,25 @@ Options optionsOf(const Arguments& args) {
         const std::string& a = args[i];
         if (isOptionNamed(a, "--fit")) {
             std::string fit = valueOf(args, i, "--fit");
-            if (fit == "a") {
+            if (fit == "pooled") {
+                o.fit = FitKind::Pooled;
+            } else if (fit == "a") {
                 o.fit = FitKind::Constant;
             } else if (fit == "ab") {
                 o.fit = FitKind::ConstantAndExponent;
             } else {
-                throw UsageError{"--fit is a or ab, not '" + fit + "'"};
+                throw UsageError{"--fit is pooled, a or ab, not '" + fit + "'"};
             }
+        } else if (isOptionNamed(a, "--outlier-ratio")) {
+            const std::string ratio = valueOf(args, i, "--outlier-ratio");
+            double value = 0;
+            auto [end, ec] = std::from_chars(ratio.data(), ratio.data() + ratio.size(), value);
+            if (ratio.empty() || ec != std::errc() || end != ratio.data() + ratio.size() || !std::isfinite(value) ||
+                !(value > 1))
+                throw UsageError{"--outlier-ratio is a number above 1, not '" + ratio + "'"};
+            o.outlierRatio = value;
+        } else if (a == "--force") {
+            o.force = true;
         } else if (isOptionNamed(a, "--base")) {
             o.base = valueOf(args, i, "--base");
         } else if (a == "-o" || isOptionNamed(a, "--output")) {
@@ -145,6 +166,8 @@ ModeCoefficientTable coefficientsOf(const SessionState& s) {
 // ---- What the fit did, in words
 
 std::string effortNote(const ModeFit& f, FitKind kind) {
+    if (kind == FitKind::Pooled)
+        return f.effort == Fitted::None ? "A, B kept (fewer than 5 projects in all)" : "A scaled by k, B kept";
     if (f.effort == Fitted::None) return "A, B kept (fewer than 5 projects)";
     if (f.effort == Fitted::ConstantAndExponent) return "A, B fitted";
     if (kind == FitKind::Constant) return "A fitted";
@@ -156,13 +179,80 @@ std::string scheduleNote(const ModeFit& f, FitKind kind) {
     if (f.projectsWithMonths == 0) return "C, D kept (no months)";
     if (f.schedule == Fitted::None) return "C, D kept (fewer than 5 with months)";
     if (f.schedule == Fitted::ConstantAndExponent) return "C, D fitted";
-    if (kind == FitKind::Constant) return "C fitted";
+    if (kind != FitKind::ConstantAndExponent) return "C fitted";
     if (f.scheduleExponentUndetermined) return "C fitted, D kept (efforts all alike)";
     return "C fitted, D kept (fewer than 10 with months)";
 }
 
 std::string fitWord(Fitted f, const char* one, const char* both) {
     return f == Fitted::None ? "none" : f == Fitted::Constant ? one : both;
+}
+
+const char* fitOption(FitKind kind) {
+    return kind == FitKind::Pooled ? "pooled" : kind == FitKind::Constant ? "a" : "ab";
+}
+
+// ---- Figures
+
+// The plain number form of a double, without blanks: up to `digits`
+// significant digits (at most seven), no zero before the point, and the
+// exponent form where more than seven digits would stand before or after
+// the point (1E+300: a double's exponent may have three digits).
+std::string plainFigure(double value, int digits = 7) {
+    if (value == 0) return "0";
+    if (!std::isfinite(value)) return "?";  // never shown: such results are refused
+    char scientific[40];
+    std::snprintf(scientific, sizeof scientific, "%.*e", digits - 1, std::fabs(value));
+    std::string significant;
+    const char* p = scientific;
+    for (; *p != 'e'; ++p)
+        if (*p != '.') significant += *p;
+    const int exponent = std::atoi(p + 1);
+    while (significant.size() > 1 && significant.back() == '0') significant.pop_back();
+    const int count = static_cast<int>(significant.size());
+    const int point = exponent + 1;  // digits before the point
+    std::string out = value < 0 ? "-" : "";
+    if (point > 7 || count - point > 7) {
+        out += significant[0];
+        if (count > 1) out += "." + significant.substr(1);
+        const int m = exponent < 0 ? -exponent : exponent;
+        out += exponent < 0 ? "E-" : "E+";
+        if (m < 10) out += '0';
+        out += std::to_string(m);
+    } else if (point <= 0) {
+        out += "." + std::string(static_cast<std::size_t>(-point), '0') + significant;
+    } else if (count <= point) {
+        out += significant + std::string(static_cast<std::size_t>(point - count), '0');
+    } else {
+        out += significant.substr(0, static_cast<std::size_t>(point)) + "." +
+               significant.substr(static_cast<std::size_t>(point));
+    }
+    return out;
+}
+
+// A figure for a column of `width` characters: with one decimal where that
+// fits and shows it (not for a value that would round to 0.0), else in the
+// plain form, with fewer digits where seven do not fit. "1E+300" fits every
+// column.
+std::string columnFigure(double value, std::size_t width) {
+    const double magnitude = std::fabs(value);
+    if (value == 0 || (magnitude >= 0.05 && magnitude < 1e15)) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.1f", value);
+        if (std::strlen(text) <= width) return text;
+    }
+    std::string figure;
+    for (int digits = 7; digits >= 1; --digits) {
+        figure = plainFigure(value, digits);
+        if (figure.size() <= width) break;
+    }
+    return figure;
+}
+
+// k, with a zero before the point as the report's sentence has it.
+std::string factorText(double k) {
+    const std::string text = plainFigure(k);
+    return text.front() == '.' ? "0" + text : text;
 }
 
 std::string defaultTitle(std::size_t projects) {
@@ -181,13 +271,14 @@ std::string printed(const char* format, auto... values) {
 std::string coefficientText(double value) { return numberItem(static_cast<float>(value)); }
 
 std::string coefficientLine(const char* label, const Coefficients& c) {
-    return printed("  %-12s %12s %12s %12s %12s", label, coefficientText(c.a).c_str(), coefficientText(c.b).c_str(),
+    return printed("  %-12s %13s %13s %13s %13s", label, coefficientText(c.a).c_str(), coefficientText(c.b).c_str(),
                    coefficientText(c.c).c_str(), coefficientText(c.d).c_str());
 }
 
 std::string accuracyLine(const char* mode, const char* label, const Accuracy& a, bool count) {
     std::string projects = count ? std::to_string(a.projects) : std::string();
-    return printed("%-13s%-18s%9s%11.1f%11.1f%11.1f", mode, label, projects.c_str(), a.mmre, a.mdmre, a.pred25);
+    return printed("%-13s%-18s%9s %10s %10s %10s", mode, label, projects.c_str(), columnFigure(a.mmre, 10).c_str(),
+                   columnFigure(a.mdmre, 10).c_str(), columnFigure(a.pred25, 10).c_str());
 }
 
 // At most `width` characters of a UTF-8 text.
@@ -209,16 +300,31 @@ std::string padUtf8(const std::string& text, std::size_t width) {
     return cut + std::string(width - chars, ' ');
 }
 
+const char* const kOutlierAdvice =
+    "A project so far off usually has its size, effort or scope recorded differently.";
+
 void writeText(std::ostream& out, const Options& o, const std::string& baseTitle, const std::string& title,
-               const std::vector<HistoryProject>& history, const Calibration& c) {
+               const std::vector<HistoryProject>& history, const Calibration& c, const std::vector<Outlier>& outliers) {
     out << "History: " << o.history << ", " << history.size() << (history.size() == 1 ? " project" : " projects")
         << "\n";
-    out << "Fit: " << (o.fit == FitKind::Constant ? "A per mode (--fit a)" : "A and B per mode (--fit ab)")
+    out << "Fit: "
+        << (o.fit == FitKind::Pooled     ? "one shop factor (--fit pooled)"
+            : o.fit == FitKind::Constant ? "A per mode (--fit a)"
+                                         : "A and B per mode (--fit ab)")
         << ", starting from " << utf8FromCp437(baseTitle) << "\n";
+    if (o.fit == FitKind::Pooled) {
+        const ShopFactor& k = c.shopFactor;
+        if (k.fitted) {
+            out << "A scaled by shop factor k = " << factorText(k.k) << ", median of " << k.projects << " projects\n";
+        } else {
+            out << "A, B kept: " << k.projects << (k.projects == 1 ? " project" : " projects") << ", fewer than the "
+                << kProjectsForShopFactor << " a shop factor needs\n";
+        }
+    }
     if (!o.output.empty()) out << "Written: " << o.output << ", titled " << utf8FromCp437(title) << "\n";
     out << "\n";
 
-    out << printed("%-15s%12s %12s %12s %12s", "COEFFICIENTS", "A", "B", "C", "D") << "\n";
+    out << printed("%-15s%13s %13s %13s %13s", "COEFFICIENTS", "A", "B", "C", "D") << "\n";
     for (int m = 1; m <= 4; ++m) {
         const ModeFit& f = c.modes(m);
         out << kModeNames[m - 1] << ": " << f.projects << (f.projects == 1 ? " project" : " projects") << ", "
@@ -250,10 +356,24 @@ void writeText(std::ostream& out, const Options& o, const std::string& baseTitle
         std::string mode = modeCode(p.mode);
         while (!mode.empty() && mode.back() == ' ') mode.pop_back();
         out << padUtf8(history[i].label, 14)
-            << printed(" %-4s%9.1f%10.1f%10.1f%10.1f%15.1f", mode.c_str(), p.kdsi, p.effort, e.before, e.after,
-                       e.leaveOneOut)
+            << printed(" %-4s %8s %9s %9s %9s %14s", mode.c_str(), columnFigure(p.kdsi, 8).c_str(),
+                       columnFigure(p.effort, 9).c_str(), columnFigure(e.before, 9).c_str(),
+                       columnFigure(e.after, 9).c_str(), columnFigure(e.leaveOneOut, 14).c_str())
             << "\n";
     }
+    out << "\n";
+
+    const std::string limit = plainFigure(o.outlierRatio);
+    const std::string rule = "actual effort over " + limit + " times, or under 1/" + limit + " of, the estimate after";
+    if (outliers.empty()) {
+        out << "No outliers (" << rule << ")\n";
+        return;
+    }
+    out << "OUTLIERS: " << rule << "\n";
+    out << printed("%-14s %14s", "PROJECT", "ACTUAL / AFTER") << "\n";
+    for (const Outlier& x : outliers)
+        out << padUtf8(history[x.project].label, 14) << printed(" %14s", columnFigure(x.ratio, 14).c_str()) << "\n";
+    out << kOutlierAdvice << "\n";
 }
 
 // ---- JSON
@@ -287,13 +407,15 @@ void appendNumber(std::string& out, double value) {
 std::string dumped(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 void writeJson(std::ostream& out, const Options& o, const std::string& baseTitle, const std::string& title,
-               const std::vector<HistoryProject>& history, const Calibration& c) {
+               const std::vector<HistoryProject>& history, const Calibration& c, const std::vector<Outlier>& outliers) {
     out << "{\n";
     out << "  \"history\": " << dumped(o.history) << ",\n";
-    out << "  \"fit\": " << dumped(o.fit == FitKind::Constant ? "a" : "ab") << ",\n";
+    out << "  \"fit\": " << dumped(fitOption(o.fit)) << ",\n";
     out << "  \"base\": " << dumped(utf8FromCp437(baseTitle)) << ",\n";
     out << "  \"title\": " << dumped(utf8FromCp437(title)) << ",\n";
     out << "  \"output\": " << (o.output.empty() ? std::string("null") : dumped(o.output)) << ",\n";
+    out << "  \"shopFactor\": " << (c.shopFactor.fitted ? dumped(Json(c.shopFactor.k)) : std::string("null")) << ",\n";
+    out << "  \"outlierRatio\": " << dumped(Json(o.outlierRatio)) << ",\n";
     out << "  \"modes\": [";
     for (int m = 1; m <= 4; ++m) {
         const ModeFit& f = c.modes(m);
@@ -301,7 +423,7 @@ void writeJson(std::ostream& out, const Options& o, const std::string& baseTitle
                {"name", kModeWords[m - 1]},
                {"projects", f.projects},
                {"projectsWithMonths", f.projectsWithMonths},
-               {"effortFit", fitWord(f.effort, "a", "ab")},
+               {"effortFit", fitWord(f.effort, o.fit == FitKind::Pooled ? "k" : "a", "ab")},
                {"scheduleFit", fitWord(f.schedule, "c", "cd")},
                {"note", effortNote(f, o.fit) + "; " + scheduleNote(f, o.fit)},
                {"before", coefficientsJson(f.before)},
@@ -311,6 +433,13 @@ void writeJson(std::ostream& out, const Options& o, const std::string& baseTitle
     }
     out << "\n  ],\n";
     out << "  \"total\": " << dumped(accuracyFiguresJson(c.total)) << ",\n";
+    out << "  \"outliers\": [";
+    for (std::size_t i = 0; i < outliers.size(); ++i) {
+        const HistoryProject& h = history[outliers[i].project];
+        Json j{{"project", h.label}, {"line", h.line}, {"ratio", outliers[i].ratio}};
+        out << (i == 0 ? "\n    " : ",\n    ") << dumped(j);
+    }
+    out << (outliers.empty() ? "],\n" : "\n  ],\n");
     // One line per project, written straight out: a history may hold many.
     out << "  \"projects\": [";
     std::string line;
@@ -345,6 +474,90 @@ void writeJson(std::ostream& out, const Options& o, const std::string& baseTitle
     out << "\n  ]\n}\n";
 }
 
+// ---- Histories that cannot be right
+
+const char* const kCoefficientNames[4] = {"A", "B", "C", "D"};
+
+// "comes to 1.2E-315", or the words for a value beyond the range of numbers.
+std::string comesTo(double value) {
+    if (std::isnan(value)) return "is not a number";
+    if (!std::isfinite(value)) return "is beyond the range of numbers";
+    return "comes to " + plainFigure(value);
+}
+
+// Whether a coefficient file's single value holds the value as a finite
+// number (above zero where asked).
+bool holdsAsSingle(double value, bool aboveZero) {
+    if (!(std::fabs(value) <= std::numeric_limits<float>::max())) return false;
+    return !aboveZero || static_cast<float>(value) > 0;
+}
+
+// What makes the result unusable whatever the options, or nothing: a fitted
+// coefficient that its single value in the file does not hold finite (A
+// and C above zero), an estimate or a ratio that is not a finite number
+// above zero, an accuracy figure beyond the range of numbers.
+std::string unusable(const std::vector<HistoryProject>& history, const Calibration& c) {
+    const char* const tooSmall = " (sizes far too large for the efforts?)";
+    const char* const tooLarge = " (sizes far too small for the efforts?)";
+    if (c.shopFactor.fitted) {
+        const double k = c.shopFactor.k;
+        for (int m = 1; m <= 4; ++m)
+            if (!holdsAsSingle(c.modes(m).after.a, true))
+                return "no fit: the shop factor k " + comesTo(k) + ", which makes an A that a coefficient file " +
+                       "cannot hold" + (k < 1 ? tooSmall : tooLarge);
+    }
+    for (int m = 1; m <= 4; ++m) {
+        const Coefficients& after = c.modes(m).after;
+        const double values[4] = {after.a, after.b, after.c, after.d};
+        for (int k = 0; k < 4; ++k) {
+            if (holdsAsSingle(values[k], k == 0 || k == 2)) continue;
+            const char* const cause = k != 0 ? "" : values[k] < 1 ? tooSmall : tooLarge;
+            return std::string("no fit: the ") + kCoefficientNames[k] + " of " + kModeNames[m - 1] + " " +
+                   comesTo(values[k]) + ", which a coefficient file cannot hold" + cause;
+        }
+    }
+    for (std::size_t i = 0; i < history.size(); ++i) {
+        const CompletedProject& p = history[i].project;
+        const ProjectEstimates& e = c.projects[i];
+        for (double figure : {e.before, e.after, e.leaveOneOut, p.effort / e.after}) {
+            if (std::isfinite(figure) && figure > 0) continue;
+            return "line " + std::to_string(history[i].line) +
+                   ": an estimate of this project is beyond the range of numbers (KDSI " + plainFigure(p.kdsi) +
+                   ", EAF " + plainFigure(p.eaf) + ", effort " + plainFigure(p.effort) + ")";
+        }
+    }
+    auto finite = [](const AccuracyFigures& a) {
+        for (const Accuracy* x : {&a.before, &a.after, &a.leaveOneOut})
+            if (!std::isfinite(x->mmre) || !std::isfinite(x->mdmre)) return false;
+        return true;
+    };
+    bool allFinite = finite(c.total);
+    for (int m = 1; m <= 4; ++m) allFinite = allFinite && finite(c.accuracy(m));
+    if (!allFinite) return "the relative errors are beyond the range of numbers (an estimate far off its effort)";
+    return {};
+}
+
+// Why the fitted estimates are too far from the starting ones to be right,
+// or nothing: a history in other units than those asked for.
+std::string unlikely(const Options& o, const Calibration& c) {
+    for (int m = 1; m <= 4; ++m) {
+        const ModeFit& f = c.modes(m);
+        if (f.effort == Fitted::None) continue;
+        const bool below = f.scale < 1 / kLikelyScale;
+        if (!below && !(f.scale > kLikelyScale)) continue;
+        const std::string what =
+            o.fit == FitKind::Pooled
+                ? "the shop factor k = " + factorText(f.scale) + " is"
+                : std::string("the fit of ") + kModeNames[m - 1] + " makes its estimates " + factorText(f.scale) +
+                      " times the starting ones,";
+        return what + (below ? " below 1/10: sizes look like lines, not thousands?"
+                             : " above 10: sizes look like thousands, not lines, or efforts like hours, not "
+                               "man-months?") +
+               " (--force takes the fit)";
+    }
+    return {};
+}
+
 // ---- The coefficient file
 
 void writeCoefficients(const std::string& path, SessionState& s) {
@@ -366,10 +579,17 @@ int calibrateCommand(const Arguments& args, std::ostream& out, std::ostream&, Cl
     const std::string baseTitle = s.coefficientSetName;
 
     const std::vector<HistoryProject> history = readHistory(o.history, s);
+    if (!o.force)
+        for (const HistoryProject& h : history)
+            if (!h.sizeConflict.empty())
+                throw FileRefused{o.history, "line " + std::to_string(h.line) + ": " + h.sizeConflict};
     std::vector<CompletedProject> projects;
     projects.reserve(history.size());
     for (const HistoryProject& h : history) projects.push_back(h.project);
     const Calibration c = calibrate(projects, coefficientsOf(s), o.fit);
+    if (std::string reason = unusable(history, c); !reason.empty()) throw FileRefused{o.history, reason};
+    if (std::string reason = unlikely(o, c); !o.force && !reason.empty()) throw FileRefused{o.history, reason};
+    const std::vector<Outlier> outliers = outliersOf(projects, c, o.outlierRatio);
 
     const std::string title = o.titleGiven ? o.title : defaultTitle(history.size());
     if (!o.output.empty()) {
@@ -385,9 +605,9 @@ int calibrateCommand(const Arguments& args, std::ostream& out, std::ostream&, Cl
     }
 
     if (o.json) {
-        writeJson(out, o, baseTitle, title, history, c);
+        writeJson(out, o, baseTitle, title, history, c, outliers);
     } else {
-        writeText(out, o, baseTitle, title, history, c);
+        writeText(out, o, baseTitle, title, history, c, outliers);
     }
     out.flush();
     if (!out) throw CommandFailed{"cannot write the output"};

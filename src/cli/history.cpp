@@ -3,6 +3,7 @@
 // are left out.
 #include "cli/history.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cerrno>
@@ -205,12 +206,43 @@ void takeSession(const std::filesystem::path& file, const std::string& named, co
     project.eaf = staged.eaf;
 }
 
+// Half a unit of the last digit a number is written with: 0.05 for "12.5",
+// 5 for "1.25E3".
+double halfUnitOf(std::string_view text) {
+    int decimals = 0;
+    long exponent = 0;
+    const std::size_t point = text.find('.');
+    const std::size_t e = text.find_first_of("eE");
+    if (point != std::string_view::npos)
+        decimals = static_cast<int>((e == std::string_view::npos ? text.size() : e) - point - 1);
+    if (e != std::string_view::npos) exponent = std::strtol(std::string(text.substr(e + 1)).c_str(), nullptr, 10);
+    return 0.5 * std::pow(10.0, static_cast<double>(exponent - decimals));
+}
+
+// The shortest decimal that reads back as the double.
+std::string shortest(double value) {
+    char text[32];
+    auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, ec == std::errc() ? end : text);
+}
+
+// Two sizes of a row agree when they differ by no more than 5 percent of
+// the larger, or than the rounding of the digits either is written with.
+bool sizesAgree(double kdsi1, double halfUnit1, double kdsi2, double halfUnit2) {
+    return std::fabs(kdsi1 - kdsi2) <= std::max({0.05 * std::max(kdsi1, kdsi2), halfUnit1 + halfUnit2});
+}
+
+// A size column: where it stands, and what its figures are divided by for KDSI.
+struct SizeColumn {
+    int at = -1;
+    double scale = 1;  // 1000 for lines
+};
+
 // Where each column of the history stands; -1 for none.
 struct Columns {
     int label = -1;
     int mode = -1;
-    int size = -1;
-    double sizeScale = 1;  // lines to KDSI
+    std::vector<SizeColumn> sizes;  // in the order of the names, thousands first
     int effort = -1;
     int months = -1;
     int eaf = -1;
@@ -241,11 +273,10 @@ Columns columnsOf(const std::vector<std::string>& header) {
     };
     c.label = find({"project", "num", "name"});
     c.mode = find({"mode", "dev_mode"});
-    c.size = find({"kdsi", "loc", "kloc", "ksloc"});
-    if (c.size < 0) {
-        c.size = find({"sloc", "dsi"});
-        c.sizeScale = 1000;
-    }
+    for (const char* name : {"kdsi", "loc", "kloc", "ksloc"})
+        if (int at = find({name}); at >= 0) c.sizes.push_back({at, 1});
+    for (const char* name : {"sloc", "dsi"})
+        if (int at = find({name}); at >= 0) c.sizes.push_back({at, 1000});
     c.effort = find({"effort", "actual", "act_effort"});
     c.months = find({"months", "schedule"});
     c.eaf = find({"eaf"});
@@ -256,7 +287,7 @@ Columns columnsOf(const std::vector<std::string>& header) {
     if (c.effort < 0) throw LineError{"the header has no effort column (effort, actual or act_effort)"};
     if (c.session < 0) {
         if (c.mode < 0) throw LineError{"the header has no mode column (mode or dev_mode), and no session column"};
-        if (c.size < 0)
+        if (c.sizes.empty())
             throw LineError{"the header has no size column (kdsi, loc, kloc, ksloc, sloc or dsi), and no session column"};
     }
     return c;
@@ -286,13 +317,36 @@ HistoryProject projectOf(const std::vector<std::string>& cells, const Columns& c
         takeSession(file, session, defaults, p);
     } else {
         if (c.mode < 0) throw LineError{"no session file, and the header has no mode column"};
-        if (c.size < 0) throw LineError{"no session file, and the header has no size column"};
+        if (c.sizes.empty()) throw LineError{"no session file, and the header has no size column"};
         const std::string& mode = cell(c.mode);
         if (mode.empty()) throw LineError{"no mode"};
         p.mode = modeOf(mode);
-        const std::string& size = cell(c.size);
-        if (size.empty()) throw LineError{"no size (" + name(c.size) + ")"};
-        p.kdsi = positiveNumber(name(c.size), size) / c.sizeScale;
+        // The first size given; any other must agree with it.
+        const SizeColumn* taken = nullptr;
+        for (const SizeColumn& size : c.sizes) {
+            const std::string& text = cell(size.at);
+            if (text.empty()) continue;
+            const double kdsi = positiveNumber(name(size.at), text) / size.scale;
+            if (!taken) {
+                taken = &size;
+                p.kdsi = kdsi;
+                continue;
+            }
+            const std::string& first = cell(taken->at);
+            if (!h.sizeConflict.empty() ||
+                sizesAgree(p.kdsi, halfUnitOf(first) / taken->scale, kdsi, halfUnitOf(text) / size.scale))
+                continue;
+            const double ratio = std::max(p.kdsi, kdsi) / std::min(p.kdsi, kdsi);
+            h.sizeConflict = name(taken->at) + " " + first + " and " + name(size.at) + " " + text + " disagree, " +
+                             shortest(p.kdsi) + " against " + shortest(kdsi) + " KDSI" +
+                             (ratio > 500 && ratio < 2000 ? ": one in lines, the other in thousands?" : "") +
+                             " (--force takes " + name(taken->at) + ")";
+        }
+        if (!taken) {
+            std::string names;
+            for (const SizeColumn& size : c.sizes) names += (names.empty() ? "" : " or ") + name(size.at);
+            throw LineError{"no size (" + names + ")"};
+        }
         const std::string& eaf = cell(c.eaf);
         if (!eaf.empty()) {
             p.eaf = positiveNumber(name(c.eaf), eaf);

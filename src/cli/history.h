@@ -18,6 +18,10 @@ struct HistoryProject {
     std::string label;  // as written in the file, or "line N"
     long long line = 0;
     CompletedProject project;
+    // Where two size columns of the row give different sizes: why, and which
+    // one the project has (the first of the header's order kdsi, loc, kloc,
+    // ksloc, sloc, dsi). Empty when they agree.
+    std::string sizeConflict;
 };
 
 // Short names of factors 1 to 19, in the order of the factors screen: the

@@ -19,8 +19,9 @@ const char* const kHelpLines =
     "       zanto export SESSION.RDF [--format json|csv] [--factors FILE.RFF]\n"
     "       zanto import-sloc COUNTS [--adapted] [-o SESSION.RDF]\n"
     "       zanto compare A.RDF B.RDF [--factors FILE.RFF [--factors FILE.RFF]]\n"
-    "       zanto calibrate HISTORY.csv [--fit a|ab] [--base FILE.RCF] [-o LOCAL.RCF]\n"
-    "                       [--title TEXT] [--format text|json]\n"
+    "       zanto calibrate HISTORY.csv [--fit pooled|a|ab] [--base FILE.RCF]\n"
+    "                       [-o LOCAL.RCF] [--title TEXT] [--outlier-ratio R]\n"
+    "                       [--force] [--format text|json]\n"
     "       zanto simulate SESSION.RDF [--runs N] [--seed S] [--format text|json|csv]\n";
 
 const char* const kUsage =
@@ -31,8 +32,9 @@ const char* const kUsage =
     "       zanto export SESSION.RDF [--format json|csv] [--factors FILE.RFF]\n"
     "       zanto import-sloc COUNTS [--adapted] [-o SESSION.RDF]\n"
     "       zanto compare A.RDF B.RDF [--factors FILE.RFF [--factors FILE.RFF]]\n"
-    "       zanto calibrate HISTORY.csv [--fit a|ab] [--base FILE.RCF] [-o LOCAL.RCF]\n"
-    "                       [--title TEXT] [--format text|json]\n"
+    "       zanto calibrate HISTORY.csv [--fit pooled|a|ab] [--base FILE.RCF]\n"
+    "                       [-o LOCAL.RCF] [--title TEXT] [--outlier-ratio R]\n"
+    "                       [--force] [--format text|json]\n"
     "       zanto simulate SESSION.RDF [--runs N] [--seed S] [--rating-spread P]\n"
     "                [--target-months M] [--target-cost C] [--format text|json|csv]\n"
     "                [--factors FILE.RFF]\n";

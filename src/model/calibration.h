@@ -1,4 +1,4 @@
-// Local calibration: the equation coefficients of each development mode
+// Local calibration: the equation coefficients of the development modes
 // refitted to completed projects, and how well the estimates meet the actual
 // efforts before and after, in-sample and by leave-one-out. Pure arithmetic,
 // in double; the coefficients go back into the session as single values.
@@ -31,14 +31,17 @@ struct CompletedProject {
 };
 
 enum class FitKind {
-    Constant,             // A (and C) alone, the exponents kept
-    ConstantAndExponent,  // A and B (C and D) by least squares where there are enough projects
+    Pooled,               // one shop factor k for every mode: each A times k, the exponents kept; C per mode
+    Constant,             // A (and C) of each mode alone, the exponents kept
+    ConstantAndExponent,  // A and B (C and D) of each mode by least squares where there are enough projects
 };
 
 // The fewest projects of a mode for a fit of the constant alone, and for a
 // fit of constant and exponent; with fewer the coefficients stay as they were.
+// A shop factor needs as many projects as a constant, over all modes.
 constexpr int kProjectsForConstant = 5;
 constexpr int kProjectsForExponent = 10;
+constexpr int kProjectsForShopFactor = 5;
 
 enum class Fitted {
     None,                 // kept: too few projects
@@ -58,6 +61,19 @@ struct ModeFit {
     bool scheduleExponentUndetermined = false;
     Coefficients before;
     Coefficients after;
+    // How many times the starting estimates the fitted ones are, taken over
+    // the mode's projects (the geometric mean of after / before): A' / A
+    // where the exponent is kept, k for every mode of a pooled fit; 1 when
+    // nothing was fitted.
+    double scale = 1;
+};
+
+// The pooled fit: k = exp(median of ln(effort / starting estimate)) over the
+// projects of every mode.
+struct ShopFactor {
+    bool fitted = false;  // false: fewer than kProjectsForShopFactor projects, or not a pooled fit
+    int projects = 0;
+    double k = 1;
 };
 
 // The field's measures of one set of estimates, in percent.
@@ -82,22 +98,45 @@ struct ProjectEstimates {
 };
 
 struct Calibration {
+    ShopFactor shopFactor;
     Table<ModeFit, 4> modes;
     Table<AccuracyFigures, 4> accuracy;  // of each mode's projects
     AccuracyFigures total;               // of all projects
     std::vector<ProjectEstimates> projects;  // in the order given
 };
 
-// Fits the coefficients of each mode, starting from `base`:
-// - effort: ln A = mean of ln(effort / (EAF × KDSI^B)) with B kept; with
-//   ConstantAndExponent and at least kProjectsForExponent projects, ln A and B
-//   by ordinary least squares of ln(effort / EAF) on ln KDSI;
-// - schedule, on the projects with months: the same on ln months against
-//   ln of the fitted effort estimate, for C and D;
+// Fits the coefficients, starting from `base`:
+// - effort, Pooled: the residual of a project is r = ln effort - ln A - B ln
+//   KDSI - ln EAF with its mode's starting A and B; with at least
+//   kProjectsForShopFactor projects k = exp(median of r) (the mean of the two
+//   middle values for an even count), and every mode, those without projects
+//   too, gets k × A and keeps B;
+// - effort, Constant: per mode, ln A = mean of ln(effort / (EAF × KDSI^B))
+//   with B kept; ConstantAndExponent: with at least kProjectsForExponent
+//   projects, ln A and B by ordinary least squares of ln(effort / EAF) on
+//   ln KDSI;
+// - schedule, per mode on the projects with months: the same on ln months
+//   against ln of the fitted effort estimate, for C (and D with
+//   ConstantAndExponent);
 // - leave-one-out: for each project the same fit (same thresholds) on the
-//   other projects of its mode, taken from running sums.
+//   other projects, per mode from running sums, pooled from the rank of its
+//   residual among the sorted residuals.
 // Every project must have a mode 1 to 4 and a positive size, EAF and effort.
+// An estimate is exp(ln A + B ln KDSI + ln EAF): one out of the range of
+// doubles comes out infinite or zero, never as not-a-number.
 Calibration calibrate(const std::vector<CompletedProject>& projects, const ModeCoefficientTable& base, FitKind fit);
+
+// The median of sorted values with the one at `rank` taken out (at least
+// two values).
+double medianWithout(const std::vector<double>& sorted, std::size_t rank);
+
+// A project whose actual effort is more than `limit` times its estimate
+// after the fit, or less than 1 / limit of it.
+struct Outlier {
+    std::size_t project = 0;  // index in the order given
+    double ratio = 0;         // actual / estimate after
+};
+std::vector<Outlier> outliersOf(const std::vector<CompletedProject>& projects, const Calibration& c, double limit);
 
 // |estimate - actual| / actual.
 double relativeError(double estimate, double actual);
