@@ -1,20 +1,11 @@
 cmake_minimum_required(VERSION 3.20)
 # Fails when a source file includes a header of a layer above its own.
-# Run as: cmake -DSOURCE_DIR=<src> -DSTAMP=<file> -P check_layers.cmake
+# Run as: cmake -DSOURCE_DIR=<src> -DSTAMP=<file> -DLAYER_TABLE=<file> -P check_layers.cmake
 #
-# Each folder of src/ may include headers of the folders listed for it, and
-# its own. The order is the order of the libraries in CMakeLists.txt.
-set(allowed_core    core)
-set(allowed_console core console)
-set(allowed_model   core model)
-set(allowed_store   core store)
-set(allowed_sections core console model sections)
-set(allowed_app     core console model store app)
-set(allowed_help    core console app help)
-set(allowed_reports core console model store sections app help reports)
-set(allowed_screens core console model store sections app help reports screens)
-set(allowed_shell   core console model store sections app help reports screens shell)
-set(allowed_cli     core console model store sections cli)
+# The layer table, which CMakeLists.txt writes from the libraries' link
+# rules, sets allowed_<folder> for each folder of src/: the folders whose
+# headers it may include, its own among them.
+include("${LAYER_TABLE}")
 
 set(failures "")
 file(GLOB_RECURSE files RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*.cpp" "${SOURCE_DIR}/*.h")

@@ -33,12 +33,12 @@ void blankBottomRow(Program& program, int row) {
 
 void handle(Program& program, const RuntimeFailure& failure, FailurePlace place) {
     switch (failure.code) {
-        case 71:
+        case error::kDiskNotReady:
             printReverseAt(program, 24, "DISK DRIVE IS NOT READY - FIX PROBLEM AND HIT ANY KEY WHEN READY!");
             waitForAnyKey(program);
             blankBottomRow(program, 24);
             return;  // retry
-        case 24:
+        case error::kDeviceTimeout:
             // The report is abandoned; the session and its files stay as
             // they are, and the user goes on from the menu.
             printReverseAt(program, 23, "YOU DID NOT FOLLOW THE INSTRUCTIONS - THE PRINTER IS NOT ON-LINE.");
@@ -48,7 +48,7 @@ void handle(Program& program, const RuntimeFailure& failure, FailurePlace place)
             blankBottomRow(program, 24);
             blankBottomRow(program, 23);
             throw ReturnToMenu{};
-        case 61:
+        case error::kDiskFull:
             if (place == FailurePlace::WorkFileStartup) {
                 printReverseAt(program, 23,
                                "DISK IS FULL, PROGRAM CANNOT CREATE TEMPORARY FILES TO RUN.  ERASE SOME FILES");
@@ -62,10 +62,10 @@ void handle(Program& program, const RuntimeFailure& failure, FailurePlace place)
             blankBottomRow(program, 23);
             if (place == FailurePlace::SaveDataFile) throw RestartSave{};
             programExit(program, 1);
-        case 64:
-        case 70:
-        case 75:
-        case 76:
+        case error::kBadFileName:
+        case error::kPermissionDenied:
+        case error::kPathFileAccess:
+        case error::kPathNotFound:
             // A file that cannot be written here: the command is abandoned,
             // the file on the disk is as it was.
             if (place != FailurePlace::WorkFileStartup) abandonCommand(program, failure);

@@ -12,9 +12,9 @@ namespace zanto {
 inline int tableIndex(double i, int size) {
     // Indices are held as single values; they convert by rounding like every
     // whole-number conversion of the program.
-    if (!(i >= 0.5 && i < size + 0.5)) throw RuntimeFailure{9};
+    if (!(i >= 0.5 && i < size + 0.5)) throw RuntimeFailure{error::kSubscriptOutOfRange};
     int k = static_cast<int>(std::nearbyint(i));
-    if (k < 1 || k > size) throw RuntimeFailure{9};
+    if (k < 1 || k > size) throw RuntimeFailure{error::kSubscriptOutOfRange};
     return k - 1;
 }
 

@@ -32,7 +32,7 @@ constexpr int kValueOffset = 24;
 inline void encodeMbfAt(double value, std::uint8_t* out) {
     std::memset(out, 0, 8);
     if (value == 0 || std::isnan(value)) return;
-    if (std::isinf(value)) throw RuntimeFailure{6};
+    if (std::isinf(value)) throw RuntimeFailure{error::kOverflow};
     std::uint64_t bits;
     std::memcpy(&bits, &value, 8);
     bool negative = bits >> 63;
@@ -41,7 +41,7 @@ inline void encodeMbfAt(double value, std::uint8_t* out) {
     if (ieeeExponent == 0) return;  // subnormal doubles are far below 2^-128
     int exponent = ieeeExponent - 1023 + 129;
     if (exponent <= 0) return;
-    if (exponent > 255) throw RuntimeFailure{6};
+    if (exponent > 255) throw RuntimeFailure{error::kOverflow};
     std::uint64_t raw = fraction << 3;  // 55 bits
     if (negative) raw |= 1ULL << 55;
     raw |= static_cast<std::uint64_t>(exponent) << 56;
@@ -385,7 +385,7 @@ void WorkFile::openNamed(int extraFlags) {
     struct stat st{};
     if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
         closeDescriptor();
-        throw RuntimeFailure{75};
+        throw RuntimeFailure{error::kPathFileAccess};
     }
 }
 
@@ -491,7 +491,7 @@ const std::uint8_t* WorkFile::recordAt(long long record) {
 }
 
 const std::uint8_t* WorkFile::recordAtSlow(long long record) {
-    if (record < 1) throw RuntimeFailure{52};
+    if (record < 1) throw RuntimeFailure{error::kBadFileNumber};
     if (fd_ < 0) open();
     if (faults_) faults_->check(FaultPlace::WorkFileRead);
     if (!writeBuffer_.empty()) flushWrites();
@@ -507,7 +507,7 @@ void WorkFile::mapWindow(long long offset) {
     unmapWindow();
     struct stat st{};
     if (::fstat(fd_, &st) != 0) fail(errno);
-    if (offset + kRecordLength > st.st_size) throw RuntimeFailure{62};
+    if (offset + kRecordLength > st.st_size) throw RuntimeFailure{error::kInputPastEnd};
     long long start = offset - offset % kWindow;
     long long length = std::min<long long>(kWindow, st.st_size - start);
     void* p = ::mmap(nullptr, static_cast<std::size_t>(length), PROT_READ, MAP_SHARED, fd_, start);
@@ -519,7 +519,7 @@ void WorkFile::mapWindow(long long offset) {
     // Only whole records count: a record cut off by the end of the file
     // cannot be read.
     windowLength_ = length - length % kRecordLength;
-    if (offset + kRecordLength > windowStart_ + windowLength_) throw RuntimeFailure{62};
+    if (offset + kRecordLength > windowStart_ + windowLength_) throw RuntimeFailure{error::kInputPastEnd};
 }
 
 void WorkFile::unmapWindow() {
@@ -540,7 +540,7 @@ void WorkFile::read(long long record, CodeModule& into) { decodeRecordAt(recordA
 ModuleSizes WorkFile::readSizes(long long record) { return decodeSizesAt(recordAt(record)); }
 
 void WorkFile::write(long long record, const CodeModule& module) {
-    if (record < 1) throw RuntimeFailure{52};
+    if (record < 1) throw RuntimeFailure{error::kBadFileNumber};
     if (fd_ < 0) open();
     if (faults_) faults_->check(FaultPlace::WorkFileWrite);
     RecordBytes r = encodeRecord(module);
@@ -556,7 +556,7 @@ void WorkFile::write(long long record, const CodeModule& module) {
 }
 
 void WorkFile::writeRecords(long long first, const std::uint8_t* records, std::size_t count) {
-    if (first < 1) throw RuntimeFailure{52};
+    if (first < 1) throw RuntimeFailure{error::kBadFileNumber};
     const std::uint8_t* p = records;
     std::size_t left = count * kRecordLength;
     long long offset = (first - 1) * kRecordLength;
@@ -597,7 +597,7 @@ template <typename Walk>
 long long WorkFile::walkMapped(long long count, bool wholeOrNothing, Walk&& walk) {
     if (count <= 0) return 0;
     const long long records = recordsToWalk(count);
-    if (wholeOrNothing && records < count) throw RuntimeFailure{62};
+    if (wholeOrNothing && records < count) throw RuntimeFailure{error::kInputPastEnd};
     if (records == 0) return 0;
     const long long bytes = records * kRecordLength;
     void* p = ::mmap(nullptr, static_cast<std::size_t>(bytes), PROT_READ, MAP_SHARED, fd_, 0);
@@ -635,7 +635,7 @@ void WorkFile::forEachRecord(long long count, const std::function<void(long long
             visit(first + i + 1, module);
         }
     });
-    if (walked < count) throw RuntimeFailure{62};
+    if (walked < count) throw RuntimeFailure{error::kInputPastEnd};
 }
 
 namespace {
@@ -681,7 +681,7 @@ private:
                 if (errno == EINTR) continue;
                 throw RuntimeFailure{errorCodeFromErrno(errno), errno};
             }
-            if (n == 0) throw RuntimeFailure{62};  // the file became shorter
+            if (n == 0) throw RuntimeFailure{error::kInputPastEnd};  // the file became shorter
             into += n;
             length -= static_cast<std::size_t>(n);
             offset += n;
@@ -698,7 +698,7 @@ void WorkFile::withSharedReads(long long count,
     if (count <= 0) return;
     const long long held = recordsToWalk(count);
     if (held > 0) walk(PositionalReads(fd_), held);
-    if (held < count) throw RuntimeFailure{62};
+    if (held < count) throw RuntimeFailure{error::kInputPastEnd};
 }
 
 void WorkFileSource::sumSizes(long long count, SizeSums& sums) {
