@@ -245,47 +245,53 @@ TEST(SessionFileSave, DiskFullKeepsTheOldFileAndStartsTheSaveAgain) {
     EXPECT_EQ(s.folder.entries(), before);
 }
 
-TEST(SessionFileSave, AWorkFileShortOfTheModuleCountFailsAsARecordByRecordSaveDoes) {
-    // The second save goes record by record, as under any fault plan (the
-    // fault asked for never comes up in a save).
-    struct Outcome {
-        bool returned;
-        bool exited;
-        int status;
-        std::string report;
-        std::vector<std::string> rows;
-        std::set<std::string> entries;
-        std::string old;
-    };
-    auto saveShort = [](bool recordByRecord) {
-        Scenario s;
+// A work file that holds fewer records than the module count: the lines of
+// the records it holds are made, then the missing record is an input past
+// the end of the file, which nothing can mend; the old file stays and no
+// temporary file is left.
+TEST(SessionFileSave, AWorkFileShortOfTheModuleCountIsAnInputPastItsEnd) {
+    auto shortSession = [](Scenario& s) {
         s.initialise();
         std::vector<CodeModule> modules;
         for (int k = 1; k <= 3000; ++k) modules.push_back(newModule("M" + std::to_string(k), 1, 2, 3));
         s.writeModules(modules);
         s.state().moduleCount = 3500;
         s.folder.write("SHORT.RDF", "the old session");
-        if (recordByRecord) s.p().faults.failNext(FaultPlace::WorkFileWrite, 71, 1);
-        Outcome o;
-        o.returned = s.call({"SHORT", "RETURN", "Y", "k", "k"}, [](Program& p) { saveSessionFile(p); });
-        o.exited = s.exited;
-        o.status = s.exitStatus;
-        o.report = s.exitReport;
-        for (int r = 1; r <= 25; ++r) o.rows.push_back(s.row(r));
-        o.entries = s.folder.entries();
-        o.old = s.folder.read("SHORT.RDF");
-        return o;
     };
-    const Outcome parallel = saveShort(false);
-    const Outcome oneByOne = saveShort(true);
-    EXPECT_EQ(parallel.returned, oneByOne.returned);
-    EXPECT_EQ(parallel.exited, oneByOne.exited);
-    EXPECT_EQ(parallel.status, oneByOne.status);
-    EXPECT_EQ(parallel.report, oneByOne.report);
-    EXPECT_EQ(parallel.rows, oneByOne.rows);
-    EXPECT_EQ(parallel.entries, oneByOne.entries);
-    EXPECT_EQ(parallel.old, "the old session");
-    EXPECT_EQ(oneByOne.old, "the old session");
+    // The message, waiting for its key.
+    Scenario waiting;
+    shortSession(waiting);
+    EXPECT_FALSE(waiting.call({"SHORT", "RETURN", "Y"}, [](Program& p) { saveSessionFile(p); }));
+    EXPECT_EQ(waiting.rowTrimmed(23), "SIGH!   UNEXPECTED ERROR RENDERS THIS PROGRAM UNABLE TO PROCEED.");
+    EXPECT_EQ(waiting.rowTrimmed(24).rfind("ERROR = 62 ", 0), 0u) << waiting.rowTrimmed(24);
+
+    // After the key the program ends; the old file stays, nothing is left.
+    Scenario s;
+    shortSession(s);
+    const std::set<std::string> before = s.folder.entries();
+    EXPECT_FALSE(s.call({"SHORT", "RETURN", "Y", "k"}, [](Program& p) { saveSessionFile(p); }));
+    EXPECT_TRUE(s.exited);
+    EXPECT_EQ(s.exitStatus, 1);
+    EXPECT_EQ(s.exitReport, "Input past end of file");
+    EXPECT_EQ(s.folder.read("SHORT.RDF"), "the old session");
+    EXPECT_EQ(s.folder.entries(), before);
+}
+
+// A read of the work file that fails while the lines of a long list are made
+// is retried after the key: the file is whole, each line once.
+TEST(SessionFileSave, AFailedReadOfTheWorkFileIsRetriedAndEveryLineWrittenOnce) {
+    Scenario s;
+    s.initialise();
+    std::vector<CodeModule> modules;
+    for (int k = 1; k <= 2000; ++k) modules.push_back(newModule("M" + std::to_string(k), 1, 2, 3));
+    s.writeModules(modules);
+    s.p().faults.failNext(FaultPlace::WorkFileRead, 71, 1);
+    EXPECT_TRUE(s.call({"MANY", "RETURN", "k"}, [](Program& p) { saveSessionFile(p); }));
+    const std::string saved = s.folder.read("MANY.RDF");
+    EXPECT_EQ(lineCount(saved), 23 + 2000);
+    EXPECT_NE(saved.find("1,\"M1              \",1,2,3,"), std::string::npos);
+    EXPECT_NE(saved.find("1,\"M2000           \",1,2,3,"), std::string::npos);
+    EXPECT_EQ(saved.find("1,\"M1              \""), saved.rfind("1,\"M1              \""));
 }
 
 TEST(SessionFileSave, SavingChangesNothingInTheSession) {

@@ -35,28 +35,32 @@ namespace {
 // Module lines made at a time on one thread: some 11 KiB.
 constexpr long long kModuleLinesPerChunk = 256;
 
-// The lines of records 1 to `count`, made in parallel and written in order,
-// as far as the records can be read; returns the first record not written.
-// A full disk or a drive that is not ready while writing takes the
-// recovery's path as for any line.
-long long writeModuleLinesInParallel(WorkFile& work, long long count, DataFileWriter& out) {
-    long long next = 1;
-    try {
-        work.withSharedReads(count, [&](const SharedModuleReads& reads, long long held) {
-            formatInOrder(
-                held, kModuleLinesPerChunk,
-                [&](long long first, long long n, std::string& text) {
-                    reads.read(first, n, [&](long long, const CodeModule& m) { appendModuleLine(text, m); });
-                },
-                [&](std::string& text) {
-                    out.writeLine(text);
-                    next += std::min(kModuleLinesPerChunk, count - next + 1);
-                });
+// The lines of records 1 to `count`, made in chunks on several threads and
+// written in order. A record that cannot be read (a work file shorter than
+// the module count among them) takes the recovery's path as any file
+// operation does, and a retry goes on from the first line not written; a
+// full disk or a drive that is not ready while writing is handled by the
+// writer, line by line.
+void writeModuleLines(Program& program, WorkFile& work, long long count, DataFileWriter& out) {
+    long long next = 1;  // the first record whose line is not written yet
+    while (next <= count) {
+        withRecovery(program, FailurePlace::SaveDataFile, [&] {
+            work.withSharedReads(count, [&](const SharedModuleReads& reads, long long held) {
+                const long long from = next;
+                if (held < from) return;
+                formatInOrder(
+                    held - from + 1, kModuleLinesPerChunk,
+                    [&](long long first, long long n, std::string& text) {
+                        reads.read(from + first - 1, n,
+                                   [&](long long, const CodeModule& m) { appendModuleLine(text, m); });
+                    },
+                    [&](std::string& text) {
+                        out.writeLine(text);
+                        next += std::min(kModuleLinesPerChunk, held - next + 1);
+                    });
+            });
         });
-    } catch (const RuntimeFailure&) {
-        // A record that cannot be read: the rest go one by one.
     }
-    return next;
 }
 
 // One run of the save command, from the name entry on.
@@ -79,16 +83,7 @@ void saveOnce(Program& program) {
     const long long count = s.moduleCount > 0 ? static_cast<long long>(s.moduleCount) : 0;
     WorkFile& work = program.workFile;
     if (count > 0) withRecovery(program, FailurePlace::SaveDataFile, [&] { work.open(); });
-    long long next = 1;  // the first record whose line is not written yet
-    if (count > 0 && program.faults.idle()) next = writeModuleLinesInParallel(work, count, out);
-    // The rest (all of them under a fault plan) record by record, each read
-    // under the recovery: a read that fails in the parallel walk fails here
-    // again and is reported as any read is.
-    CodeModule module;  // one for all records: the name keeps its storage
-    for (long long k = next; k <= count; ++k) {
-        withRecovery(program, FailurePlace::SaveDataFile, [&] { work.read(k, module); });
-        out.writeLineWith([&](std::string& pending) { appendModuleLine(pending, module); });
-    }
+    writeModuleLines(program, work, count, out);
     withRecovery(program, FailurePlace::SaveDataFile, [&] { work.close(); });
     out.commit();
     program.ownFiles.session = fileName;
