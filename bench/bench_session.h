@@ -6,9 +6,9 @@
 #include <random>
 #include <string>
 
-#include "console/clock.h"
-#include "console/printer.h"
-#include "console/virtual_terminal.h"
+#include "text/clock.h"
+#include "text/printer.h"
+#include "terminal/virtual_terminal.h"
 #include "app/program.h"
 
 namespace zanto::bench {

@@ -35,8 +35,7 @@ flags=(-std=c++20 -O1 -g -pthread -fno-omit-frame-pointer -fsanitize=address,und
 sources=(store/line_format.cpp store/file_layouts.cpp store/module_lines.cpp core/numbers.cpp store/work_file.cpp store/session_lock.cpp store/file_descriptor.cpp
          core/errors.cpp)
 # The subcommands' targets take the whole layer stack below the console.
-cli_sources=(cli/*.cpp sections/*.cpp model/*.cpp store/*.cpp core/*.cpp console/clock.cpp console/layout.cpp
-             console/printer.cpp console/cp437.cpp)
+cli_sources=(cli/*.cpp sections/*.cpp model/*.cpp store/*.cpp core/*.cpp parallel/*.cpp text/*.cpp)
 
 builds=()
 for t in "${targets[@]}"; do

@@ -8,7 +8,7 @@
 
 #include "cli/cli_session.h"
 #include "cli/commands.h"
-#include "console/clock.h"
+#include "text/clock.h"
 #include "fuzz_common.h"
 
 using namespace zanto;

@@ -13,9 +13,9 @@
 #include <unistd.h>
 
 #include "cli/subcommands.h"
-#include "console/clock.h"
-#include "console/curses_terminal.h"
-#include "console/printer.h"
+#include "text/clock.h"
+#include "terminal/curses_terminal.h"
+#include "text/printer.h"
 #include "shell/ZANTO.h"
 #include "core/errors.h"
 #include "app/program.h"

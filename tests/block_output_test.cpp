@@ -7,7 +7,7 @@
 #include <streambuf>
 #include <string>
 
-#include "cli/block_output.h"
+#include "parallel/block_output.h"
 
 namespace {
 

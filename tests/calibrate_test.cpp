@@ -15,7 +15,7 @@
 
 #include "cli/subcommands.h"
 #include "cli_fixture.h"
-#include "console/clock.h"
+#include "text/clock.h"
 #include "model/calibration.h"
 #include "scenario.h"
 #include "shell/session_file.h"

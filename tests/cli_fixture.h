@@ -11,7 +11,7 @@
 
 #include "app/estimating.h"
 #include "cli/subcommands.h"
-#include "console/clock.h"
+#include "text/clock.h"
 #include "core/numbers.h"
 #include "scenario.h"
 #include "screens/constraint_screens.h"

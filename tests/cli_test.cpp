@@ -22,7 +22,7 @@
 #include "cli/import_sloc.h"
 #include "cli/subcommands.h"
 #include "cli_fixture.h"
-#include "console/clock.h"
+#include "text/clock.h"
 #include "store/file_layouts.h"
 #include "scenario.h"
 #include "store/work_file.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "console/cp437.h"
+#include "text/cp437.h"
 
 namespace cp437 = zanto::cp437;
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "app/dialogue.h"
-#include "console/keys.h"
+#include "terminal/keys.h"
 #include "scenario.h"
 #include "store/file_layouts.h"
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
-#include "console/printer.h"
+#include "terminal/console.h"
+#include "text/printer.h"
 
 using namespace zanto;
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "console/clock.h"
-#include "console/console.h"
-#include "console/printer.h"
-#include "console/virtual_terminal.h"
+#include "text/clock.h"
+#include "terminal/console.h"
+#include "text/printer.h"
+#include "terminal/virtual_terminal.h"
 #include "scenario.h"
 #include "shell/ZANTO.h"
 #include "core/errors.h"

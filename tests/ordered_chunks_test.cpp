@@ -13,11 +13,11 @@
 #include <thread>
 #include <vector>
 
-#include "console/clock.h"
-#include "console/printer.h"
+#include "text/clock.h"
+#include "text/printer.h"
 #include "core/code_module.h"
 #include "core/errors.h"
-#include "core/ordered_chunks.h"
+#include "parallel/ordered_chunks.h"
 #include "sections/sections.h"
 #include "store/work_file.h"
 #include "scenario.h"

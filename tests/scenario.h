@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "fixtures.h"
-#include "console/clock.h"
-#include "console/printer.h"
-#include "console/virtual_terminal.h"
+#include "text/clock.h"
+#include "text/printer.h"
+#include "terminal/virtual_terminal.h"
 #include "app/program.h"
 
 namespace zanto::test {

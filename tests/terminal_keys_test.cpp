@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "console/curses_terminal.h"
-#include "console/keys.h"
+#include "terminal/curses_terminal.h"
+#include "terminal/keys.h"
 
 #define NCURSES_NOMACROS 1
 #define NCURSES_WIDECHAR 1

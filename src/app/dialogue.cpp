@@ -1,6 +1,6 @@
 #include "app/dialogue.h"
 
-#include "console/keys.h"
+#include "terminal/keys.h"
 #include "app/program.h"
 
 namespace zanto {

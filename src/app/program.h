@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "console/clock.h"
-#include "console/console.h"
-#include "console/keys.h"
-#include "console/printer.h"
-#include "console/terminal.h"
+#include "text/clock.h"
+#include "terminal/console.h"
+#include "terminal/keys.h"
+#include "text/printer.h"
+#include "terminal/terminal.h"
 #include "core/code_module.h"
 #include "core/faults.h"
 #include "core/session_state.h"

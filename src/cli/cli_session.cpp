@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "console/cp437.h"
+#include "text/cp437.h"
 #include "core/numbers.h"
 #include "core/errors.h"
 #include "model/FILLARRA.h"

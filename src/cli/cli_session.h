@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/block_output.h"
-#include "console/printer.h"
+#include "parallel/block_output.h"
+#include "text/printer.h"
 #include "core/code_module.h"
 #include "core/session_state.h"
 #include "store/work_file.h"

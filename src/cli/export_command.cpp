@@ -9,12 +9,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/block_output.h"
+#include "parallel/block_output.h"
 #include "cli/cli_session.h"
 #include "cli/commands.h"
 #include "model/figures.h"
 #include "core/numbers.h"
-#include "core/ordered_chunks.h"
+#include "parallel/ordered_chunks.h"
 
 namespace zanto::cli {
 

@@ -11,7 +11,7 @@
 #include "cli/html_charts.h"
 #include "cli/simulation_options.h"
 #include "cli/svg.h"
-#include "console/clock.h"
+#include "text/clock.h"
 #include "core/errors.h"
 #include "core/numbers.h"
 #include "model/figures.h"

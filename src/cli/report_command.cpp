@@ -5,7 +5,7 @@
 #include "cli/cli_session.h"
 #include "cli/commands.h"
 #include "cli/html_report.h"
-#include "console/printer.h"
+#include "text/printer.h"
 #include "core/errors.h"
 #include "sections/sections.h"
 

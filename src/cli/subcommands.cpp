@@ -6,7 +6,7 @@
 
 #include "cli/cli_session.h"
 #include "cli/commands.h"
-#include "console/clock.h"
+#include "text/clock.h"
 #include "core/errors.h"
 
 namespace zanto {

@@ -7,7 +7,7 @@
 #include "app/dialogue.h"
 #include "app/program.h"
 #include "app/recovery.h"
-#include "console/keys.h"
+#include "terminal/keys.h"
 #include "help/HELP.h"
 #include "model/maintenance.h"
 #include "reports/printer_prompts.h"

@@ -5,7 +5,7 @@
 #include "app/dialogue.h"
 #include "app/program.h"
 #include "app/recovery.h"
-#include "console/keys.h"
+#include "terminal/keys.h"
 
 namespace zanto {
 

@@ -13,7 +13,7 @@
 #include "app/estimating.h"
 #include "app/program.h"
 #include "app/recovery.h"
-#include "console/keys.h"
+#include "terminal/keys.h"
 #include "core/numbers.h"
 #include "help/HELP.h"
 #include "reports/printer_prompts.h"

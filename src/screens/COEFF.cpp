@@ -7,7 +7,7 @@
 
 #include "app/dialogue.h"
 #include "app/program.h"
-#include "console/keys.h"
+#include "terminal/keys.h"
 #include "model/FILLARRA.h"
 #include "screens/form.h"
 

@@ -7,7 +7,7 @@
 #include <system_error>
 #include <vector>
 
-#include "console/keys.h"
+#include "terminal/keys.h"
 #include "app/dialogue.h"
 #include "core/errors.h"
 #include "app/program.h"

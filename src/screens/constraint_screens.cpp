@@ -9,7 +9,7 @@
 #include "app/dialogue.h"
 #include "app/estimating.h"
 #include "app/program.h"
-#include "console/keys.h"
+#include "terminal/keys.h"
 #include "core/numbers.h"
 #include "model/constraints.h"
 #include "reports/phase_display.h"

@@ -5,7 +5,7 @@
 
 #include "app/dialogue.h"
 #include "app/program.h"
-#include "console/keys.h"
+#include "terminal/keys.h"
 #include "help/HELP.h"
 #include "model/FILLARRA.h"
 #include "model/estimate.h"

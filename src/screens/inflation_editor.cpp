@@ -7,7 +7,7 @@
 
 #include "app/dialogue.h"
 #include "app/program.h"
-#include "console/keys.h"
+#include "terminal/keys.h"
 #include "core/numbers.h"
 #include "screens/form.h"
 

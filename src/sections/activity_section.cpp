@@ -1,5 +1,5 @@
 // The activity table: the phase efforts split over eight activities.
-#include "console/printer.h"
+#include "text/printer.h"
 #include "core/session_state.h"
 #include "model/activity.h"
 #include "model/figures.h"

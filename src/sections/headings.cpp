@@ -1,6 +1,6 @@
 // Headings and notes that several sections share.
-#include "console/clock.h"
-#include "console/printer.h"
+#include "text/clock.h"
+#include "text/printer.h"
 #include "core/session_state.h"
 #include "sections/sections.h"
 

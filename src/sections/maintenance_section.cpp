@@ -1,6 +1,6 @@
 // The maintenance years: the lines the display and the report share, and the
 // printed report.
-#include "console/printer.h"
+#include "text/printer.h"
 #include "core/session_state.h"
 #include "model/maintenance.h"
 #include "sections/sections.h"

@@ -1,5 +1,5 @@
 // Initial page counts of the deliverable documents.
-#include "console/printer.h"
+#include "text/printer.h"
 #include "core/session_state.h"
 #include "model/figures.h"
 #include "sections/sections.h"

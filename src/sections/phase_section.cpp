@@ -2,7 +2,7 @@
 // with totals, productivity, the environmental modifier and the mode line.
 #include <string>
 
-#include "console/printer.h"
+#include "text/printer.h"
 #include "core/numbers.h"
 #include "core/session_state.h"
 #include "model/activity.h"

@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "console/printer.h"
+#include "text/printer.h"
 #include "core/code_module.h"
 #include "core/numbers.h"
-#include "core/ordered_chunks.h"
+#include "parallel/ordered_chunks.h"
 #include "core/session_state.h"
 #include "model/figures.h"
 #include "sections/sections.h"

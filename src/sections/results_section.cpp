@@ -1,6 +1,6 @@
 // The results (risk) table: size, effort, schedule, hours and costs at the
 // low, nominal and high size.
-#include "console/printer.h"
+#include "text/printer.h"
 #include "core/session_state.h"
 #include "sections/sections.h"
 

@@ -1,7 +1,7 @@
 // ZANTO: start-up, the title screen, Restart and Quit, the menu bar and dispatch.
 #pragma once
 
-#include "console/keys.h"
+#include "terminal/keys.h"
 #include "model/FILLARRA.h"
 
 namespace zanto {

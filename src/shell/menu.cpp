@@ -5,7 +5,7 @@
 #include "app/dialogue.h"
 #include "app/program.h"
 #include "app/recovery.h"
-#include "console/keys.h"
+#include "terminal/keys.h"
 #include "shell/command_table.h"
 #include "help/HELP.h"
 #include "shell/ZANTO.h"

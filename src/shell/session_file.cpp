@@ -24,7 +24,7 @@
 #include "reports/phase_display.h"
 #include "app/dialogue.h"
 #include "core/errors.h"
-#include "core/ordered_chunks.h"
+#include "parallel/ordered_chunks.h"
 #include "app/program.h"
 #include "app/recovery.h"
 

@@ -1,7 +1,7 @@
 // The terminal backend on ncursesw. It is the only part of the program that
 // touches curses: it shows the cells, turns the terminal's keys into raw PC
 // keys, and gives the terminal back on every way out.
-#include "console/curses_terminal.h"
+#include "terminal/curses_terminal.h"
 
 #include <algorithm>
 #include <array>
@@ -14,8 +14,8 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "console/console.h"
-#include "console/cp437.h"
+#include "terminal/console.h"
+#include "text/cp437.h"
 #include "core/errors.h"
 
 #define NCURSES_NOMACROS 1

@@ -1,6 +1,6 @@
-#include "console/keys.h"
+#include "terminal/keys.h"
 
-#include "console/terminal.h"
+#include "terminal/terminal.h"
 
 namespace zanto {
 

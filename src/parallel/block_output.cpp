@@ -1,4 +1,4 @@
-#include "cli/block_output.h"
+#include "parallel/block_output.h"
 
 #include <unistd.h>
 

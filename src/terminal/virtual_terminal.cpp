@@ -1,8 +1,8 @@
-#include "console/virtual_terminal.h"
+#include "terminal/virtual_terminal.h"
 
 #include <map>
 
-#include "console/console.h"
+#include "terminal/console.h"
 #include "core/errors.h"
 
 namespace zanto {

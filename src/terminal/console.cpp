@@ -1,4 +1,4 @@
-#include "console/console.h"
+#include "terminal/console.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "console/layout.h"
+#include "text/layout.h"
 
 #include "core/numbers.h"
 

@@ -1,4 +1,4 @@
-#include "console/clock.h"
+#include "text/clock.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "core/ordered_chunks.h"
+#include "parallel/ordered_chunks.h"
 
 #include <algorithm>
 #include <atomic>

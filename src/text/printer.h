@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "console/layout.h"
+#include "text/layout.h"
 
 namespace zanto {
 

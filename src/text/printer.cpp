@@ -1,4 +1,4 @@
-#include "console/printer.h"
+#include "text/printer.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/layout.h"
+#include "text/layout.h"
 
 namespace zanto {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "console/terminal.h"
+#include "terminal/terminal.h"
 
 namespace zanto {
 
