@@ -131,10 +131,6 @@ std::string cp437FromUtf8(std::string_view text);
 // that names the step and the file.
 void replaceFileWith(const std::string& path, std::string_view bytes);
 
-// Refuses at once (FileRefused) an input that is a FIFO, a device or a
-// socket, which could keep the subcommand waiting.
-void requireRegularFile(const std::string& path);
-
 // The note on standard error for a session that has no size to compute.
 void noteWithoutSize(std::ostream& err, const std::string& path);
 
