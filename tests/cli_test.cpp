@@ -893,16 +893,19 @@ TEST(CliErrors, OtherArgumentsAreLeftToTheConsoleProgram) {
 
 // A page count too large for a whole number: written as the number it is,
 // never as a wrapped integer.
-TEST(CliExport, PageCountsBeyondWholeNumbersStayNumbers) {
+TEST(CliExport, PageCountsOfTheLargestSessionsStayNumbers) {
     Files f;
-    const std::string path = f.put("BIG.RDF", sessionFile({newModule("a", 1e30f, 1e30f, 1e30f)}));
+    // A thousand modules of the largest size a session file may hold.
+    const float largest = static_cast<float>(kLargestModuleSize);
+    const std::string path = f.put(
+        "BIG.RDF", sessionFile(std::vector<CodeModule>(1000, newModule("a", largest, largest, largest))));
     Outcome o = run({"export", path});
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.out.find("-9223372036854775808"), std::string::npos);
     nlohmann::json document = nlohmann::json::parse(o.out);
     for (const auto& page : document["documentPages"]) {
         ASSERT_TRUE(page["pages"].is_number());
-        EXPECT_GT(page["pages"].get<double>(), 1e26);
+        EXPECT_GE(page["pages"].get<double>(), 1e10);
     }
 }
 

@@ -592,7 +592,8 @@ TEST(SessionFileRead, ModuleValuesAtTheWorkFilesLimitLoadAgain) {
     const float limit = 0x1.fffffep126f;
     Scenario s;
     s.initialise();
-    s.writeModules({CodeModule{2, "EDGE", limit, -limit, 1, 2}});
+    // A deleted record, which may hold values no estimate takes.
+    s.writeModules({CodeModule{0, "EDGE", limit, -limit, 1, 2}});
     ASSERT_TRUE(save(s, "EDGE"));
     std::string text = s.folder.read("EDGE.RDF");
     EXPECT_NE(text.find(",1.701412E+38,-1.701412E+38,1,2\r\n"), std::string::npos);

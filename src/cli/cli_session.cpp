@@ -154,6 +154,7 @@ void CliSession::loadSession(const std::string& path) {
     if (check == FileCheck::OtherVersion)
         throw FileRefused{path, "refused: not a data file of ZANTO " + state_.versionText.substr(0, 11)};
     if (check == FileCheck::Damaged) throw FileRefused{path, "damaged: " + check.reason()};
+    if (check == FileCheck::UnusableModule) throw FileRefused{path, "refused: " + check.reason()};
 
     takeSessionFields(state_, staged);
     // As in the console: with no size to compute, the loaded figures stay.

@@ -175,6 +175,7 @@ void takeSession(const std::filesystem::path& file, const std::string& named, co
     if (check == FileCheck::OtherVersion)
         throw LineError{"session " + named + ": not a data file of ZANTO " + defaults.versionText.substr(0, 11)};
     if (check == FileCheck::Damaged) throw LineError{"session " + named + ": damaged: " + check.reason()};
+    if (check == FileCheck::UnusableModule) throw LineError{"session " + named + ": refused: " + check.reason()};
     // As the estimate stores them: single values.
     const float kdsi = static_cast<float>(sums.size / 1000);
     if (!(kdsi > 0)) throw LineError{"session " + named + ": its code modules add up to no size"};
