@@ -18,6 +18,7 @@
 #include "core/words.h"
 #include "model/FILLARRA.h"
 #include "model/estimate.h"
+#include "model/figures.h"
 #include "store/file_layouts.h"
 #include "store/line_format.h"
 #include "store/module_lines.h"
@@ -159,6 +160,12 @@ void CliSession::loadSession(const std::string& path) {
     takeSessionFields(state_, staged);
     // As in the console: with no size to compute, the loaded figures stay.
     withoutSize_ = !computeEstimate();
+    // Figures beyond the largest single value would print as no number.
+    if (const char* figure = nonFiniteFigure(state_)) throw FileRefused{path, refusedOverflow(std::string("the ") + figure)};
+}
+
+std::string refusedOverflow(const std::string& figure) {
+    return "refused: its estimate overflows (" + figure + " beyond the largest single value)";
 }
 
 void CliSession::storeModules(const std::vector<CodeModule>& records) {

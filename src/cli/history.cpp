@@ -181,6 +181,7 @@ void takeSession(const std::filesystem::path& file, const std::string& named, co
     if (!(kdsi > 0)) throw LineError{"session " + named + ": its code modules add up to no size"};
     computeEaf(staged);
     if (!(staged.eaf > 0)) throw LineError{"session " + named + ": its factor multipliers are not above zero"};
+    if (!std::isfinite(staged.eaf)) throw LineError{"session " + named + ": its factor multipliers overflow"};
     project.mode = static_cast<int>(roundHalfEven(staged.factorRating(20)));
     project.kdsi = kdsi;
     project.eaf = staged.eaf;
