@@ -6,9 +6,11 @@
 #   fuzz/run.sh [executions per target | --seconds N] [target ...]
 #
 # Targets: session, factors, coefficients, numbers (the file readers and the
-# number forms), import_sloc (cloc's counts) and subcommands (report and
-# export on any session file). --seconds N runs each target for N seconds
-# instead (the test command's short run).
+# number forms), import_sloc (cloc's counts), subcommands (report, export,
+# compare, simulate and the HTML page with its simulation on any session
+# file; none may write a figure that is no number) and calibrate (a history
+# with a session file and a coefficient file beside it). --seconds N runs
+# each target for N seconds instead (the test command's short run).
 #
 # The default of 3,400,000 executions per target makes over ten million for
 # the three readers; the targets run side by side. Needs clang (apt-get
@@ -26,7 +28,7 @@ if [ "$runs" = "--seconds" ]; then
     shift
 fi
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(session factors coefficients numbers import_sloc subcommands)
+[ ${#targets[@]} -eq 0 ] && targets=(session factors coefficients numbers import_sloc subcommands calibrate)
 out="${ZANTO_FUZZ_BUILD:-$top/build-fuzz}"
 mkdir -p "$out"
 
@@ -40,7 +42,7 @@ cli_sources=(cli/*.cpp sections/*.cpp model/*.cpp store/*.cpp core/*.cpp paralle
 builds=()
 for t in "${targets[@]}"; do
     case "$t" in
-        import_sloc | subcommands)
+        import_sloc | subcommands | calibrate)
             (cd "$top/src" && clang++ "${flags[@]}" -fsanitize=fuzzer "$top/fuzz/${t}_fuzz.cpp" ${cli_sources[@]} \
                 -o "$out/${t}_fuzz") &
             builds+=($!) ;;

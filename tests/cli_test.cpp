@@ -14,17 +14,20 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "cli/cli_session.h"
 #include "cli/import_sloc.h"
+#include "cli/input_file.h"
 #include "cli/subcommands.h"
 #include "cli_fixture.h"
 #include "text/clock.h"
 #include "store/file_layouts.h"
 #include "scenario.h"
+#include "store/file_descriptor.h"
 #include "store/work_file.h"
 
 using namespace zanto;
@@ -719,9 +722,6 @@ TEST(CliErrors, RefusedAndUnreadableFilesExitWithTwoAndOneLine) {
     const std::string byLanguage =
         f.put("lang.json", "{\"header\":{},\"C\":{\"nFiles\":2,\"blank\":0,\"comment\":0,\"code\":9}}");
 
-    // A FIFO with no writer would keep a reader waiting for ever.
-    const std::string fifo = (f.folder.path() / "pipe").string();
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string negative = f.put("neg.json", "{\"a/x.c\":{\"code\":-500,\"language\":\"C\"}}");
     const std::string fraction = f.put("half.json", "{\"a/x.c\":{\"code\":1.5,\"language\":\"C\"}}");
     const std::string huge = f.put("huge.json", "{\"a/x.c\":{\"code\":1e400,\"language\":\"C\"}}");
@@ -754,9 +754,6 @@ TEST(CliErrors, RefusedAndUnreadableFilesExitWithTwoAndOneLine) {
         {{"import-sloc", byLanguage}, byLanguage, "counts by language, not by file (run cloc with --by-file)"},
         {{"import-sloc", empty}, empty, "not cloc output: the file is empty"},
         {{"import-sloc", folder}, folder, "cannot read: Is a directory"},
-        {{"report", "full", fifo}, fifo, "refused: not a regular file"},
-        {{"export", "/dev/zero"}, "/dev/zero", "refused: not a regular file"},
-        {{"import-sloc", fifo}, fifo, "refused: not a regular file"},
         {{"import-sloc", negative}, negative, "entry \"a/x.c\": the code count -500 is not a whole number of lines from 0 to 1,000,000,000"},
         {{"import-sloc", fraction}, fraction, "entry \"a/x.c\": the code count 1.5 is not a whole number of lines from 0 to 1,000,000,000"},
         {{"import-sloc", huge}, huge, "not cloc output: a number in the JSON is out of range"},
@@ -773,6 +770,31 @@ TEST(CliErrors, RefusedAndUnreadableFilesExitWithTwoAndOneLine) {
     std::string later = fixedSession();
     later.replace(later.find("Version 8.7.6 - 25 Oct 1989"), 27, "Version 8.7.9 - 01 Jan 2000");
     EXPECT_EQ(run({"report", "full", f.put("LATER.RDF", later)}).status, 0);
+}
+
+// FIFOs, devices and files over their kind's limit: input_files_e2e_test,
+// where a run that waits is stopped. What comes through a pipe is counted as
+// it is read.
+TEST(CliErrors, AnInputThatGoesOnPastItsLimitIsRefused) {
+    const cli::InputKind kind{"test input", 10, "10 bytes"};
+    for (const std::string& bytes : {std::string(10, 'x'), std::string(11, 'x')}) {
+        int ends[2];
+        ASSERT_EQ(::pipe(ends), 0);
+        ASSERT_EQ(::write(ends[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        ::close(ends[1]);
+        cli::InputFile in("the pipe", kind, FileDescriptor(ends[0]));
+        if (bytes.size() <= 10) {
+            EXPECT_EQ(in.readAll(), bytes);
+            continue;
+        }
+        try {
+            in.readAll();
+            ADD_FAILURE() << "read past the limit";
+        } catch (const cli::FileRefused& refused) {
+            EXPECT_EQ(refused.path, "the pipe");
+            EXPECT_EQ(refused.reason, "refused: larger than any test input (over 10 bytes)");
+        }
+    }
 }
 
 TEST(CliErrors, UsageErrorsExitWith64AndTheUsageText) {
@@ -872,16 +894,19 @@ TEST(CliErrors, OtherArgumentsAreLeftToTheConsoleProgram) {
 
 // A page count too large for a whole number: written as the number it is,
 // never as a wrapped integer.
-TEST(CliExport, PageCountsBeyondWholeNumbersStayNumbers) {
+TEST(CliExport, PageCountsOfTheLargestSessionsStayNumbers) {
     Files f;
-    const std::string path = f.put("BIG.RDF", sessionFile({newModule("a", 1e30f, 1e30f, 1e30f)}));
+    // A thousand modules of the largest size a session file may hold.
+    const float largest = static_cast<float>(kLargestModuleSize);
+    const std::string path = f.put(
+        "BIG.RDF", sessionFile(std::vector<CodeModule>(1000, newModule("a", largest, largest, largest))));
     Outcome o = run({"export", path});
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.out.find("-9223372036854775808"), std::string::npos);
     nlohmann::json document = nlohmann::json::parse(o.out);
     for (const auto& page : document["documentPages"]) {
         ASSERT_TRUE(page["pages"].is_number());
-        EXPECT_GT(page["pages"].get<double>(), 1e26);
+        EXPECT_GE(page["pages"].get<double>(), 1e10);
     }
 }
 

@@ -76,6 +76,7 @@ TEST(CodeModules, NewModuleStoredWithDefaultRules) {
         {{"-40", "F2"}, 40, 40, 40, 40},                              // absolute value
         {{"12345678", "F2"}, 1234567, 1234567, 1234567, 1234567},     // cut to seven cells
         {{"UP", "300", "UP", "END", "900", "UP", "400", "F2"}, 300, 400, 900, (1600.0f + 1200.0f) / 6.0f},
+        {{"5000", "DOWN", "1000", "UP", "UP", "9000", "F2"}, 9000, 5000, 1000, 5000},  // low above high, as typed
     };
     for (const auto& c : cases) {
         Scenario s;

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "core/code_module.h"
 #include "core/numbers.h"
 #include "store/file_layouts.h"
 #include "store/line_format.h"
@@ -266,9 +267,9 @@ TEST(ModuleLines, ReadWholeGiveWhatTheItemReaderGives) {
         "2,\"BETA            \",5000,10.5,20,30\r\n",
         "0,\"GONE            \",-5,-.25,.5,7.\r\n",
         "1,\"NINE DIGITS\",123456789,1234567890,999999999,0000000001\r\n",
-        "1,\"LONG DIGITS\",12345678901234567,1.2345678901234567,3,4\r\n",
-        "2,\"DIGITS\",123456789012345,1234567890123456,000000000000001,.000000000000001\r\n",
-        "1,\"FORMS\",5.,-.5,-0,0.0\r\n",
+        "0,\"LONG DIGITS\",12345678901234567,1.2345678901234567,3,4\r\n",
+        "0,\"DIGITS\",123456789012345,1234567890123456,000000000000001,.000000000000001\r\n",
+        "0,\"FORMS\",5.,-.5,-0,0.0\r\n",
         "2,\"EXPONENTS\",1E+03,3d2,1e-7,2.5E1\r\n",
         " 2 , \"SPACED\" , 5 , 6 , 7 , 8 \r\n",
         "1,\"a, b\",1,2,3,4\n",
@@ -375,8 +376,12 @@ TEST(BulkModuleLines, NumbersInTheSavedFormGiveTheItemReadersBits) {
     std::string lines;
     long long count = 0;
     for (const char* n : numbers) {
-        for (const std::string& line : {"1,\"N" + std::string(n) + "\"," + n + ",2,3," + n + "\r\n",
-                                        "2,\"SIXTEEN BYTES...\",1," + std::string(n) + "," + n + ",4\r\n"}) {
+        // Values no estimate takes go into deleted records, which may hold anything.
+        const float v = textToNumber(n);
+        const bool usable = v >= 0 && v <= kLargestModuleSize;
+        for (const std::string& line :
+             {(usable ? "1" : "0") + std::string(",\"N") + n + "\"," + n + ",2,3," + n + "\r\n",
+              (usable ? "2" : "0") + std::string(",\"SIXTEEN BYTES...\",1,") + n + "," + n + ",4\r\n"}) {
             lines += line;
             ++count;
         }
@@ -426,6 +431,9 @@ TEST(BulkModuleLines, AnyOtherFormIsTheItemReadersToRead) {
         {3, good + good, false, "fewer lines than the count"},
         {2, good + "3,\"ALPHA\",1,2,3,4\r\n", false, "a kind that does not exist"},
         {2, good + "1,\"ALPHA\",3E+38,2,3,4\r\n", false, "a value too large for a record"},
+        {2, good + "1,\"ALPHA\",1,2,3,-4\r\n", false, "a size below zero"},
+        {2, good + "2,\"ALPHA\",20000000000,2,3,4\r\n", false, "a size no estimate takes"},
+        {2, good + "0,\"ALPHA\",20000000000,-2,3,4\r\n", true, "a deleted record holds anything"},
         {2, good + "1,\"ALPHA\",abc,2,3,4\r\n", false, "an item that is not a number"},
         {2, good + "1,\"ALPHA\",-,2,3,4\r\n", false, "a minus alone"},
     };

@@ -64,6 +64,24 @@ TEST(HtmlReport, TextsOfTheSessionAreEscaped) {
     EXPECT_NE(o.out.find("OLD \u00e9TAT"), std::string::npos);  // code page 437 as UTF-8
 }
 
+// Bytes the session reader takes in a name but a page may not hold come out
+// as the replacement character, never as they are.
+TEST(HtmlReport, ControlBytesOfTheSessionShowAsTheReplacementCharacter) {
+    ConsoleSession s({newModule(std::string("NUL\0HERE", 8), 1000, 2000, 3000), newModule("BEL\aHERE", 10, 20, 30)});
+    s.state().sessionName = "ESC\x1B DEL\x7F";
+    s.estimate();
+    TempFolder folder;
+    test::CliOutcome o = runCli({"report", "html", put(folder, "CTRL.RDF", s.file())});
+    ASSERT_EQ(o.status, 0) << o.err;
+    for (char c : o.out) {
+        const unsigned char b = static_cast<unsigned char>(c);
+        EXPECT_TRUE(b >= 0x20 ? b != 0x7F : c == '\n' || c == '\t') << "byte " << int(b);
+    }
+    EXPECT_NE(o.out.find("NUL\uFFFDHERE"), std::string::npos);
+    EXPECT_NE(o.out.find("BEL\uFFFDHERE"), std::string::npos);
+    EXPECT_NE(o.out.find("<h1>ESC\uFFFD DEL\uFFFD</h1>"), std::string::npos);
+}
+
 TEST(HtmlReport, OptionsAndRefusals) {
     TempFolder folder;
     const std::string good = put(folder, "GOOD.RDF", test::reportSession());
@@ -148,6 +166,14 @@ TEST(SvgWriter, NumbersTextsAndShapes) {
                           Case{-2.675, "-2.68"}, Case{1e6, "1000000"}, Case{std::nan(""), "0"}})
         EXPECT_EQ(svgNumber(c.value), c.text) << c.value;
     EXPECT_EQ(escapeMarkup("a<b & \"c\" 'd'>"), "a&lt;b &amp; &quot;c&quot; &#39;d&#39;&gt;");
+    // What a page may hold stays; anything else is one U+FFFD a character or stray byte.
+    EXPECT_EQ(escapeMarkup("tab\tline\ncr\rff\f \u00e9\u20ac\U0001F600"), "tab\tline\ncr\rff\f \u00e9\u20ac\U0001F600");
+    const std::string r = "\uFFFD";
+    EXPECT_EQ(escapeMarkup(std::string("a\0b", 3)), "a" + r + "b");
+    EXPECT_EQ(escapeMarkup("\a\x1B\x7F"), r + r + r);
+    EXPECT_EQ(escapeMarkup("\xC2\x85 \xEF\xBF\xBE \xEF\xB7\x90"), r + " " + r + " " + r);  // C1, noncharacters
+    EXPECT_EQ(escapeMarkup("\xFF \x80 \xC0\xAF \xED\xA0\x80"), r + " " + r + " " + r + r + " " + r + r + r);
+    EXPECT_EQ(escapeMarkup("cut \xE2\x82"), "cut " + r + r);
 
     Svg svg(100, 50, "A & B");
     svg.rect(10, 20, -4, -6, "bar", "tip <1>");

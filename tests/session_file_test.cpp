@@ -567,6 +567,19 @@ TEST_F(SessionFileRefusal, DamagedFilesNameTheLineAndTheFault) {
         expectRefused(c.bytes, {"THE DATA FILE IS DAMAGED AND CANNOT BE READ", c.reason, ""}, c.what);
 }
 
+// A module whose values no estimate takes has a frame of its own: the module
+// on one row, its value and the limit on the next.
+TEST_F(SessionFileRefusal, AModuleNoEstimateTakesIsNamed) {
+    expectRefused(withLine(25, "2,\"BETA            \",1E+38,100,100,100"),
+                  {"THE DATA FILE HOLDS A MODULE THAT CANNOT BE ESTIMATED", "line 25: module 2 \"BETA\"",
+                   "the total DSI 1E+38 is above 1E+10 DSI"},
+                  "a size beyond any real one");
+    expectRefused(withLine(24, "1,\"ALPHA           \",-100,200,400,216.6667"),
+                  {"THE DATA FILE HOLDS A MODULE THAT CANNOT BE ESTIMATED", "line 24: module 1 \"ALPHA\"",
+                   "the low estimate -100 is below zero"},
+                  "a size below zero");
+}
+
 TEST(SessionFileLoad, LargeSessionsSaveAndLoad) {
     Scenario s;
     s.initialise();
@@ -602,7 +615,8 @@ TEST(SessionFileRead, ModuleValuesAtTheWorkFilesLimitLoadAgain) {
     const float limit = 0x1.fffffep126f;
     Scenario s;
     s.initialise();
-    s.writeModules({CodeModule{2, "EDGE", limit, -limit, 1, 2}});
+    // A deleted record, which may hold values no estimate takes.
+    s.writeModules({CodeModule{0, "EDGE", limit, -limit, 1, 2}});
     ASSERT_TRUE(save(s, "EDGE"));
     std::string text = s.folder.read("EDGE.RDF");
     EXPECT_NE(text.find(",1.701412E+38,-1.701412E+38,1,2\r\n"), std::string::npos);

@@ -8,10 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <limits>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -19,11 +17,11 @@
 #include "cli/cli_session.h"
 #include "cli/commands.h"
 #include "cli/history.h"
+#include "cli/input_file.h"
 #include "core/errors.h"
 #include "core/session_state.h"
 #include "model/FILLARRA.h"
 #include "model/calibration.h"
-#include "store/file_descriptor.h"
 #include "store/file_layouts.h"
 #include "store/line_format.h"
 
@@ -126,18 +124,8 @@ Options optionsOf(const Arguments& args) {
 
 // The starting coefficients of a coefficient file, into `s`.
 void takeBase(const std::string& path, SessionState& s) {
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) throw FileRefused{path, std::string("cannot open: ") + std::strerror(errno)};
-    std::string bytes;
-    char buffer[4096];
-    for (;;) {
-        ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) throw FileRefused{path, std::string("cannot read: ") + std::strerror(errno)};
-        if (n == 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
-    ItemReader in(bytes);
+    InputFile file(path, kCoefficientsInput);
+    ItemReader in(file.fill());
     SessionState staged = s;
     FileCheck check = readCoefficientsFile(in, staged);
     if (check == FileCheck::OtherVersion)

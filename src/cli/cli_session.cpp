@@ -1,5 +1,7 @@
 #include "cli/cli_session.h"
 
+#include "cli/input_file.h"
+
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -7,9 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -18,7 +17,7 @@
 #include "core/errors.h"
 #include "model/FILLARRA.h"
 #include "model/estimate.h"
-#include "store/file_descriptor.h"
+#include "model/figures.h"
 #include "store/file_layouts.h"
 #include "store/line_format.h"
 #include "store/module_lines.h"
@@ -27,11 +26,6 @@
 namespace zanto::cli {
 
 namespace {
-
-// A read error of the session file, carried out of the item reader.
-struct ReadFailed {
-    int err;
-};
 
 
 std::filesystem::path temporaryFolder() {
@@ -110,45 +104,11 @@ void replaceFileWith(const std::string& path, std::string_view bytes) {
     step("cannot replace", [&] { file->commit(); });
 }
 
-void requireRegularFile(const std::string& path) {
-    struct stat st{};
-    if (::stat(path.c_str(), &st) != 0) throw FileRefused{path, std::string("cannot open: ") + std::strerror(errno)};
-    // A folder is left to the read, which says so.
-    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) throw FileRefused{path, "refused: not a regular file"};
-}
-
-namespace {
-
-// Reads a file a chunk at a time; a read error comes out as ReadFailed.
-ItemReader::Fill chunksOf(const FileDescriptor& fd) {
-    return [&fd](char* buffer, std::size_t capacity) -> std::size_t {
-        for (;;) {
-            ssize_t n = ::read(fd.get(), buffer, capacity);
-            if (n >= 0) return static_cast<std::size_t>(n);
-            if (errno != EINTR) throw ReadFailed{errno};
-        }
-    };
-}
-
-FileDescriptor openToRead(const std::string& path) {
-    requireRegularFile(path);
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) throw FileRefused{path, std::string("cannot open: ") + std::strerror(errno)};
-    return fd;
-}
-
-}  // namespace
-
 void CliSession::takeFactorSettings(const std::string& path) {
-    FileDescriptor fd = openToRead(path);
-    ItemReader in(chunksOf(fd));
+    InputFile file(path, kFactorsInput);
+    ItemReader in(file.fill());
     SessionState staged = state_;
-    FileCheck check;
-    try {
-        check = readFactorsFile(in, staged);
-    } catch (const ReadFailed& failure) {
-        throw FileRefused{path, std::string("cannot read: ") + std::strerror(failure.err)};
-    }
+    const FileCheck check = readFactorsFile(in, staged);
     if (check == FileCheck::OtherVersion)
         throw FileRefused{path, "refused: not a factors file of ZANTO " + state_.versionText.substr(0, 11)};
     if (check == FileCheck::Damaged) throw FileRefused{path, "damaged: " + check.reason()};
@@ -159,8 +119,8 @@ void CliSession::takeFactorSettings(const std::string& path) {
 }
 
 void CliSession::loadSession(const std::string& path) {
-    FileDescriptor fd = openToRead(path);
-    ItemReader in(chunksOf(fd));
+    InputFile file(path, kSessionInput);
+    ItemReader in(file.fill());
 
     // The file is checked whole before any of it reaches the session; the
     // modules go into the (private) work file as they are read.
@@ -179,7 +139,7 @@ void CliSession::loadSession(const std::string& path) {
                 bulk = 0;
             },
             [&](long long offset, long long count) {
-                if (!loadSavedModuleLines(fd.get(), offset, count, workFile_)) return false;
+                if (!loadSavedModuleLines(file.descriptor(), offset, count, workFile_)) return false;
                 bulk = count;
                 return true;
             });
@@ -187,18 +147,23 @@ void CliSession::loadSession(const std::string& path) {
         // Lines taken in bulk are counted from their records when the
         // totals are asked for: a record holds the very values read.
         if (check == FileCheck::Good) totalsToCount_ = bulk;
-    } catch (const ReadFailed& failure) {
-        throw FileRefused{path, std::string("cannot read: ") + std::strerror(failure.err)};
     } catch (const RuntimeFailure& failure) {
         throw CommandFailed{"temporary work file: " + errorText(failure.code)};
     }
     if (check == FileCheck::OtherVersion)
         throw FileRefused{path, "refused: not a data file of ZANTO " + state_.versionText.substr(0, 11)};
     if (check == FileCheck::Damaged) throw FileRefused{path, "damaged: " + check.reason()};
+    if (check == FileCheck::UnusableModule) throw FileRefused{path, "refused: " + check.reason()};
 
     takeSessionFields(state_, staged);
     // As in the console: with no size to compute, the loaded figures stay.
     withoutSize_ = !computeEstimate();
+    // Figures beyond the largest single value would print as no number.
+    if (const char* figure = nonFiniteFigure(state_)) throw FileRefused{path, refusedOverflow(std::string("the ") + figure)};
+}
+
+std::string refusedOverflow(const std::string& figure) {
+    return "refused: its estimate overflows (" + figure + " beyond the largest single value)";
 }
 
 void CliSession::storeModules(const std::vector<CodeModule>& records) {

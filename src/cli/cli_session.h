@@ -79,8 +79,10 @@ public:
     ModuleSource& modules() { return modules_; }
 
     // Loads a session file as the console's load does it (the same version
-    // check and refusal of a damaged file; modules go straight into the work
-    // file), then runs the full computation. Throws FileRefused.
+    // check and refusal of a damaged file or one with a module no estimate
+    // takes; modules go straight into the work file), then runs the full
+    // computation. Throws FileRefused, also for a session whose figures
+    // overflow (refusedOverflow).
     void loadSession(const std::string& path);
     // Takes from a factors file the settings that a session file does not
     // hold: the annual change traffic, the default DT&E percentage, the Ada
@@ -131,9 +133,9 @@ std::string cp437FromUtf8(std::string_view text);
 // that names the step and the file.
 void replaceFileWith(const std::string& path, std::string_view bytes);
 
-// Refuses at once (FileRefused) an input that is a FIFO, a device or a
-// socket, which could keep the subcommand waiting.
-void requireRegularFile(const std::string& path);
+// The reason for refusing a session whose estimate has a figure ("the
+// cost") beyond the largest single value.
+std::string refusedOverflow(const std::string& figure);
 
 // The note on standard error for a session that has no size to compute.
 void noteWithoutSize(std::ostream& err, const std::string& path);

@@ -6,23 +6,20 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fcntl.h>
 #include <optional>
 #include <sstream>
 #include <string_view>
-#include <unistd.h>
 
 #include "cli/cli_session.h"
+#include "cli/input_file.h"
 #include "core/code_module.h"
 #include "core/numbers.h"
 #include "core/session_state.h"
 #include "model/estimate.h"
-#include "store/file_descriptor.h"
 #include "store/file_layouts.h"
 #include "store/line_format.h"
 
@@ -161,46 +158,31 @@ double multiplierOf(const SessionState& defaults, int factor, const std::string&
     throw LineError{std::string(column) + ": unknown rating code " + quotedText(cell) + " (vl, l, n, h, vh, xh, xx)"};
 }
 
-std::string wholeFile(const std::filesystem::path& path, std::string& failure) {
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) {
-        failure = std::string("cannot open: ") + std::strerror(errno);
-        return {};
-    }
-    std::string bytes;
-    char buffer[64 * 1024];
-    for (;;) {
-        ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            failure = std::string("cannot read: ") + std::strerror(errno);
-            return {};
-        }
-        if (n == 0) return bytes;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
-}
-
 // Mode, size and multipliers of a session file, as its estimate takes them.
 void takeSession(const std::filesystem::path& file, const std::string& named, const SessionState& defaults,
                  CompletedProject& project) {
-    std::string failure;
-    std::string bytes = wholeFile(file, failure);
-    if (!failure.empty()) throw LineError{"session " + named + ": " + failure};
-    ItemReader in(bytes);
     SessionState staged = defaults;
     SizeSums sums;
-    FileCheck check = readSessionFile(in, staged, [&](long long, const CodeModule& m) {
-        sums.add(ModuleSizes{m.kind, m.value1, m.value2, m.value3, m.value4});
-    });
+    FileCheck check;
+    try {
+        InputFile input(file.string(), kSessionInput);
+        ItemReader in(input.fill());
+        check = readSessionFile(in, staged, [&](long long, const CodeModule& m) {
+            sums.add(ModuleSizes{m.kind, m.value1, m.value2, m.value3, m.value4});
+        });
+    } catch (const FileRefused& refused) {
+        throw LineError{"session " + named + ": " + refused.reason};
+    }
     if (check == FileCheck::OtherVersion)
         throw LineError{"session " + named + ": not a data file of ZANTO " + defaults.versionText.substr(0, 11)};
     if (check == FileCheck::Damaged) throw LineError{"session " + named + ": damaged: " + check.reason()};
+    if (check == FileCheck::UnusableModule) throw LineError{"session " + named + ": refused: " + check.reason()};
     // As the estimate stores them: single values.
     const float kdsi = static_cast<float>(sums.size / 1000);
     if (!(kdsi > 0)) throw LineError{"session " + named + ": its code modules add up to no size"};
     computeEaf(staged);
     if (!(staged.eaf > 0)) throw LineError{"session " + named + ": its factor multipliers are not above zero"};
+    if (!std::isfinite(staged.eaf)) throw LineError{"session " + named + ": its factor multipliers overflow"};
     project.mode = static_cast<int>(roundHalfEven(staged.factorRating(20)));
     project.kdsi = kdsi;
     project.eaf = staged.eaf;
@@ -375,9 +357,7 @@ bool blankRow(const std::vector<std::string>& cells) {
 }  // namespace
 
 std::vector<HistoryProject> readHistory(const std::string& path, const SessionState& defaults) {
-    std::string failure;
-    const std::string bytes = wholeFile(path, failure);
-    if (!failure.empty()) throw FileRefused{path, failure};
+    const std::string bytes = InputFile(path, kHistoryInput).readAll();
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
 
     std::string_view rest(bytes);

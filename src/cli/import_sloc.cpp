@@ -8,15 +8,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <map>
 #include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
 #include "cli/cli_session.h"
+#include "cli/input_file.h"
 #include "cli/commands.h"
 #include "store/file_layouts.h"
 #include "core/errors.h"
@@ -156,22 +154,8 @@ std::vector<FileCount> readCsv(std::string_view counts) {
 
 // The whole counts file; "-" is standard input.
 std::string readAll(const std::string& path) {
-    if (path != "-") requireRegularFile(path);
-    int fd = path == "-" ? 0 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw FileRefused{path, std::string("cannot open: ") + std::strerror(errno)};
-    std::string all;
-    char buffer[64 * 1024];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            int err = errno;
-            if (fd != 0) ::close(fd);
-            if (n < 0) throw FileRefused{path, std::string("cannot read: ") + std::strerror(err)};
-            return all;
-        }
-        all.append(buffer, static_cast<std::size_t>(n));
-    }
+    if (path == "-") return InputFile::standardInput("-", kCountsInput).readAll();
+    return InputFile(path, kCountsInput).readAll();
 }
 
 }  // namespace

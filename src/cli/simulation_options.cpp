@@ -77,12 +77,22 @@ unsigned threadsOption(const std::string& option, const std::string& text) {
 
 SimulationResult simulateSession(CliSession& session, const std::string& path, const SimulationSettings& settings) {
     if (session.withoutSize()) throw FileRefused{path, "the code modules add up to no size: nothing to simulate"};
+    SimulationResult result;
     try {
         SessionSimulation simulation(session.state(), session.modules());
-        return simulation.run(settings);
+        result = simulation.run(settings);
     } catch (const RuntimeFailure& failure) {
         throw CommandFailed{"temporary work file: " + errorText(failure.code)};
     }
+    // A run draws sizes beyond the session's own: its figures may overflow
+    // where the estimate's do not.
+    static const char* const kOverflowing[kSimFigureCount] = {"the size of a run", "the effort of a run",
+                                                              "the schedule of a run", "the staff of a run",
+                                                              "the cost of a run"};
+    for (int f = 0; f < kSimFigureCount; ++f)
+        for (float v : result.values[static_cast<std::size_t>(f)])
+            if (!std::isfinite(v)) throw FileRefused{path, refusedOverflow(kOverflowing[f])};
+    return result;
 }
 
 }  // namespace zanto::cli

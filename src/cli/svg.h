@@ -8,7 +8,11 @@
 
 namespace zanto::cli {
 
-// Text with &, <, > and quotes escaped, for element content and attributes.
+// UTF-8 text with &, <, > and quotes escaped, for element content and
+// attributes. What a page may not hold - a control character other than tab,
+// line feed, form feed and carriage return (NUL, BEL, DEL, C1), a
+// noncharacter, or bytes that are no UTF-8 - is written as U+FFFD, the
+// replacement character, one for each character or stray byte.
 std::string escapeMarkup(std::string_view text);
 // A coordinate with at most two decimals and no trailing zeros ("12.5", "0").
 std::string svgNumber(double value);

@@ -35,6 +35,24 @@ inline double adaptedEquivalentSize(double total, double design, double code, do
     return total * (0.4 * design + 0.3 * code + 0.3 * integration) / 100;
 }
 
+// The largest size of a module (DSI), far beyond any real one (the size
+// fields of the console take seven digits, a count of lines a thousand
+// million): any number of such modules a session file can hold still make an
+// estimate of finite figures.
+constexpr double kLargestModuleSize = 1e10;
+
+// Whether a module's values are sizes and percentages that an estimate can
+// take: none below zero (the console stores what is typed without its sign),
+// no size beyond kLargestModuleSize; for an adapted module its equivalent new
+// code too. A deleted record (kind 0) counts for nothing and may hold anything.
+inline bool usableModuleValues(float kind, float v1, float v2, float v3, float v4) {
+    if (kind == 1) return v1 >= 0 && v2 >= 0 && v3 >= 0 && v4 >= 0 && v1 <= kLargestModuleSize &&
+                          v2 <= kLargestModuleSize && v3 <= kLargestModuleSize && v4 <= kLargestModuleSize;
+    if (kind == 2) return v1 >= 0 && v2 >= 0 && v3 >= 0 && v4 >= 0 && v1 <= kLargestModuleSize &&
+                          adaptedEquivalentSize(v1, v2, v3, v4) <= kLargestModuleSize;
+    return true;
+}
+
 // Size and variance of a list of modules, in DSI, added in record order (the
 // order shows in the last digit of a large total). The work file's walk
 // takes these steps for four records side by side; a change here is a change

@@ -1,5 +1,8 @@
 #include "model/figures.h"
 
+#include <cmath>
+#include <initializer_list>
+
 #include "core/numbers.h"
 #include "core/session_state.h"
 #include "model/activity.h"
@@ -96,6 +99,47 @@ ResultFigures deriveFigures(const SessionState& s) {
 
     f.maintenance = computeMaintenance(s);
     return f;
+}
+
+const char* nonFiniteFigure(const SessionState& state) {
+    auto finite = [](std::initializer_list<float> values) {
+        for (float v : values)
+            if (!std::isfinite(v)) return false;
+        return true;
+    };
+    const SessionState& s = state;
+    if (!finite({s.kdsiNominal, s.kdsiSigma})) return "size";
+    if (!finite({s.eaf})) return "environmental modifier";
+    if (!finite({s.effortLow, s.effortNominal, s.effortHigh})) return "effort";
+    if (!finite({s.tdev, s.phaseScheduleSum, s.totalSchedule})) return "schedule";
+    for (int k = 1; k <= 6; ++k) {
+        const PhaseFigures& p = s.phases(k);
+        if (!finite({p.effort})) return "effort";
+        if (!finite({p.schedule})) return "schedule";
+        if (!finite({p.staff})) return "staff";
+    }
+    SessionState work = state;
+    const ResultFigures f = deriveFigures(work);
+    for (float cost : f.phaseCost)
+        if (!finite({cost})) return "cost";
+    if (!finite({f.directLaborHours})) return "total direct labor hours";
+    if (!finite({f.totalCost})) return "cost";
+    if (!finite({f.developmentEffort, f.excludedActivityEffort})) return "effort";
+    if (!finite({f.totalProductivity, f.adjustedProductivity.value_or(0)})) return "productivity";
+    for (const RiskColumn& r : f.risk) {
+        if (!finite({r.kdsi, r.effort, r.schedule, r.totalHours, r.totalCost})) return "risk";
+    }
+    for (int a = 1; a <= 8; ++a)
+        for (int p = 1; p <= 4; ++p)
+            if (!finite({work.activityEffort(a, p)})) return "activity effort";
+    for (const DocumentPages& d : f.documentPages)
+        if (!finite({d.pages})) return "document pages";
+    const MaintenanceFigures& m = f.maintenance;
+    if (!finite({m.maintenanceEaf, m.maintenanceBaseEffort, m.totalMaintenanceCost})) return "maintenance";
+    for (int y = 1; y <= 15; ++y)
+        if (!finite({m.yearEffort(y), m.yearStaff(y), m.inflationIndex(y), m.yearRate(y), m.yearCost(y)}))
+            return "maintenance";
+    return nullptr;
 }
 
 }  // namespace zanto

@@ -71,4 +71,9 @@ struct ResultFigures {
 // Also brings the activity distribution of the state up to date.
 ResultFigures deriveFigures(const SessionState& state);
 
+// The first figure of a computed session, or of those derived from it, that
+// is no finite number (a value too large for a single, or one made of such
+// values), by its name in the printed reports; nullptr when every one is.
+const char* nonFiniteFigure(const SessionState& state);
+
 }  // namespace zanto

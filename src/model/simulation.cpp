@@ -291,8 +291,13 @@ double SimulationResult::shareAtMost(SimFigure f, double limit) const {
 
 std::size_t Histogram::binOf(double x) const {
     if (bins.empty() || width == 0) return 0;
-    const int last = static_cast<int>(bins.size()) - 1;
-    return static_cast<std::size_t>(std::clamp(static_cast<int>((x - min) / width), 0, last));
+    // Placed among the bins before it becomes a whole number: a place far
+    // outside, or one that is no number, has no whole number to be.
+    const double at = (x - min) / width;
+    const std::size_t last = bins.size() - 1;
+    if (!(at > 0)) return 0;
+    if (at >= static_cast<double>(last)) return last;
+    return static_cast<std::size_t>(at);
 }
 
 Histogram SimulationResult::histogram(SimFigure f, int bins) const {

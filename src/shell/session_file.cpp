@@ -154,6 +154,14 @@ void refuseSessionFile(Program& program, const FileCheck& check) {
         showDamage(program, check);
         return;
     }
+    if (check == FileCheck::UnusableModule) {
+        // Columns 14 to 71 lie inside the frame: the module on one row, what
+        // is wrong with it on the next.
+        printAt(program, 8, 14, "THE DATA FILE HOLDS A MODULE THAT CANNOT BE ESTIMATED");
+        printAt(program, 9, 14, ("line " + std::to_string(check.line) + ": " + check.module).substr(0, 58));
+        printAt(program, 10, 14, check.fault.substr(0, 58));
+        return;
+    }
     printAt(program, 8, 14, "SORRY, THE DATA FILE WAS NOT CREATED BY ZANTO");
     printAt(program, 9, 14, s.versionText.substr(0, 11) + " AND CANNOT BE READ");
     printAt(program, 10, 14, "BY THIS PROGRAM.");

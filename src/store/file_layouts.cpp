@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/code_module.h"
 #include "store/line_format.h"
 #include "store/module_lines.h"
 
@@ -142,7 +143,7 @@ std::string formatFault(const FormatError& error) {
 }
 
 FileCheck damaged(long long line, std::string fault) {
-    return FileCheck{FileCheck::Damaged, line, std::move(fault)};
+    return FileCheck{FileCheck::Damaged, line, std::move(fault), {}};
 }
 
 // Empty when the value may stand.
@@ -237,9 +238,35 @@ bool readSavedModuleLine(ItemReader& in, CodeModule& m) {
     return true;
 }
 
+// Why a module's values are not usable (usableModuleValues), in the words of
+// its form on the console.
+std::string moduleFault(const CodeModule& m) {
+    static const char* const kNewValues[4] = {"low estimate", "most probable size", "high estimate", "expected size"};
+    static const char* const kAdaptedValues[4] = {"total DSI", "% of design modified", "% of code modified",
+                                                  "% of retest"};
+    const float values[4] = {m.value1, m.value2, m.value3, m.value4};
+    const char* const* names = m.kind == 1 ? kNewValues : kAdaptedValues;
+    const std::string largest = numberItem(static_cast<float>(kLargestModuleSize));
+    for (int i = 0; i < 4; ++i) {
+        const std::string what = std::string("the ") + names[i] + " " + numberItem(values[i]);
+        if (values[i] < 0) return what + " is below zero";
+        const bool size = m.kind == 1 || i == 0;
+        if (size && values[i] > kLargestModuleSize) return what + " is above " + largest + " DSI";
+    }
+    const double equivalent = adaptedEquivalentSize(m.value1, m.value2, m.value3, m.value4);
+    return "the equivalent size " + numberItem(static_cast<float>(equivalent)) + " is above " + largest + " DSI";
+}
+
+FileCheck unusableModule(long long line, long long record, const CodeModule& m) {
+    std::string name = m.name;
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    return FileCheck{FileCheck::UnusableModule, line, moduleFault(m),
+                     "module " + std::to_string(record) + " \"" + name + "\""};
+}
+
 // The first item must be a version text of this program.
 FileCheck checkVersion(ItemReader& in, SessionState& staged) {
-    return sameVersion(in.text(), staged.versionText) ? FileCheck{} : FileCheck{FileCheck::OtherVersion, 0, {}};
+    return sameVersion(in.text(), staged.versionText) ? FileCheck{} : FileCheck{FileCheck::OtherVersion, 0, {}, {}};
 }
 
 }  // namespace
@@ -318,6 +345,7 @@ FileCheck readSessionFile(ItemReader& in, SessionState& staged,
                 fitRecord(*v);
                 if (std::fabs(*v) > kRecordMax) return damaged(line, "a module value is too large for a record");
             }
+            if (!usableModuleValues(m.kind, m.value1, m.value2, m.value3, m.value4)) return unusableModule(line, k, m);
             storeModule(k, m);
         }
     } catch (const FormatError& error) {

@@ -14,22 +14,27 @@ namespace zanto {
 
 class ItemReader;
 
-// What a reader found: a good file, one of another version, or a damaged one
-// (it ends early, a number does not read, a value is out of range), with the
+// What a reader found: a good file, one of another version, a damaged one
+// (it ends early, a number does not read, a value is out of range), or a
+// session with a code module whose values no estimate can take, with the
 // line where the fault is and what is wrong there.
 struct FileCheck {
     enum Outcome {
         Good,
         OtherVersion,  // the first 11 characters of the version differ
         Damaged,
+        UnusableModule,  // see usableModuleValues
     };
     Outcome outcome = Good;
     long long line = 0;
     std::string fault;
+    std::string module;  // UnusableModule: `module 2 "NAME"`
 
     bool operator==(Outcome other) const { return outcome == other; }
-    // "line 16: the data ends early"
-    std::string reason() const { return "line " + std::to_string(line) + ": " + fault; }
+    // "line 16: the data ends early", "line 25: module 2 "BIG": the total DSI ..."
+    std::string reason() const {
+        return "line " + std::to_string(line) + ": " + (module.empty() ? "" : module + ": ") + fault;
+    }
 };
 
 using LineSink = std::function<void(const std::string& line)>;
@@ -50,7 +55,9 @@ void appendModuleLine(std::string& out, const CodeModule& module);
 // Reads a whole session file. The saved fields go into `staged`, the modules,
 // in order from record 1, to `storeModule`. Ratings must be 1 to 7 (the mode 1
 // to 4), moduleCount a whole number from 0 to the module lines present, a
-// module's kind 0, 1 or 2 and its values within the work file's range.
+// module's kind 0, 1 or 2 and its values within the work file's range; a new
+// or adapted module's values must be usable (usableModuleValues), or the file
+// is refused as UnusableModule.
 // Before the first module line `storeAll(offset, count)`, when given, may
 // take all of them at once from the byte of the data where the next item
 // would start (loadSavedModuleLines); when it gives false the module lines

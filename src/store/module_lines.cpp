@@ -16,6 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "core/code_module.h"
 #include "core/errors.h"
 #include "store/work_file.h"
 
@@ -168,6 +169,8 @@ bool savedRecordInBuffer(const char*& p, const char* end, std::uint8_t* record) 
         if (!shortNumberAt(q, end, v)) return false;
     }
     if (end - q < 2 || q[0] != '\r' || q[1] != '\n') return false;
+    // A module no estimate can take is for the item reader to name.
+    if (!usableModuleValues(kind, values[0], values[1], values[2], values[3])) return false;
     encodeRecordAt(kind, nameText, values, record);
     p = q + 2;
     return true;

@@ -21,8 +21,8 @@ bool plainNumberAt(const char*& p, const char* end, float& value);
 // Reads `count` module lines from byte `from` of the file open at `fd` (from
 // its line end on: `from` stands at the CR LF that ends the line before them)
 // and writes them as records 1 to `count` of `into`, which must be open with
-// nothing pending. True when every one of them is in the saved form and all
-// are written. False when any of them is not, when fewer lines follow, or on
+// nothing pending. True when every one of them is in the saved form, holds
+// usable values (usableModuleValues) and all are written. False when any of them is not, when fewer lines follow, or on
 // a read or write error: then some of the records may have been written, and
 // the lines are to be read again by the item reader. Whatever follows the
 // last of the lines is not read.
