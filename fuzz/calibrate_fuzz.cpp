@@ -2,7 +2,8 @@
 // beside it: the history's text, then after a line "%%" the bytes of S.RDF
 // (which a session column may name), then after another the bytes of B.RCF,
 // the starting coefficients. Every fit and its report must finish without
-// undefined behaviour, whatever the figures.
+// undefined behaviour, whatever the figures, and write no figure that is no
+// number.
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -30,6 +31,7 @@ std::string_view nextPart(std::string_view& bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const bool check = !fuzz::mayHoldTheWords(bytes);
     const std::string history = fuzz::putFile("H.csv", nextPart(bytes));
     fuzz::putFile("S.RDF", nextPart(bytes));
     const bool withBase = !bytes.empty();
@@ -37,18 +39,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string written = fuzz::privateFolder() + "/OUT.RCF";
 
     static FixedClock clock{2026, 12, 23, 12, 0, 0};
-    for (const char* fit : {"a", "ab"}) {
+    for (const char* fit : {"pooled", "a", "ab"}) {
         for (const char* format : {"text", "json"}) {
             cli::Arguments args = {history, "--fit", fit, "--format", format, "-o", written};
             if (withBase) args.insert(args.end(), {"--base", base});
             std::ostringstream out;
             std::ostringstream err;
+            std::string said;
             try {
                 cli::calibrateCommand(args, out, err, clock);
             } catch (const cli::FileRefused&) {
                 return 0;  // refused once, refused every time
-            } catch (const cli::CommandFailed&) {
+            } catch (const cli::CommandFailed& failed) {
+                said = failed.message;
             }
+            if (check && fuzz::holdsNoNumber(out.str() + err.str() + said))
+                fuzz::fail("an output holds a figure that is no number");
         }
     }
     return 0;
