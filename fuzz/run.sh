@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fuzzes the readers of the session (.RDF), factors (.RFF) and coefficient
 # (.RCF) files, and the quick number forms they use, with libFuzzer under
-# AddressSanitizer and UndefinedBehaviorSanitizer. Not part of the CMake build.
+# AddressSanitizer and UndefinedBehaviorSanitizer.
 #
 #   fuzz/run.sh [executions per target | --seconds N] [target ...]
 #
@@ -10,7 +10,9 @@
 # compare, simulate and the HTML page with its simulation on any session
 # file; none may write a figure that is no number) and calibrate (a history
 # with a session file and a coefficient file beside it). --seconds N runs
-# each target for N seconds instead (the test command's short run).
+# each target for N seconds instead (the test command's short run). The
+# targets are built by CMake (ZANTO_FUZZ, with clang) over the program's own
+# libraries, one target a fuzz/*_fuzz.cpp file.
 #
 # The default of 3,400,000 executions per target makes over ten million for
 # the three readers; the targets run side by side. Needs clang (apt-get
@@ -32,26 +34,10 @@ targets=("$@")
 out="${ZANTO_FUZZ_BUILD:-$top/build-fuzz}"
 mkdir -p "$out"
 
-flags=(-std=c++20 -O1 -g -pthread -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined
-       -I"$top/src")
-sources=(store/line_format.cpp store/file_layouts.cpp store/module_lines.cpp core/numbers.cpp store/work_file.cpp store/session_lock.cpp store/file_descriptor.cpp
-         core/errors.cpp)
-# The subcommands' targets take the whole layer stack below the console.
-cli_sources=(cli/*.cpp sections/*.cpp model/*.cpp store/*.cpp core/*.cpp parallel/*.cpp text/*.cpp)
-
-builds=()
-for t in "${targets[@]}"; do
-    case "$t" in
-        import_sloc | subcommands | calibrate)
-            (cd "$top/src" && clang++ "${flags[@]}" -fsanitize=fuzzer "$top/fuzz/${t}_fuzz.cpp" ${cli_sources[@]} \
-                -o "$out/${t}_fuzz") &
-            builds+=($!) ;;
-        *) clang++ "${flags[@]}" -fsanitize=fuzzer "$top/fuzz/${t}_fuzz.cpp" "${sources[@]/#/$top/src/}" \
-               -o "$out/${t}_fuzz" &
-           builds+=($!) ;;
-    esac
-done
-for b in "${builds[@]}"; do wait "$b"; done
+cmake -S "$top" -B "$out/build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DZANTO_FUZZ=ON \
+    -DZANTO_SANITIZE=ON -DZANTO_TESTS=OFF >/dev/null
+cmake --build "$out/build" -j "$(nproc 2>/dev/null || echo 2)" --target "${targets[@]/%/_fuzz}" >/dev/null
+for t in "${targets[@]}"; do cp "$out/build/${t}_fuzz" "$out/${t}_fuzz"; done
 
 pids=()
 for t in "${targets[@]}"; do
