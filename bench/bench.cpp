@@ -41,8 +41,8 @@
 
 namespace fs = std::filesystem;
 using namespace zanto;
-using zanto::bench::millisecondsSince;
-using zanto::bench::PtySession;
+using zanto::test::millisecondsSince;
+using zanto::test::PtySession;
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace zanto::bench {
+namespace zanto::test {
 
 double millisecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -118,4 +118,4 @@ int PtySession::wait(int timeoutMs) {
     return -1;
 }
 
-}  // namespace zanto::bench
+}  // namespace zanto::test

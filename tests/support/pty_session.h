@@ -5,7 +5,7 @@
 #include <string>
 #include <sys/types.h>
 
-namespace zanto::bench {
+namespace zanto::test {
 
 class PtySession {
 public:
@@ -35,4 +35,4 @@ private:
 
 double millisecondsSince(std::chrono::steady_clock::time_point start);
 
-}  // namespace zanto::bench
+}  // namespace zanto::test

@@ -13,8 +13,8 @@
 
 namespace {
 
-using zanto::bench::millisecondsSince;
-using zanto::bench::PtySession;
+using zanto::test::millisecondsSince;
+using zanto::test::PtySession;
 
 // Each byte 10 ms after the one before: well inside the escape delay, yet
 // far longer than a terminal ever leaves between the bytes of one key.
