@@ -6,14 +6,20 @@
 #include <optional>
 
 #include "core/code_module.h"
+#include "core/session_state.h"
 
 namespace zanto {
 
-struct SessionState;
 
 // No schedule may be forced below this share of the calculated one.
 constexpr float kShortestScheduleShare = 0.75f;
 inline float shortestSchedule(float calculatedSchedule) { return calculatedSchedule * kShortestScheduleShare; }
+
+// With the staff or schedules of the phases forced and the estimate made
+// on them: true when their schedules add up to less than the shortest
+// schedule allowed (the calculated schedule stays in totalSchedule while a
+// constraint holds).
+inline bool phaseScheduleTooShort(const SessionState& state);
 
 // The three constraint flags off.
 void clearConstraintFlags(SessionState& state);
@@ -50,5 +56,9 @@ struct TotalScheduleSearch {
 // already summed.
 ScheduleOutcome applyTotalSchedule(SessionState& state, ModuleSource& modules, float requested,
                                    ModelCounters* counters = nullptr, TotalScheduleSearch search = {});
+
+inline bool phaseScheduleTooShort(const SessionState& state) {
+    return shortestSchedule(state.totalSchedule) > state.phaseScheduleSum;
+}
 
 }  // namespace zanto

@@ -264,8 +264,7 @@ void editPhaseTable(Program& program, PhaseScreen screen, PhaseScreenValues& val
         if (kind <= 2) {
             form.commit();  // the staff (kind 1) or schedule (kind 2) of each phase
             runEstimate(program);
-            // totalSchedule still holds the calculated schedule while a flag is set.
-            if (shortestSchedule(s.totalSchedule) > s.phaseScheduleSum) {
+            if (phaseScheduleTooShort(s)) {
                 tooShortNotice(program, kind);
                 continue;
             }
