@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/estimating.h"
+#include "cli/options_table.h"
 #include "cli/subcommands.h"
 #include "console/clock.h"
 #include "core/numbers.h"
@@ -34,6 +35,12 @@ inline CliOutcome runCli(const std::vector<std::string>& args) {
     o.out = out.str();
     o.err = err.str();
     return o;
+}
+
+// The usage text that follows a usage error of the subcommand `name` run
+// with these arguments: the synopsis of its entry in the options table.
+inline std::string usageOf(const std::string& name, const std::vector<std::string>& rest = {}) {
+    return cli::synopsis(*cli::commandEntry(name, rest));
 }
 
 inline void rateFactor(SessionState& st, int factor, int rating) {

@@ -160,8 +160,20 @@ void CliSession::takeFactorSettings(const std::string& path) {
     state_.inflationPercent = staged.inflationPercent;
 }
 
-void CliSession::loadSession(const std::string& path) {
-    FileDescriptor fd = openToRead(path);
+// Standard input ("-") as a descriptor of its own. Its lines may be taken in
+// bulk only from a file read from its start: the bulk load reads at the
+// places the item reader counted from there.
+FileDescriptor openStandardInput(bool& bulk) {
+    FileDescriptor fd(::dup(STDIN_FILENO));
+    if (fd.get() < 0) throw FileRefused{"standard input", std::string("cannot read: ") + std::strerror(errno)};
+    bulk = ::lseek(fd.get(), 0, SEEK_CUR) == 0;
+    return fd;
+}
+
+void CliSession::loadSession(const std::string& givenPath) {
+    bool bulkLoad = true;
+    FileDescriptor fd = givenPath == "-" ? openStandardInput(bulkLoad) : openToRead(givenPath);
+    const std::string path = givenPath == "-" ? "standard input" : givenPath;
     ItemReader in(chunksOf(fd));
 
     // The file is checked whole before any of it reaches the session; the
@@ -181,7 +193,7 @@ void CliSession::loadSession(const std::string& path) {
                 bulk = 0;
             },
             [&](long long offset, long long count) {
-                if (!loadSavedModuleLines(fd.get(), offset, count, workFile_)) return false;
+                if (!bulkLoad || !loadSavedModuleLines(fd.get(), offset, count, workFile_)) return false;
                 bulk = count;
                 return true;
             });
@@ -201,6 +213,50 @@ void CliSession::loadSession(const std::string& path) {
     takeSessionFields(state_, staged);
     // As in the console: with no size to compute, the loaded figures stay.
     withoutSize_ = !computeEstimate();
+}
+
+namespace {
+
+// A factors or coefficient file read whole and checked, into `staged`.
+template <typename Read>
+void readSettingsFile(const std::string& path, const char* kind, SessionState& staged, Read read) {
+    FileDescriptor fd = openToRead(path);
+    ItemReader in(chunksOf(fd));
+    FileCheck check;
+    try {
+        check = read(in, staged);
+    } catch (const ReadFailed& failure) {
+        throw FileRefused{path, std::string("cannot read: ") + std::strerror(failure.err)};
+    }
+    if (check == FileCheck::OtherVersion)
+        throw FileRefused{path, std::string("refused: not a ") + kind + " file of ZANTO " + staged.versionText.substr(0, 11)};
+    if (check == FileCheck::Damaged) throw FileRefused{path, "damaged: " + check.reason()};
+}
+
+}  // namespace
+
+void CliSession::takeFactorsFile(const std::string& path) {
+    SessionState staged = state_;
+    readSettingsFile(path, "factors", staged, readFactorsFile);
+    // As "Load factors," takes them: every item of the file, the multipliers
+    // from the ratings.
+    takeFactorsFields(state_, staged);
+    for (int i = 1; i <= 20; ++i) state_.factorValue(i) = state_.developmentMultiplier(i, state_.factorRating(i));
+}
+
+void CliSession::takeCoefficientsFile(const std::string& path) {
+    SessionState staged = state_;
+    readSettingsFile(path, "coefficient", staged, readCoefficientsFile);
+    takeCoefficientsFields(state_, staged);
+}
+
+void CliSession::recompute() { withoutSize_ = !computeEstimate(); }
+
+std::vector<CodeModule> CliSession::readModules() {
+    std::vector<CodeModule> records;
+    records.reserve(static_cast<std::size_t>(state_.moduleCount));
+    forEachModule([&](long long, const CodeModule& module) { records.push_back(module); });
+    return records;
 }
 
 void CliSession::storeModules(const std::vector<CodeModule>& records) {

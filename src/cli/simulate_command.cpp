@@ -11,6 +11,7 @@
 
 #include "cli/cli_session.h"
 #include "cli/commands.h"
+#include "cli/estimate_inputs.h"
 #include "cli/simulation_options.h"
 #include "core/numbers.h"
 
@@ -342,10 +343,12 @@ int simulateCommand(const Arguments& arguments, std::ostream& out, std::ostream&
     Arguments args = arguments;
     const std::vector<std::string> factors = takeFactorsOptions(args);
     if (factors.size() > 1) throw UsageError{"expects one factors file"};
+    const EstimateInputs inputs = takeEstimateInputs(args, FactorsOption::LeaveIt);
     const Request request = readArguments(args);
     CliSession session;
     for (const std::string& file : factors) session.takeFactorSettings(file);
     session.loadSession(request.path);
+    applyEstimateInputs(session, inputs);
     Outcome o{request, session.state(), runFigures(session.state()),
               simulateSession(session, request.path, request.settings), {}};
     for (const SimFigureInfo& info : kSimFigureInfo)

@@ -43,6 +43,17 @@ void rateScheduleConstraint(SessionState& s) {
     s.factorValue(kScheduleFactor) = s.developmentMultiplier(kScheduleFactor, rating);
 }
 
+ScheduleRequest requestTotalSchedule(SessionState& s, ModuleSource& modules, float requested,
+                                     ModelCounters* counters) {
+    s.requestedSchedule = requested;
+    s.totalScheduleForced = kTrue;
+    s.phaseScheduleForced = kFalse;
+    s.phaseStaffForced = kFalse;
+    if (!(s.requestedSchedule > s.phaseScheduleSum * 0.75f)) return ScheduleRequest::TooShort;
+    if (!searchTotalSchedule(s, modules, counters)) return ScheduleRequest::Unreachable;
+    return ScheduleRequest::Met;
+}
+
 bool searchTotalSchedule(SessionState& s, ModuleSource& modules, ModelCounters* counters) {
     // Phases 1 and 6 come on top of the development schedule.
     return searchTotalScheduleFrom(s, modules, s.requestedSchedule - s.phases(1).schedule - s.phases(6).schedule,

@@ -17,6 +17,20 @@ void nominalScheduleFactor(SessionState& state);
 // asks for a new computation.
 void rateScheduleConstraint(SessionState& state);
 
+// What became of a requested total schedule.
+enum class ScheduleRequest {
+    Met,          // the phases add up to it
+    TooShort,     // not above 75 % of the calculated schedule: refused
+    Unreachable,  // so long that the phases overflow the number range
+};
+
+// The total-schedule command after its nominal estimate (no constraint,
+// Required Schedule nominal, just computed): takes `requested` as the forced
+// total schedule, refuses it when it is not above 75 % of the calculated
+// schedule, and searches the phases that add up to it.
+ScheduleRequest requestTotalSchedule(SessionState& state, ModuleSource& modules, float requested,
+                                     ModelCounters* counters = nullptr);
+
 // With requestedSchedule set and the nominal estimate just made: searches
 // the development schedule whose phases add up to the request, halving the
 // remaining difference (a bounded number of steps). Returns false when the

@@ -208,21 +208,16 @@ void forceTotalSchedule(Program& program) {
             return;
         }
 
-        s.requestedSchedule = requested;
-        s.totalScheduleForced = kTrue;
-        s.phaseScheduleForced = kFalse;
-        s.phaseStaffForced = kFalse;
-
-        if (!(s.requestedSchedule > s.phaseScheduleSum * 0.75f)) {
+        WorkFileModules modules(program);
+        const ScheduleRequest outcome = requestTotalSchedule(s, modules, requested, &program.counters);
+        if (outcome == ScheduleRequest::TooShort) {
             con.clearScreen();
             printAt(program, 10, 1, "You have selected a total schedule which is too short!  You must increase");
             printAt(program, 11, 1, "the total schedule.  Push any key when ready.");
             waitForLine(program);
             continue;
         }
-
-        WorkFileModules modules(program);
-        if (!searchTotalSchedule(s, modules, &program.counters)) {
+        if (outcome == ScheduleRequest::Unreachable) {
             // A request so long that the phases overflow the number range
             // cannot be met: it is cancelled like an empty entry.
             cancelTotalSchedule(program);
