@@ -100,6 +100,12 @@ inline std::string reportSession() {
     return s.file();
 }
 
+// The console's session after loading the file through the Files menu.
+inline void consoleLoad(Scenario& s, const std::string& session) {
+    s.folder.write("CLI.RDF", session);
+    s.run({"F", "L", "RETURN"});
+}
+
 // The lines of a text, without their line ends.
 inline std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;

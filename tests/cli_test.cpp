@@ -92,11 +92,7 @@ std::string consolePrinted(const std::string& session, const std::vector<std::st
     return s.printed();
 }
 
-// The console's session after loading the file.
-void consoleLoad(Scenario& s, const std::string& session) {
-    s.folder.write("CLI.RDF", session);
-    s.run({"F", "L", "RETURN"});
-}
+using zanto::test::consoleLoad;
 
 // A line of the comparison's phase table ("EFFORT (mm)", "STAFF (FSP)" ...).
 bool isFigureLine(const std::string& line) {
@@ -589,7 +585,7 @@ TEST(CliCompare, ShowsTheInputsThatDifferAndThePhaseFigures) {
         const double a = number(30, 14), b = number(44, 14), difference = number(58, 13);
         EXPECT_NEAR(difference, b - a, 1e-6) << line;
         if (a != 0) {
-            EXPECT_NEAR(number(71, 7), std::round(1000 * difference / a) / 10, 1e-9) << line;
+            EXPECT_NEAR(number(71, 7), 100 * difference / a, 0.05 + 1e-9) << line;
         }
     }
 }

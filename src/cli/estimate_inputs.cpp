@@ -12,6 +12,7 @@
 #include "core/words.h"
 #include "model/FILLARRA.h"
 #include "model/constraints.h"
+#include "store/line_format.h"
 
 namespace zanto::cli {
 
@@ -228,11 +229,16 @@ EstimateInputs takeEstimateInputs(Arguments& args, FactorsOption factors) {
     return in;
 }
 
+CodeModule asSaved(CodeModule m) {
+    for (float* v : {&m.value1, &m.value2, &m.value3, &m.value4}) *v = textToNumber(numberItem(*v));
+    return m;
+}
+
 CodeModule newCodeModule(const std::string& name, double count, SizeSpread spread) {
-    const float most = static_cast<float>(count);
-    const float low = static_cast<float>(count * spread.low / 100);
-    const float high = static_cast<float>(count * spread.high / 100);
-    return CodeModule{1, name, low, most, high, (low + 4.0f * most + high) / 6.0f};
+    const float most = textToNumber(numberItem(static_cast<float>(count)));
+    const float low = textToNumber(numberItem(static_cast<float>(count * spread.low / 100)));
+    const float high = textToNumber(numberItem(static_cast<float>(count * spread.high / 100)));
+    return asSaved(CodeModule{1, name, low, most, high, (low + 4.0f * most + high) / 6.0f});
 }
 
 void applyEstimateInputs(CliSession& session, const EstimateInputs& in) {

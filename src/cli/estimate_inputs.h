@@ -77,7 +77,13 @@ void applyEstimateInputs(CliSession& session, const EstimateInputs& inputs);
 
 // A new-code module of this many lines with that spread: low, most probable
 // and high size, and the expected size (low + 4 x most probable + high) / 6.
+// Its values are those a session file keeps (asSaved).
 CodeModule newCodeModule(const std::string& name, double lines, SizeSpread spread);
+
+// The module with each value as a session file writes it and a load reads
+// it back, so that the figures of a session made here are those the console
+// computes from its file.
+CodeModule asSaved(CodeModule module);
 
 // Factor i's abbreviation as its help page shows it ("ACAP", "CPLX"; "MODE"
 // for the development mode).

@@ -139,15 +139,15 @@ void storeCountedModules(CliSession& session, const CountedCode& code, const Cou
             if (m.added > 0) records.push_back(newCodeModule(m.name, m.added, {}));
             if (m.base > 0) {
                 const float cm = static_cast<float>(100 * m.reworked / m.base);
-                records.push_back(CodeModule{2, m.name, static_cast<float>(m.base),
-                                             static_cast<float>(o.designModified.value_or(0)), cm,
-                                             o.integration ? static_cast<float>(*o.integration) : cm});
+                records.push_back(asSaved(CodeModule{2, m.name, static_cast<float>(m.base),
+                                                     static_cast<float>(o.designModified.value_or(0)), cm,
+                                                     o.integration ? static_cast<float>(*o.integration) : cm}));
             }
         } else if (o.adapted) {
-            records.push_back(CodeModule{2, m.name, static_cast<float>(m.lines),
-                                         static_cast<float>(o.designModified.value_or(0)),
-                                         static_cast<float>(o.codeModified.value_or(0)),
-                                         static_cast<float>(o.integration.value_or(0))});
+            records.push_back(asSaved(CodeModule{2, m.name, static_cast<float>(m.lines),
+                                                 static_cast<float>(o.designModified.value_or(0)),
+                                                 static_cast<float>(o.codeModified.value_or(0)),
+                                                 static_cast<float>(o.integration.value_or(0))}));
         } else {
             records.push_back(newCodeModule(m.name, m.lines, {}));
         }
