@@ -29,20 +29,23 @@ struct FigureRow {
     const char* markdown;  // Markdown table
     const char* key;       // JSON
     const char* picture;
+    const char* smallPicture;  // while the nominal figure is below 10: a small change
     bool dollars;
     FigureRange EstimateSummary::*range;
 };
 
 const FigureRow kRows[] = {
-    {"SIZE (KDSI)", "Size (KDSI)", "size", "##,###,###.#", false, &EstimateSummary::size},
-    {"EFFORT (mm)", "Effort (man-months)", "effort", "#,###,###.#", false, &EstimateSummary::effort},
-    {"SCHEDULE (months)", "Schedule (months)", "schedule", "#,###.#", false, &EstimateSummary::schedule},
-    {"STAFF (full-time)", "Staff (full-time)", "staff", "##,###.#", false, &EstimateSummary::staff},
-    {"COST", "Cost", "cost", "###,###,###,###", true, &EstimateSummary::cost},
+    {"SIZE (KDSI)", "Size (KDSI)", "size", "##,###,###.#", "#.###", false, &EstimateSummary::size},
+    {"EFFORT (mm)", "Effort (man-months)", "effort", "#,###,###.#", "#.##", false, &EstimateSummary::effort},
+    {"SCHEDULE (months)", "Schedule (months)", "schedule", "#,###.#", "#.#", false, &EstimateSummary::schedule},
+    {"STAFF (full-time)", "Staff (full-time)", "staff", "##,###.#", "#.##", false, &EstimateSummary::staff},
+    {"COST", "Cost", "cost", "###,###,###,###", "###,###,###,###", true, &EstimateSummary::cost},
 };
 
-std::string figureText(const FigureRow& row, double value) {
-    std::string text = shown(row.picture, value);
+// A figure through the row's picture: the finer one for the three columns
+// when the nominal figure is small.
+std::string figureText(const FigureRow& row, const FigureRange& range, double value) {
+    std::string text = shown(std::fabs(range.nominal) < 10 ? row.smallPicture : row.picture, value);
     if (!row.dollars) return text;
     if (!text.empty() && (text[0] == '-' || text[0] == '%')) return text.substr(0, 1) + "$" + text.substr(1);
     return "$" + text;
@@ -222,8 +225,8 @@ void writeEstimateText(std::ostream& out, CliSession& session, const CountSource
         << "\n";
     for (const FigureRow& row : kRows) {
         const FigureRange& r = e.*row.range;
-        out << padded(row.label, 20) << rightAligned(figureText(row, r.low), 20)
-            << rightAligned(figureText(row, r.nominal), 20) << rightAligned(figureText(row, r.high), 20) << "\n";
+        out << padded(row.label, 20) << rightAligned(figureText(row, r, r.low), 20)
+            << rightAligned(figureText(row, r, r.nominal), 20) << rightAligned(figureText(row, r, r.high), 20) << "\n";
     }
     out << "\n";
     for (const std::string& line : explanations(s, e)) writeWrapped(out, line);
@@ -239,8 +242,8 @@ void writeEstimateMarkdown(std::ostream& out, CliSession& session, const CountSo
     out << "\n| | -3σ | nominal | +3σ |\n|:--|--:|--:|--:|\n";
     for (const FigureRow& row : kRows) {
         const FigureRange& r = e.*row.range;
-        out << "| " << row.markdown << " | " << figureText(row, r.low) << " | **" << figureText(row, r.nominal)
-            << "** | " << figureText(row, r.high) << " |\n";
+        out << "| " << row.markdown << " | " << figureText(row, r, r.low) << " | **" << figureText(row, r, r.nominal)
+            << "** | " << figureText(row, r, r.high) << " |\n";
     }
     const int mode = modeOf(s);
     out << "\nMode: **" << kModeWords[mode - 1] << "**. Factors away from nominal: ";
