@@ -139,21 +139,28 @@ FileDescriptor openToRead(const std::string& path) {
     return fd;
 }
 
-}  // namespace
-
-void CliSession::takeFactorSettings(const std::string& path) {
+// A factors or coefficient file read whole and checked, into `staged`.
+template <typename Read>
+void readSettingsFile(const std::string& path, const char* kind, SessionState& staged, Read read,
+                      const std::string& versionText) {
     FileDescriptor fd = openToRead(path);
     ItemReader in(chunksOf(fd));
-    SessionState staged = state_;
     FileCheck check;
     try {
-        check = readFactorsFile(in, staged);
+        check = read(in, staged);
     } catch (const ReadFailed& failure) {
         throw FileRefused{path, std::string("cannot read: ") + std::strerror(failure.err)};
     }
     if (check == FileCheck::OtherVersion)
-        throw FileRefused{path, "refused: not a factors file of ZANTO " + state_.versionText.substr(0, 11)};
+        throw FileRefused{path, std::string("refused: not a ") + kind + " file of ZANTO " + versionText.substr(0, 11)};
     if (check == FileCheck::Damaged) throw FileRefused{path, "damaged: " + check.reason()};
+}
+
+}  // namespace
+
+void CliSession::takeFactorSettings(const std::string& path) {
+    SessionState staged = state_;
+    readSettingsFile(path, "factors", staged, readFactorsFile, state_.versionText);
     state_.annualChangeTraffic = staged.annualChangeTraffic;
     state_.dteNominalPercent = staged.dteNominalPercent;
     state_.adaWeightValue = staged.adaWeightValue;
@@ -215,29 +222,9 @@ void CliSession::loadSession(const std::string& givenPath) {
     withoutSize_ = !computeEstimate();
 }
 
-namespace {
-
-// A factors or coefficient file read whole and checked, into `staged`.
-template <typename Read>
-void readSettingsFile(const std::string& path, const char* kind, SessionState& staged, Read read) {
-    FileDescriptor fd = openToRead(path);
-    ItemReader in(chunksOf(fd));
-    FileCheck check;
-    try {
-        check = read(in, staged);
-    } catch (const ReadFailed& failure) {
-        throw FileRefused{path, std::string("cannot read: ") + std::strerror(failure.err)};
-    }
-    if (check == FileCheck::OtherVersion)
-        throw FileRefused{path, std::string("refused: not a ") + kind + " file of ZANTO " + staged.versionText.substr(0, 11)};
-    if (check == FileCheck::Damaged) throw FileRefused{path, "damaged: " + check.reason()};
-}
-
-}  // namespace
-
 void CliSession::takeFactorsFile(const std::string& path) {
     SessionState staged = state_;
-    readSettingsFile(path, "factors", staged, readFactorsFile);
+    readSettingsFile(path, "factors", staged, readFactorsFile, state_.versionText);
     // As "Load factors," takes them: every item of the file, the multipliers
     // from the ratings.
     takeFactorsFields(state_, staged);
@@ -246,7 +233,7 @@ void CliSession::takeFactorsFile(const std::string& path) {
 
 void CliSession::takeCoefficientsFile(const std::string& path) {
     SessionState staged = state_;
-    readSettingsFile(path, "coefficient", staged, readCoefficientsFile);
+    readSettingsFile(path, "coefficient", staged, readCoefficientsFile, state_.versionText);
     takeCoefficientsFields(state_, staged);
 }
 
@@ -409,6 +396,15 @@ std::string cp437FromUtf8(std::string_view text) {
         i += static_cast<std::size_t>(length);
     }
     return out;
+}
+
+std::string csvText(std::string_view text) {
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
 }
 
 void noteWithoutSize(std::ostream& err, const std::string& path) {

@@ -145,6 +145,9 @@ void replaceFileWith(const std::string& path, std::string_view bytes);
 // socket, which could keep the subcommand waiting.
 void requireRegularFile(const std::string& path);
 
+// A text as a CSV field: in double quotes, each double quote doubled.
+std::string csvText(std::string_view text);
+
 // The note on standard error for a session that has no size to compute.
 void noteWithoutSize(std::ostream& err, const std::string& path);
 

@@ -47,12 +47,6 @@ std::size_t commonFolders(const std::vector<const PathParts*>& files) {
     return common;
 }
 
-bool sameLetters(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 // A name as a record and a session file keep it: no control characters, a
 // single quote for a double one, no blanks at the end.
 std::string recordName(std::string_view label) {
@@ -67,6 +61,12 @@ std::string recordName(std::string_view label) {
 }
 
 }  // namespace
+
+bool sameLetters(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
 
 const std::vector<std::string>& defaultExcludedFolders() {
     // Code that others wrote and the project carries (package managers'

@@ -49,6 +49,9 @@ ClocCounts readClocCounts(std::string_view text, bool mayBeEmpty = false);
 const std::vector<std::string>& defaultExcludedFolders();
 const std::vector<std::string>& defaultExcludedLanguages();
 
+// The same letters, in any case: how languages are compared.
+bool sameLetters(std::string_view a, std::string_view b);
+
 // Which files count and how they are grouped.
 struct CountRules {
     std::vector<std::string> excludedFolders = defaultExcludedFolders();

@@ -286,15 +286,6 @@ void writeJson(const Side& a, const Side& b, std::ostream& out) {
     out << j.dump(2) << "\n";
 }
 
-std::string csvText(const std::string& text) {
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"') quoted += '"';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
-
 std::string csvNumber(double value) { return nlohmann::json(value).dump(); }
 
 // Tables as `export` writes them: a header line beginning "section", the

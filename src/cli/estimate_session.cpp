@@ -26,12 +26,6 @@ std::vector<std::string> commaItems(const std::string& option, const std::string
     return items;
 }
 
-bool sameLetters(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 void add(std::vector<std::string>& names, const std::string& name, bool anyCase) {
     for (const std::string& n : names)
         if (anyCase ? sameLetters(n, name) : n == name) return;
@@ -66,11 +60,7 @@ double percentOption(const std::string& option, const std::string& text) {
     return numberOption(option, number, 0, 100, "a percentage from 0 to 100");
 }
 
-std::string whole(double n) {
-    std::string digits = std::to_string(static_cast<long long>(std::llround(n)));
-    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<std::size_t>(i), ",");
-    return digits;
-}
+std::string whole(double n) { return shown("###,###,###,###", n); }
 
 }  // namespace
 

@@ -278,15 +278,6 @@ void writeJson(std::ostream& out, const Outcome& o) {
 
 // ---- CSV
 
-std::string csvText(const std::string& text) {
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"') quoted += '"';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
-
 // The same digits as in JSON.
 std::string csvNumber(double value) { return Json(static_cast<float>(value)).dump(); }
 
