@@ -56,7 +56,7 @@ Options countOptions(bool git) {
 
 std::vector<CommandEntry> makeTable() {
     return {
-        {"estimate", "", "[PATH... | -]", "an estimate from a code base, or from a change to it, in one command",
+        {"estimate", "", "[PATH... | -]", "an estimate from a code base or a change to it, in one command",
          joined({countOptions(true),
                  {kWholeFactors},
                  inputOptions(),
@@ -81,7 +81,7 @@ std::vector<CommandEntry> makeTable() {
                  inputOptions(),
                  {{{"-o", "--output"}, "SESSION.RDF", "write the session to a file (replaced once whole)"}}}),
          "cloc --by-file --json --quiet src | zanto import-sloc - -o PROJECT.RDF"},
-        {"compare", "", "A.RDF B.RDF", "two sessions: the inputs that differ and the figures side by side",
+        {"compare", "", "A.RDF B.RDF", "two sessions side by side: the inputs that differ, the figures",
          joined({{{{"-f", "--format"}, "text|json|csv", "the format (text)"},
                   {{"--factors"}, "FILE.RFF", "settings from a factors file: one for both, or A's then B's"}},
                  inputOptions()}),
