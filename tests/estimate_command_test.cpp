@@ -195,15 +195,18 @@ TEST(EstimateCount, CountsTheTrackedCodeAsClocDoesLeavingOutVendoredCodeAndProse
     struct Case {
         std::vector<std::string> options;
         int files;
+        int modules;
     };
-    for (const Case& c : {Case{{"--include-dir", "vendor"}, 4}, Case{{"--include-lang", "markdown,YAML"}, 5},
-                          Case{{"--exclude-lang", "Python"}, 2}, Case{{"--exclude-dir", "core"}, 1}}) {
+    for (const Case& c : {Case{{"--include-dir", "vendor"}, 4, 2}, Case{{"--include-lang", "markdown,YAML"}, 5, 3},
+                          Case{{"--exclude-lang", "Python"}, 2, 2}, Case{{"--exclude-dir", "core"}, 1, 1},
+                          Case{{"--by", "file"}, 3, 3}, Case{{"--by", "dir:2"}, 3, 2}}) {
         SCOPED_TRACE(c.options[0]);
         std::vector<std::string> args = {"estimate", repo.path(), "--format", "json"};
         args.insert(args.end(), c.options.begin(), c.options.end());
         CliOutcome with = runCli(args);
         ASSERT_EQ(with.status, 0) << with.err;
         EXPECT_EQ(Json::parse(with.out)["counted"]["files"], c.files);
+        EXPECT_EQ(Json::parse(with.out)["counted"]["modules"], c.modules);
     }
 
     // Outside a work tree every file below the folder counts.
@@ -416,6 +419,14 @@ TEST(EstimateInputs, EachOptionSetsWhatTheConsoleWouldSet) {
              EXPECT_EQ(m[0].value3, 63000);
          }},
         {{"--spread", "0"}, [](const SessionState& s, auto&) { EXPECT_EQ(s.kdsiSigma, 0); }},
+        {{"--adapted", "--design-modified", "10", "--code-modified", "20%", "--integration", "30"},
+         [](const SessionState&, const std::vector<CodeModule>& m) {
+             EXPECT_EQ(m[1].kind, 2);
+             EXPECT_EQ(m[1].value1, 8000);
+             EXPECT_EQ(m[1].value2, 10);
+             EXPECT_EQ(m[1].value3, 20);
+             EXPECT_EQ(m[1].value4, 30);
+         }},
         {{"--factors", (folder.path() / "SET.RFF").string()},
          [](const SessionState& s, auto&) {
              EXPECT_EQ(s.factorRating(3), 5);
@@ -515,6 +526,9 @@ TEST(EstimateRefusals, OneLineNamesWhatIsWrongAndNothingIsWritten) {
         {{"--by", "dir:0"}, 64, "'--by' is file, dir or dir:DEPTH (1 to 99), not 'dir:0'\n"},
         {{"--format", "xml"}, 64, "'--format' is text, json, md or html, not 'xml'\n"},
         {{"--git", "a...b"}, 64, "'--git' takes BASE..HEAD or BASE, not a three-dot range: 'a...b'\n"},
+        {{"--git", "HEAD~1", "--code-modified", "5"}, 64, "'--code-modified' follows from the change with '--git'\n"},
+        {{"--git", "HEAD~1", "--adapted"}, 64, "'--adapted' and '--git' do not go together"},
+        {{"--exclude-dir", ","}, 64, "'--exclude-dir' needs one name or more, separated by commas\n"},
         {{"--frobnicate"}, 64, "zanto estimate: unknown option '--frobnicate'\nusage: zanto estimate "},
         {{"--factors", (folder.path() / "NONE.RFF").string()}, 2, "NONE.RFF: cannot open: No such file or directory\n"},
         {{"--coefficients", (folder.path() / "NONE.RCF").string()}, 2, "NONE.RCF: cannot open: No such file or directory\n"},
