@@ -692,6 +692,52 @@ void benchKeyLatency(const std::string& binary, const fs::path& root) {
         {"key to screen: F2 on the factors screen, 100,000 modules", fixed(median(f2Ms), 2) + " ms", "-", "-", "-"});
 }
 
+// A source tree of 20,000 files in a git work tree: C, Python and shell in
+// 200 folders, with comments and blank lines, and a tenth of them prose.
+void writeSourceTree(const fs::path& tree) {
+    for (int f = 0; f < 20000; ++f) {
+        const fs::path folder = tree / ("part" + std::to_string(f % 20)) / ("unit" + std::to_string(f % 200));
+        if (f < 200) fs::create_directories(folder);
+        std::string text;
+        std::string name;
+        if (f % 10 == 9) {
+            name = "notes" + std::to_string(f) + ".md";
+            text = "# Notes\n\nSome prose about the unit.\n";
+        } else if (f % 3 == 0) {
+            name = "tool" + std::to_string(f) + ".py";
+            text = "# A tool\nimport sys\n\n\ndef run(n):\n    return n * " + std::to_string(f) + "\n";
+            for (int k = 0; k < 20; ++k) text += "\ndef f" + std::to_string(k) + "(x):\n    return x + " + std::to_string(k) + "\n";
+        } else {
+            name = "file" + std::to_string(f) + ".c";
+            text = "/* unit " + std::to_string(f) + " */\n#include <stdio.h>\n\n";
+            for (int k = 0; k < 20; ++k)
+                text += "int f" + std::to_string(k) + "(int x) {\n    // step\n    return x + " + std::to_string(k + f) + ";\n}\n\n";
+        }
+        std::ofstream(folder / name) << text;
+    }
+    processMs({"git", "-C", tree.string(), "init", "-q"});
+    processMs({"git", "-C", tree.string(), "add", "."});
+    processMs({"git", "-C", tree.string(), "-c", "user.name=bench", "-c", "user.email=bench@example.org", "commit", "-qm",
+               "tree"});
+}
+
+// zanto estimate on a tree of 20,000 files against cloc alone on the same
+// tree: the counter's time bounds it.
+void benchEstimate(const std::string& binary, const fs::path& root) {
+    if (runProcess({"cloc", "--version"}).status != 0) {
+        std::cerr << "cloc is not installed: no estimate row\n";
+        return;
+    }
+    const fs::path tree = root / "tree";
+    writeSourceTree(tree);
+    const std::vector<std::string> estimate = {binary, "estimate", tree.string(), "--format", "json"};
+    const std::vector<std::string> cloc = {"cloc", "--quiet", "--by-file", "--json", tree.string()};
+    processMs(estimate);  // the files in the page cache for both
+    auto [estimateMs, clocMs] = sideBySide(3, [&] { processMs(estimate); }, [&] { processMs(cloc); });
+    addTimeRow("zanto estimate, a git tree of 20,000 files", estimateMs, "cloc --by-file --json of the tree", clocMs,
+               1.1);
+}
+
 void printTable() {
     const std::vector<std::string> heading = {"figure", "value", "baseline", "value", "ratio", "goal", ""};
     auto fields = [](const Row& r) {
@@ -727,7 +773,7 @@ int main(int argc, char** argv) {
     fs::path root = fs::temp_directory_path() / ("zanto-bench-" + std::to_string(getpid()));
     fs::create_directories(root);
     // An optional second argument picks one group: compute, files, search,
-    // memory, simulate, subcommands, terminal, keys or calibrate.
+    // memory, simulate, subcommands, terminal, keys, calibrate or estimate.
     std::string only = argc > 2 ? argv[2] : "";
     auto wanted = [&](const char* group) { return only.empty() || only == group; };
     try {
@@ -740,6 +786,7 @@ int main(int argc, char** argv) {
         if (wanted("terminal")) benchTerminal(binary, root);
         if (wanted("keys")) benchKeyLatency(binary, root);
         if (wanted("calibrate")) benchCalibrate(binary, root);
+        if (wanted("estimate")) benchEstimate(binary, root);
     } catch (const std::exception& e) {
         std::cerr << "benchmark failed: " << e.what() << "\n";
     } catch (const RuntimeFailure& f) {

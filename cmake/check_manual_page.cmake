@@ -1,6 +1,7 @@
 cmake_minimum_required(VERSION 3.20)
 # Fails when the manual page draws a warning from the formatter, names another
-# version than the program's, or leaves out an option that `zanto --help` names.
+# version than the program's, or leaves out a subcommand or an option that
+# `zanto --help` or a subcommand's --help names.
 # Run as: cmake -DGROFF=<groff> -DPAGE=<zanto.1> -DVERSION=<x.y.z> -DBINARY=<zanto>
 #         -P check_manual_page.cmake
 
@@ -15,13 +16,33 @@ if(NOT title MATCHES "\"zanto ${VERSION}\"")
   message(FATAL_ERROR "${PAGE}: the .TH line does not name zanto ${VERSION}: ${title}")
 endif()
 
+# The subcommands are those `zanto --help` lists (a line "  NAME  what it
+# does"); the options, all that `zanto --help` and each `zanto NAME --help`
+# name, which the table of the subcommands' options makes.
 execute_process(COMMAND "${BINARY}" --help RESULT_VARIABLE status OUTPUT_VARIABLE usage)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "${BINARY} --help ended with status ${status}")
 endif()
+string(REGEX MATCHALL "\n  [a-z][a-z-]*  " listed "${usage}")
+set(commands "")
+foreach(line IN LISTS listed)
+  string(STRIP "${line}" command)
+  list(APPEND commands "${command}")
+endforeach()
+if(NOT commands)
+  message(FATAL_ERROR "${BINARY} --help lists no subcommand")
+endif()
+foreach(command IN LISTS commands)
+  execute_process(COMMAND "${BINARY}" ${command} --help RESULT_VARIABLE status OUTPUT_VARIABLE help)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${BINARY} ${command} --help ended with status ${status}")
+  endif()
+  string(APPEND usage "\n${help}")
+endforeach()
 file(READ "${PAGE}" text)
-# An option stands after a blank, a bracket or a bar ("[--factors", "|-h").
-string(REGEX REPLACE "[][|]" " " usage "${usage}")
+# An option stands after a blank, a bracket, a bar or a comma ("[--factors",
+# "|-h", "-o, --output").
+string(REGEX REPLACE "[][|,]" " " usage "${usage}")
 string(REGEX MATCHALL " --?[a-z][a-z-]*" options "${usage}")
 set(missing "")
 foreach(option IN LISTS options)
@@ -32,7 +53,7 @@ foreach(option IN LISTS options)
     list(APPEND missing "${option}")
   endif()
 endforeach()
-foreach(command report export import-sloc compare calibrate)
+foreach(command IN LISTS commands)
   string(REPLACE "-" "\\-" escaped "${command}")
   string(FIND "${text}" ".B zanto ${escaped}" at)
   if(at EQUAL -1)

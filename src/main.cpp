@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "cli/subcommands.h"
+#include "cli/text_encoding.h"
 #include "text/clock.h"
 #include "terminal/curses_terminal.h"
 #include "text/printer.h"
@@ -36,23 +37,6 @@ void printUsage(std::ostream& out) {
     out << "usage: zanto [--printer FILE | --printer '|COMMAND']\n"
            "       zanto --help | --version\n"
         << zanto::subcommandHelp() << kAbout;
-}
-
-// True when the environment asks for a UTF-8 locale. When that locale is not
-// installed the terminal still speaks UTF-8, so its character set is kept.
-bool namesUtf8Locale() {
-    const char* name = nullptr;
-    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        const char* value = std::getenv(variable);
-        if (value && *value) {
-            name = value;
-            break;
-        }
-    }
-    if (!name) return false;
-    std::string text = name;
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text.find("utf-8") != std::string::npos || text.find("utf8") != std::string::npos;
 }
 
 }  // namespace
@@ -93,7 +77,9 @@ int main(int argc, char** argv) {
 
     // The locale decides whether the terminal shows the box characters as
     // Unicode or as line-drawing stand-ins.
-    if (!std::setlocale(LC_ALL, "") && namesUtf8Locale()) std::setlocale(LC_CTYPE, "C.UTF-8");
+    // When that locale is not installed the terminal still speaks UTF-8, so
+    // its character set is kept.
+    if (!std::setlocale(LC_ALL, "") && zanto::cli::environmentNamesUtf8()) std::setlocale(LC_CTYPE, "C.UTF-8");
 
     // Nothing in the folder is touched when there is no terminal to work on.
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {

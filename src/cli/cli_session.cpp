@@ -104,22 +104,39 @@ void replaceFileWith(const std::string& path, std::string_view bytes) {
     step("cannot replace", [&] { file->commit(); });
 }
 
-void CliSession::takeFactorSettings(const std::string& path) {
-    InputFile file(path, kFactorsInput);
+namespace {
+
+// A factors or coefficient file read whole and checked, into `staged`.
+template <typename Read>
+void readSettingsFile(const std::string& path, const InputKind& input, const char* kind, SessionState& staged,
+                      Read read, const std::string& versionText) {
+    InputFile file(path, input);
     ItemReader in(file.fill());
-    SessionState staged = state_;
-    const FileCheck check = readFactorsFile(in, staged);
+    const FileCheck check = read(in, staged);
     if (check == FileCheck::OtherVersion)
-        throw FileRefused{path, "refused: not a factors file of ZANTO " + state_.versionText.substr(0, 11)};
+        throw FileRefused{path, std::string("refused: not a ") + kind + " file of ZANTO " + versionText.substr(0, 11)};
     if (check == FileCheck::Damaged) throw FileRefused{path, "damaged: " + check.reason()};
+}
+
+}  // namespace
+
+void CliSession::takeFactorSettings(const std::string& path) {
+    SessionState staged = state_;
+    readSettingsFile(path, kFactorsInput, "factors", staged, readFactorsFile, state_.versionText);
     state_.annualChangeTraffic = staged.annualChangeTraffic;
     state_.dteNominalPercent = staged.dteNominalPercent;
     state_.adaWeightValue = staged.adaWeightValue;
     state_.inflationPercent = staged.inflationPercent;
 }
 
-void CliSession::loadSession(const std::string& path) {
-    InputFile file(path, kSessionInput);
+void CliSession::loadSession(const std::string& givenPath) {
+    const bool fromStandardInput = givenPath == "-";
+    InputFile file = fromStandardInput ? InputFile::standardInput("standard input", kSessionInput)
+                                       : InputFile(givenPath, kSessionInput);
+    const std::string path = file.path();
+    // Lines may be taken in bulk only from a file read from its start: the
+    // bulk load reads at the places the item reader counted from there.
+    const bool bulkLoad = !fromStandardInput || ::lseek(file.descriptor(), 0, SEEK_CUR) == 0;
     ItemReader in(file.fill());
 
     // The file is checked whole before any of it reaches the session; the
@@ -139,7 +156,7 @@ void CliSession::loadSession(const std::string& path) {
                 bulk = 0;
             },
             [&](long long offset, long long count) {
-                if (!loadSavedModuleLines(file.descriptor(), offset, count, workFile_)) return false;
+                if (!bulkLoad || !loadSavedModuleLines(file.descriptor(), offset, count, workFile_)) return false;
                 bulk = count;
                 return true;
             });
@@ -164,6 +181,30 @@ void CliSession::loadSession(const std::string& path) {
 
 std::string refusedOverflow(const std::string& figure) {
     return "refused: its estimate overflows (" + figure + " beyond the largest single value)";
+}
+
+void CliSession::takeFactorsFile(const std::string& path) {
+    SessionState staged = state_;
+    readSettingsFile(path, kFactorsInput, "factors", staged, readFactorsFile, state_.versionText);
+    // As "Load factors," takes them: every item of the file, the multipliers
+    // from the ratings.
+    takeFactorsFields(state_, staged);
+    for (int i = 1; i <= 20; ++i) state_.factorValue(i) = state_.developmentMultiplier(i, state_.factorRating(i));
+}
+
+void CliSession::takeCoefficientsFile(const std::string& path) {
+    SessionState staged = state_;
+    readSettingsFile(path, kCoefficientsInput, "coefficient", staged, readCoefficientsFile, state_.versionText);
+    takeCoefficientsFields(state_, staged);
+}
+
+void CliSession::recompute() { withoutSize_ = !computeEstimate(); }
+
+std::vector<CodeModule> CliSession::readModules() {
+    std::vector<CodeModule> records;
+    records.reserve(static_cast<std::size_t>(state_.moduleCount));
+    forEachModule([&](long long, const CodeModule& module) { records.push_back(module); });
+    return records;
 }
 
 void CliSession::storeModules(const std::vector<CodeModule>& records) {
@@ -316,6 +357,15 @@ std::string cp437FromUtf8(std::string_view text) {
         i += static_cast<std::size_t>(length);
     }
     return out;
+}
+
+std::string csvText(std::string_view text) {
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
 }
 
 void noteWithoutSize(std::ostream& err, const std::string& path) {

@@ -81,8 +81,8 @@ public:
     // Loads a session file as the console's load does it (the same version
     // check and refusal of a damaged file or one with a module no estimate
     // takes; modules go straight into the work file), then runs the full
-    // computation. Throws FileRefused, also for a session whose figures
-    // overflow (refusedOverflow).
+    // computation. "-" is standard input. Throws FileRefused, also for a
+    // session whose figures overflow (refusedOverflow).
     void loadSession(const std::string& path);
     // Takes from a factors file the settings that a session file does not
     // hold: the annual change traffic, the default DT&E percentage, the Ada
@@ -90,12 +90,21 @@ public:
     // stay the session's). Before loadSession, which computes with them.
     // Throws FileRefused.
     void takeFactorSettings(const std::string& path);
+    // Every item of a factors file, as "Load factors," takes them (the
+    // multipliers follow from the ratings), or of a coefficient file. Throw
+    // FileRefused.
+    void takeFactorsFile(const std::string& path);
+    void takeCoefficientsFile(const std::string& path);
     // Puts these modules in the work file as records 1 to n and sets the
     // module count.
     void storeModules(const std::vector<CodeModule>& records);
     // Runs the full computation; false when the modules add up to no size
     // (the figures are then those the session held).
     bool computeEstimate();
+    // The same, and withoutSize() says how it went.
+    void recompute();
+    // Records 1 to moduleCount as they stand.
+    std::vector<CodeModule> readModules();
 
     // After loadSession: the totals of the modules read, and whether the
     // computation found no size.
@@ -136,6 +145,9 @@ void replaceFileWith(const std::string& path, std::string_view bytes);
 // The reason for refusing a session whose estimate has a figure ("the
 // cost") beyond the largest single value.
 std::string refusedOverflow(const std::string& figure);
+
+// A text as a CSV field: in double quotes, each double quote doubled.
+std::string csvText(std::string_view text);
 
 // The note on standard error for a session that has no size to compute.
 void noteWithoutSize(std::ostream& err, const std::string& path);

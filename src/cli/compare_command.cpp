@@ -1,12 +1,17 @@
 // zanto compare A.RDF B.RDF: the inputs that differ, then effort, schedule,
-// staff and cost per phase and in total for A, B and the difference, as a
-// plain text table of at most 80 columns.
+// staff and cost per phase and in total for A, B, the difference and the
+// percentage, as a plain text table of at most 80 columns, JSON or CSV. The
+// difference is that of the values as they are shown.
 #include <cmath>
+#include <optional>
+
+#include <nlohmann/json.hpp>
 #include <cstdio>
 #include <sstream>
 
 #include "cli/cli_session.h"
 #include "cli/commands.h"
+#include "cli/estimate_inputs.h"
 #include "model/figures.h"
 #include "core/numbers.h"
 
@@ -24,10 +29,11 @@ struct Side {
     ResultFigures figures;
 };
 
-Side loadSide(const std::string& path, const std::string* factors, std::ostream& err) {
+Side loadSide(const std::string& path, const std::string* factors, const EstimateInputs* inputs, std::ostream& err) {
     CliSession session;
     if (factors) session.takeFactorSettings(*factors);
     session.loadSession(path);
+    if (inputs) applyEstimateInputs(session, *inputs);
     if (session.withoutSize()) noteWithoutSize(err, path);
     Side side{path, session.state(), session.totals(), {}};
     side.figures = deriveFigures(side.state);
@@ -175,27 +181,65 @@ PhaseValues totalValues(const Side& side) {
     return {{s.effortNominal, s.phaseScheduleSum, staff, side.figures.totalCost}};
 }
 
-// Columns: label 1-16, figure 18-30, A ending at 46, B at 62, difference at 78.
-std::string figureLine(const std::string& phase, const Figure& figure, double a, double b) {
-    std::string line = padded(phase, 17) + padded(figure.label, 13);
-    line += rightAligned(grouped(a, figure.decimals), 16);
-    line += rightAligned(grouped(b, figure.decimals), 16);
-    line += rightAligned(grouped(b - a, figure.decimals, true), 16);
+// A value rounded to the decimals it is shown with.
+double shownValue(double value, int decimals) {
+    const double factor = std::pow(10.0, decimals);
+    const double rounded = std::round(value * factor) / factor;
+    return rounded == 0 ? 0.0 : rounded;
+}
+
+// One row of the figures: A and B as shown, their difference and the
+// difference as a percentage of A (none when A shows as zero).
+struct FigureRow {
+    std::string phase;
+    const Figure* figure;
+    double a;
+    double b;
+    double difference;
+    std::optional<double> percent;
+};
+
+std::vector<FigureRow> figureRows(const Side& a, const Side& b) {
+    std::vector<FigureRow> rows;
+    for (int k = 1; k <= 7; ++k) {
+        PhaseValues va = k <= 6 ? phaseValues(a, k) : totalValues(a);
+        PhaseValues vb = k <= 6 ? phaseValues(b, k) : totalValues(b);
+        std::string label = k <= 6 ? kPhaseLabels[k - 1].phase : "TOTAL";
+        for (int f = 0; f < 4; ++f) {
+            const int decimals = kFigures[f].decimals;
+            FigureRow row{label, &kFigures[f], shownValue(va.values[f], decimals), shownValue(vb.values[f], decimals),
+                          0, std::nullopt};
+            row.difference = shownValue(row.b - row.a, decimals);
+            if (row.a != 0) row.percent = shownValue(100 * row.difference / row.a, 1);
+            rows.push_back(row);
+        }
+    }
+    return rows;
+}
+
+// Columns: label 1-16, figure 18-30, A ending at 44, B at 58, difference at
+// 71, percentage at 80.
+std::string figureLine(const FigureRow& row, bool first) {
+    const int decimals = row.figure->decimals;
+    std::string line = padded(first ? row.phase : "", 17) + padded(row.figure->label, 13);
+    line += rightAligned(grouped(row.a, decimals), 14);
+    line += rightAligned(grouped(row.b, decimals), 14);
+    line += rightAligned(grouped(row.difference, decimals, true), 13);
+    line += rightAligned(row.percent ? grouped(*row.percent, 1, true) + " %" : "-", 9);
     return line;
+}
+
+std::string sessionLabel(const Side& side) {
+    std::string name = utf8FromCp437(side.state.sessionName);
+    return name.empty() ? side.path : side.path + "  (" + name + ")";
 }
 
 void writeComparison(const Side& a, const Side& b, std::ostream& out) {
     auto line = [&](const std::string& text) { out << cut(withoutTrailingBlanks(text), kWidth) << "\n"; };
-    auto named = [&](const char* tag, const Side& side) {
-        std::string name = utf8FromCp437(side.state.sessionName);
-        std::string text = std::string(tag) + side.path;
-        if (!name.empty()) text += "  (" + name + ")";
-        line(text);
-    };
 
     line("ZANTO COMPARISON");
-    named("A: ", a);
-    named("B: ", b);
+    line("A: " + sessionLabel(a));
+    line("B: " + sessionLabel(b));
     line("");
 
     std::vector<InputRow> inputs = differingInputs(a, b);
@@ -207,14 +251,57 @@ void writeComparison(const Side& a, const Side& b, std::ostream& out) {
     }
     line("");
 
-    line(padded("PHASE", 17) + padded("FIGURE", 13) + rightAligned("A", 16) + rightAligned("B", 16) +
-         rightAligned("DIFFERENCE", 16));
-    for (int k = 1; k <= 7; ++k) {
-        PhaseValues va = k <= 6 ? phaseValues(a, k) : totalValues(a);
-        PhaseValues vb = k <= 6 ? phaseValues(b, k) : totalValues(b);
-        std::string label = k <= 6 ? kPhaseLabels[k - 1].phase : "TOTAL";
-        for (int f = 0; f < 4; ++f) line(figureLine(f == 0 ? label : "", kFigures[f], va.values[f], vb.values[f]));
-    }
+    line(padded("PHASE", 17) + padded("FIGURE", 13) + rightAligned("A", 14) + rightAligned("B", 14) +
+         rightAligned("DIFFERENCE", 13) + rightAligned("%", 9));
+    const std::vector<FigureRow> rows = figureRows(a, b);
+    for (std::size_t r = 0; r < rows.size(); ++r) line(figureLine(rows[r], r % 4 == 0));
+}
+
+// The figure's name in JSON and CSV.
+const char* figureKey(const Figure* figure) {
+    static const char* const keys[4] = {"effort", "schedule", "staff", "cost"};
+    return keys[figure - kFigures];
+}
+
+void writeJson(const Side& a, const Side& b, std::ostream& out) {
+    using Json = nlohmann::ordered_json;
+    Json j = Json::object();
+    auto side = [](const Side& s) {
+        return Json{{"file", s.path}, {"sessionName", utf8FromCp437(s.state.sessionName)}};
+    };
+    j["a"] = side(a);
+    j["b"] = side(b);
+    Json inputs = Json::array();
+    for (const InputRow& r : differingInputs(a, b)) inputs.push_back(Json{{"input", r.label}, {"a", r.a}, {"b", r.b}});
+    j["inputsThatDiffer"] = inputs;
+    Json figures = Json::array();
+    for (const FigureRow& r : figureRows(a, b))
+        figures.push_back(Json{{"phase", r.phase},
+                               {"figure", figureKey(r.figure)},
+                               {"a", r.a},
+                               {"b", r.b},
+                               {"difference", r.difference},
+                               {"percent", r.percent ? Json(*r.percent) : Json(nullptr)}});
+    j["figures"] = figures;
+    out << j.dump(2) << "\n";
+}
+
+std::string csvNumber(double value) { return nlohmann::json(value).dump(); }
+
+// Tables as `export` writes them: a header line beginning "section", the
+// section's name first on every row, an empty line between tables.
+void writeCsv(const Side& a, const Side& b, std::ostream& out) {
+    out << "section,side,file,sessionName\n";
+    out << "sessions,A," << csvText(a.path) << "," << csvText(utf8FromCp437(a.state.sessionName)) << "\n";
+    out << "sessions,B," << csvText(b.path) << "," << csvText(utf8FromCp437(b.state.sessionName)) << "\n";
+    out << "\nsection,input,a,b\n";
+    for (const InputRow& r : differingInputs(a, b))
+        out << "inputsThatDiffer," << csvText(r.label) << "," << csvText(r.a) << "," << csvText(r.b) << "\n";
+    out << "\nsection,phase,figure,a,b,difference,percent\n";
+    for (const FigureRow& r : figureRows(a, b))
+        out << "figures," << csvText(r.phase) << "," << figureKey(r.figure) << "," << csvNumber(r.a) << ","
+            << csvNumber(r.b) << "," << csvNumber(r.difference) << "," << (r.percent ? csvNumber(*r.percent) : "")
+            << "\n";
 }
 
 }  // namespace
@@ -224,14 +311,28 @@ int compareCommand(const Arguments& arguments, std::ostream& out, std::ostream& 
     // One factors file serves both sessions; two, the first A and the second B.
     const std::vector<std::string> factors = takeFactorsOptions(args);
     if (factors.size() > 2) throw UsageError{"expects at most two factors files"};
+    // The inputs given as options change B: a comparison of a session with
+    // itself shows what they do.
+    const EstimateInputs inputs = takeEstimateInputs(args, FactorsOption::LeaveIt);
+    std::string format = "text";
+    takeOptions(args, {"-f", "--format"}, {}, {}, [&](const std::string&, const std::string& value) { format = value; });
+    if (format != "text" && format != "json" && format != "csv")
+        throw UsageError{"'--format' is text, json or csv, not '" + format + "'"};
     for (const std::string& a : args)
         if (isOption(a)) throw UsageError{"unknown option '" + a + "'"};
     if (args.size() != 2) throw UsageError{"expects two session files"};
+    if (args[0] == "-" && args[1] == "-") throw UsageError{"only one of the two sessions can come from standard input"};
     const std::string* factorsA = factors.empty() ? nullptr : &factors.front();
     const std::string* factorsB = factors.empty() ? nullptr : &factors.back();
-    Side a = loadSide(args[0], factorsA, err);
-    Side b = loadSide(args[1], factorsB, err);
-    writeComparison(a, b, out);
+    Side a = loadSide(args[0], factorsA, nullptr, err);
+    Side b = loadSide(args[1], factorsB, &inputs, err);
+    if (format == "json") {
+        writeJson(a, b, out);
+    } else if (format == "csv") {
+        writeCsv(a, b, out);
+    } else {
+        writeComparison(a, b, out);
+    }
     out.flush();
     if (!out) throw CommandFailed{"cannot write the output"};
     return 0;

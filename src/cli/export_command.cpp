@@ -12,6 +12,7 @@
 #include "parallel/block_output.h"
 #include "cli/cli_session.h"
 #include "cli/commands.h"
+#include "cli/estimate_inputs.h"
 #include "model/figures.h"
 #include "core/numbers.h"
 #include "parallel/ordered_chunks.h"
@@ -241,7 +242,12 @@ std::vector<Section> sections(CliSession& session) {
         {"effortHigh", number(s.effortHigh)},
         {"tdev", number(s.tdev)},
         {"phaseScheduleSum", number(s.phaseScheduleSum)},
+        // totalSchedule is the calculated schedule, also while a constraint
+        // holds; the schedule in force and the calculated one under names
+        // that say which is which.
         {"totalSchedule", number(s.totalSchedule)},
+        {"schedule", number(s.phaseScheduleSum)},
+        {"calculatedSchedule", number(s.totalSchedule)},
         {"directLaborHours", number(f.directLaborHours)},
         {"totalCost", number(f.totalCost)},
         {"developmentEffort", number(f.developmentEffort)},
@@ -556,6 +562,7 @@ int exportCommand(const Arguments& arguments, std::ostream& out, std::ostream& e
     Arguments args = arguments;
     const std::vector<std::string> factors = takeFactorsOptions(args);
     if (factors.size() > 1) throw UsageError{"expects one factors file"};
+    const EstimateInputs inputs = takeEstimateInputs(args, FactorsOption::LeaveIt);
     std::string format = "json";
     std::vector<std::string> files;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -577,6 +584,7 @@ int exportCommand(const Arguments& arguments, std::ostream& out, std::ostream& e
     CliSession session;
     for (const std::string& file : factors) session.takeFactorSettings(file);
     session.loadSession(files[0]);
+    applyEstimateInputs(session, inputs);
     if (session.withoutSize()) noteWithoutSize(err, files[0]);
     std::vector<Section> all = sections(session);
     if (format == "json") {

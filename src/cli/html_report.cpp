@@ -8,6 +8,7 @@
 
 #include "cli/cli_session.h"
 #include "cli/commands.h"
+#include "cli/estimate_inputs.h"
 #include "cli/html_charts.h"
 #include "cli/simulation_options.h"
 #include "cli/svg.h"
@@ -621,6 +622,7 @@ int htmlReportCommand(const Arguments& arguments, std::ostream& out, std::ostrea
     Arguments args = arguments;
     const std::vector<std::string> factors = takeFactorsOptions(args);
     if (factors.size() > 1) throw UsageError{"expects one factors file"};
+    const EstimateInputs inputs = takeEstimateInputs(args, FactorsOption::LeaveIt);
     std::string output;
     long long runs = 0;
     std::vector<std::string> files;
@@ -648,6 +650,7 @@ int htmlReportCommand(const Arguments& arguments, std::ostream& out, std::ostrea
     CliSession session;
     for (const std::string& file : factors) session.takeFactorSettings(file);
     session.loadSession(files[0]);
+    applyEstimateInputs(session, inputs);
     if (session.withoutSize() && runs == 0) noteWithoutSize(err, files[0]);
     std::unique_ptr<SimulationResult> simulation;
     if (runs > 0) {

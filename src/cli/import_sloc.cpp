@@ -1,5 +1,6 @@
-// zanto import-sloc COUNTS [--adapted] [-o SESSION.RDF]: a session file with
-// default factors and one code module per top-level folder of a cloc count.
+// zanto import-sloc COUNTS [-o SESSION.RDF]: a session file with one code
+// module per top-level folder of a cloc count, and the inputs of an estimate
+// that the options give.
 #include "cli/import_sloc.h"
 
 #include <algorithm>
@@ -16,33 +17,14 @@
 #include "cli/cli_session.h"
 #include "cli/input_file.h"
 #include "cli/commands.h"
+#include "cli/estimate_inputs.h"
+#include "cli/estimate_session.h"
 #include "store/file_layouts.h"
 #include "core/errors.h"
 
 namespace zanto::cli {
 
 namespace {
-
-constexpr std::size_t kNameLength = 16;
-
-struct FileCount {
-    std::vector<std::string> folders;
-    double code = 0;
-};
-
-std::vector<std::string> foldersOf(std::string_view path) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t end = path.find('/', start);
-        if (end == std::string_view::npos) end = path.size();
-        std::string_view part = path.substr(start, end - start);
-        if (!part.empty() && part != ".") parts.emplace_back(part);
-        start = end + 1;
-    }
-    if (!parts.empty()) parts.pop_back();  // the file's own name
-    return parts;
-}
 
 // ---- cloc --by-file --json
 
@@ -59,7 +41,36 @@ double checkedCount(double code, const std::string& where) {
     return code;
 }
 
-std::vector<FileCount> readJson(std::string_view counts) {
+// cloc --diff --by-file --json: for each of "added", "same", "modified" and
+// "removed" the code lines of every file that the change touched.
+std::vector<CountedFile> readChange(const nlohmann::json& document) {
+    std::map<std::string, CountedFile> byPath;
+    const std::pair<const char*, double CountedFile::*> parts[] = {
+        {"added", &CountedFile::added},
+        {"same", &CountedFile::same},
+        {"modified", &CountedFile::modified},
+        {"removed", &CountedFile::removed},
+    };
+    for (const auto& [part, field] : parts) {
+        auto entries = document.find(part);
+        if (entries == document.end()) continue;
+        if (!entries->is_object()) throw CountsError{std::string("not cloc output: \"") + part + "\" is no object"};
+        for (const auto& [key, entry] : entries->items()) {
+            auto code = entry.is_object() ? entry.find("code") : entry.end();
+            if (code == entry.end() || !code->is_number())
+                throw CountsError{std::string("not cloc output: \"") + part + "\" entry \"" + key + "\" has no code count"};
+            CountedFile& file = byPath[key];
+            file.path = key;
+            file.*field = checkedCount(code->get<double>(), std::string("\"") + part + "\" entry \"" + key + "\"");
+        }
+    }
+    std::vector<CountedFile> files;
+    files.reserve(byPath.size());
+    for (auto& [path, file] : byPath) files.push_back(std::move(file));
+    return files;
+}
+
+ClocCounts readJson(std::string_view counts) {
     nlohmann::json document;
     try {
         document = nlohmann::json::parse(counts);
@@ -69,7 +80,9 @@ std::vector<FileCount> readJson(std::string_view counts) {
         throw CountsError{"not cloc output: a number in the JSON is out of range"};
     }
     if (!document.is_object()) throw CountsError{"not cloc output: no JSON object"};
-    std::vector<FileCount> files;
+    if (document.contains("added") && document.contains("same") && document["same"].is_object())
+        return ClocCounts{true, readChange(document)};
+    std::vector<CountedFile> files;
     for (const auto& [key, entry] : document.items()) {
         if (key == "header" || key == "SUM") continue;
         if (!entry.is_object()) throw CountsError{"not cloc output: entry \"" + key + "\" is no object"};
@@ -78,9 +91,14 @@ std::vector<FileCount> readJson(std::string_view counts) {
         auto code = entry.find("code");
         if (code == entry.end() || !code->is_number())
             throw CountsError{"not cloc output: entry \"" + key + "\" has no code count"};
-        files.push_back({foldersOf(key), checkedCount(code->get<double>(), "entry \"" + key + "\"")});
+        CountedFile file;
+        file.path = key;
+        if (auto language = entry.find("language"); language != entry.end() && language->is_string())
+            file.language = language->get<std::string>();
+        file.code = checkedCount(code->get<double>(), "entry \"" + key + "\"");
+        files.push_back(std::move(file));
     }
-    return files;
+    return ClocCounts{false, std::move(files)};
 }
 
 // ---- cloc --by-file --csv
@@ -117,12 +135,12 @@ bool wholeNumber(const std::string& text, double& value) {
     return end && *end == '\0';
 }
 
-std::vector<FileCount> readCsv(std::string_view counts) {
+std::vector<CountedFile> readCsv(std::string_view counts) {
     std::istringstream in{std::string(counts)};
     std::string line;
     int filenameColumn = -1;
     int codeColumn = -1;
-    std::vector<FileCount> files;
+    std::vector<CountedFile> files;
     long long lineNumber = 0;
     // Progress lines that cloc writes without --quiet come before the header.
     while (std::getline(in, line)) {
@@ -144,7 +162,11 @@ std::vector<FileCount> readCsv(std::string_view counts) {
         double code = 0;
         if (static_cast<int>(fields.size()) <= codeColumn || !wholeNumber(fields[codeColumn], code))
             throw CountsError{"line " + std::to_string(lineNumber) + ": not cloc output: no code count"};
-        files.push_back({foldersOf(fields[filenameColumn]), checkedCount(code, "line " + std::to_string(lineNumber))});
+        CountedFile file;
+        file.path = fields[filenameColumn];
+        file.language = fields[0];
+        file.code = checkedCount(code, "line " + std::to_string(lineNumber));
+        files.push_back(std::move(file));
     }
     if (filenameColumn < 0) throw CountsError{"not cloc output: no CSV header \"language,filename,...\""};
     return files;
@@ -160,90 +182,55 @@ std::string readAll(const std::string& path) {
 
 }  // namespace
 
-std::vector<CountedModule> groupClocCounts(std::string_view counts) {
-    std::size_t first = counts.find_first_not_of(" \t\r\n");
+std::string readCountsFile(const std::string& path) { return readAll(path); }
+
+ClocCounts readClocCounts(std::string_view text, bool mayBeEmpty) {
+    std::size_t first = text.find_first_not_of(" \t\r\n");
     if (first == std::string_view::npos) throw CountsError{"not cloc output: the file is empty"};
-    std::vector<FileCount> files = counts[first] == '{' ? readJson(counts) : readCsv(counts);
-    if (files.empty()) throw CountsError{"no counted files"};
-
-    std::size_t common = files.front().folders.size();
-    for (const FileCount& f : files) {
-        std::size_t k = 0;
-        while (k < common && k < f.folders.size() && f.folders[k] == files.front().folders[k]) ++k;
-        common = k;
-    }
-
-    std::map<std::string, CountedModule> groups;
-    for (const FileCount& f : files) {
-        std::string folder = f.folders.size() > common ? f.folders[common] : std::string(kTopLevelModule);
-        CountedModule& m = groups[folder];
-        if (m.files == 0) m.name = cp437FromUtf8(folder).substr(0, kNameLength);
-        m.lines += f.code;
-        ++m.files;
-    }
-    std::vector<CountedModule> modules;
-    for (auto& [folder, m] : groups) modules.push_back(m);
-    return modules;
+    ClocCounts counts = text[first] == '{' ? readJson(text) : ClocCounts{false, readCsv(text)};
+    if (counts.files.empty() && !mayBeEmpty) throw CountsError{"no counted files"};
+    return counts;
 }
 
-int importSlocCommand(const Arguments& args, std::ostream& out, std::ostream& err, Clock& /*clock*/) {
-    bool adapted = false;
+std::vector<CountedModule> groupClocCounts(std::string_view counts) {
+    return groupCounts(readClocCounts(counts), CountRules{});
+}
+
+int importSlocCommand(const Arguments& arguments, std::ostream& out, std::ostream& err, Clock& /*clock*/) {
+    Arguments args = arguments;
+    EstimateInputs inputs = takeEstimateInputs(args, FactorsOption::WholeFile);
+    const CountOptions counting = takeCountOptions(args, false);
     std::string output;
-    std::vector<std::string> inputs;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--adapted") {
-            adapted = true;
-        } else if (a == "-o" || a == "--output") {
-            if (i + 1 >= args.size()) throw UsageError{"'" + a + "' needs a file name"};
-            output = args[++i];
-        } else if (a.rfind("--output=", 0) == 0) {
-            output = a.substr(9);
-        } else if (isOption(a)) {
-            throw UsageError{"unknown option '" + a + "'"};
-        } else {
-            inputs.push_back(a);
-        }
+    takeOptions(args, {"-o", "--output"}, {}, {}, [&](const std::string&, const std::string& value) { output = value; });
+    std::vector<std::string> inputFiles;
+    for (const std::string& a : args) {
+        if (isOption(a)) throw UsageError{"unknown option '" + a + "'"};
+        inputFiles.push_back(a);
     }
-    if (inputs.size() != 1) throw UsageError{"expects one file of cloc counts (or - for standard input)"};
-    const std::string& countsPath = inputs[0];
+    if (inputFiles.size() != 1) throw UsageError{"expects one file of cloc counts (or - for standard input)"};
+    const std::string& countsPath = inputFiles[0];
     if (output == "-") output.clear();  // standard output, as without -o
 
-    std::vector<CountedModule> modules;
+    ClocCounts counts;
     try {
-        modules = groupClocCounts(readAll(countsPath));
+        counts = readClocCounts(readCountsFile(countsPath));
     } catch (const CountsError& e) {
         throw FileRefused{countsPath, e.reason};
     }
+    const CountedCode code = countedCode(std::move(counts), counting, countsPath);
 
+    // New code: the count is the most probable size, with the spread of a
+    // count unless --spread says otherwise. Adapted code: the count as the
+    // total size, with the rework the options give (none by default). The
+    // results in the file are those of the new session, as a save after the
+    // estimate would leave them.
     CliSession session;
-    SessionState& s = session.state();
-    long long files = 0;
-    for (const CountedModule& m : modules) files += m.files;
-    s.commentLine(1) = "Code sizes counted by cloc: " + std::to_string(files) + " files in " +
-                       std::to_string(modules.size()) + " modules";
+    storeCountedModules(session, code, counting);
+    if (!inputs.spread) inputs.spread = kCountSpread;
+    applyEstimateInputs(session, inputs);
+    noteTheCount(session, code, counting);
 
-    // New code: the count is low, most probable and high alike (the analyst
-    // widens the range later). Adapted code: the count as the total size, no
-    // rework yet.
-    std::vector<CodeModule> records;
-    for (const CountedModule& m : modules) {
-        float lines = static_cast<float>(m.lines);
-        if (adapted) {
-            records.push_back(CodeModule{2, m.name, lines, 0, 0, 0});
-        } else {
-            records.push_back(CodeModule{1, m.name, lines, lines, lines, (4.0f * lines + lines + lines) / 6.0f});
-        }
-    }
-    session.storeModules(records);
-    // The results in the file are those of the new session, as a save after
-    // the estimate would leave them; adapted code without rework has no size.
-    session.computeEstimate();
-
-    std::string bytes;
-    writeSessionHead(s, [&](const std::string& line) { bytes += line; });
-    for (const CodeModule& m : records) bytes += moduleLine(m);
-
+    const std::string bytes = sessionFileBytes(session);
     if (output.empty()) {
         out << bytes;
         out.flush();

@@ -4,6 +4,7 @@
 
 #include "cli/cli_session.h"
 #include "cli/commands.h"
+#include "cli/estimate_inputs.h"
 #include "cli/html_report.h"
 #include "text/printer.h"
 #include "core/errors.h"
@@ -49,6 +50,7 @@ int reportCommand(const Arguments& arguments, std::ostream& out, std::ostream& e
     Arguments args = arguments;
     const std::vector<std::string> factors = takeFactorsOptions(args);
     if (factors.size() > 1) throw UsageError{"expects one factors file"};
+    const EstimateInputs inputs = takeEstimateInputs(args, FactorsOption::LeaveIt);
     for (const std::string& a : args)
         if (isOption(a)) throw UsageError{"unknown option '" + a + "'"};
     if (args.size() != 2) throw UsageError{"expects a report kind and a session file"};
@@ -60,6 +62,7 @@ int reportCommand(const Arguments& arguments, std::ostream& out, std::ostream& e
     CliSession session;
     for (const std::string& file : factors) session.takeFactorSettings(file);
     session.loadSession(args[1]);
+    applyEstimateInputs(session, inputs);
     if (session.withoutSize()) noteWithoutSize(err, args[1]);
     StreamPrinterSink sink(out);
     Printer printer(sink);

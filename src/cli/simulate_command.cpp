@@ -11,6 +11,7 @@
 
 #include "cli/cli_session.h"
 #include "cli/commands.h"
+#include "cli/estimate_inputs.h"
 #include "cli/simulation_options.h"
 #include "core/numbers.h"
 
@@ -277,15 +278,6 @@ void writeJson(std::ostream& out, const Outcome& o) {
 
 // ---- CSV
 
-std::string csvText(const std::string& text) {
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"') quoted += '"';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
-
 // The same digits as in JSON.
 std::string csvNumber(double value) { return Json(static_cast<float>(value)).dump(); }
 
@@ -342,10 +334,12 @@ int simulateCommand(const Arguments& arguments, std::ostream& out, std::ostream&
     Arguments args = arguments;
     const std::vector<std::string> factors = takeFactorsOptions(args);
     if (factors.size() > 1) throw UsageError{"expects one factors file"};
+    const EstimateInputs inputs = takeEstimateInputs(args, FactorsOption::LeaveIt);
     const Request request = readArguments(args);
     CliSession session;
     for (const std::string& file : factors) session.takeFactorSettings(file);
     session.loadSession(request.path);
+    applyEstimateInputs(session, inputs);
     Outcome o{request, session.state(), runFigures(session.state()),
               simulateSession(session, request.path, request.settings), {}};
     for (const SimFigureInfo& info : kSimFigureInfo)

@@ -2,42 +2,20 @@
 
 #include <csignal>
 #include <exception>
+#include <iostream>
+#include <unistd.h>
 #include <string_view>
 
 #include "cli/cli_session.h"
 #include "cli/commands.h"
+#include "cli/options_table.h"
+#include "cli/text_encoding.h"
 #include "text/clock.h"
 #include "core/errors.h"
 
 namespace zanto {
 
 namespace {
-
-const char* const kHelpLines =
-    "       zanto report full|phase|risk|activity|maintenance|cdrl|html SESSION.RDF\n"
-    "                    [--factors FILE.RFF]\n"
-    "       zanto export SESSION.RDF [--format json|csv] [--factors FILE.RFF]\n"
-    "       zanto import-sloc COUNTS [--adapted] [-o SESSION.RDF]\n"
-    "       zanto compare A.RDF B.RDF [--factors FILE.RFF [--factors FILE.RFF]]\n"
-    "       zanto calibrate HISTORY.csv [--fit pooled|a|ab] [--base FILE.RCF]\n"
-    "                       [-o LOCAL.RCF] [--title TEXT] [--outlier-ratio R]\n"
-    "                       [--force] [--format text|json]\n"
-    "       zanto simulate SESSION.RDF [--runs N] [--seed S] [--format text|json|csv]\n";
-
-const char* const kUsage =
-    "usage: zanto report full|phase|risk|activity|maintenance|cdrl SESSION.RDF\n"
-    "                    [--factors FILE.RFF]\n"
-    "       zanto report html SESSION.RDF [-o FILE.html] [--simulate N]\n"
-    "                    [--factors FILE.RFF]\n"
-    "       zanto export SESSION.RDF [--format json|csv] [--factors FILE.RFF]\n"
-    "       zanto import-sloc COUNTS [--adapted] [-o SESSION.RDF]\n"
-    "       zanto compare A.RDF B.RDF [--factors FILE.RFF [--factors FILE.RFF]]\n"
-    "       zanto calibrate HISTORY.csv [--fit pooled|a|ab] [--base FILE.RCF]\n"
-    "                       [-o LOCAL.RCF] [--title TEXT] [--outlier-ratio R]\n"
-    "                       [--force] [--format text|json]\n"
-    "       zanto simulate SESSION.RDF [--runs N] [--seed S] [--rating-spread P]\n"
-    "                [--target-months M] [--target-cost C] [--format text|json|csv]\n"
-    "                [--factors FILE.RFF]\n";
 
 using Command = int (*)(const cli::Arguments&, std::ostream&, std::ostream&, Clock&);
 
@@ -47,6 +25,7 @@ struct Subcommand {
 };
 
 const Subcommand kSubcommands[] = {
+    {"estimate", cli::estimateCommand},
     {"report", cli::reportCommand},
     {"export", cli::exportCommand},
     {"import-sloc", cli::importSlocCommand},
@@ -79,23 +58,34 @@ int runSubcommand(int argc, char** argv, std::ostream& out, std::ostream& err, C
     // A reader that goes away early (| head) makes the output fail instead of
     // ending the process, so the private folder is still removed.
     std::signal(SIGPIPE, SIG_IGN);
-    return runSubcommand(std::vector<std::string>(argv + 1, argv + argc), out, err, clock);
+    const bool utf8Text = out.rdbuf() == std::cout.rdbuf() && cli::wantsUtf8(STDOUT_FILENO);
+    return runSubcommand(std::vector<std::string>(argv + 1, argv + argc), out, err, clock, utf8Text);
 }
 
-int runSubcommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, Clock& clock) {
+int runSubcommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, Clock& clock,
+                  bool utf8Text) {
     if (args.empty()) return -1;
     const Subcommand* command = findSubcommand(args[0]);
     if (!command) return -1;
     const std::string name(command->name);
     cli::Arguments rest(args.begin() + 1, args.end());
     if (asksForHelp(rest)) {
-        out << kUsage;
+        out << cli::commandHelp(name);
         return 0;
     }
+    const cli::CommandEntry* entry = cli::commandEntry(name, rest);
     try {
+        // What the table does not name, the subcommand does not take.
+        cli::checkArguments(*entry, rest);
+        // The printer's bytes of a report, to be read on a terminal.
+        if (utf8Text && name == "report" && entry->kind.empty()) {
+            cli::Utf8FromCp437Buffer buffer(out);
+            std::ostream converted(&buffer);
+            return command->run(rest, converted, err, clock);
+        }
         return command->run(rest, out, err, clock);
     } catch (const cli::UsageError& e) {
-        err << "zanto " << name << ": " << e.message << "\n" << kUsage;
+        err << "zanto " << name << ": " << e.message << "\n" << cli::synopsis(*entry);
         return cli::kExitUsage;
     } catch (const cli::FileRefused& e) {
         err << "zanto: " << e.path << ": " << e.reason << "\n";
@@ -118,7 +108,12 @@ int runSubcommand(const std::vector<std::string>& args, std::ostream& out, std::
     }
 }
 
-const char* subcommandHelp() { return kHelpLines; }
+std::string subcommandHelp() {
+    return "       zanto COMMAND ... (zanto COMMAND --help says more)\n"
+           "\n"
+           "Commands that work on files, without a terminal:\n" +
+           cli::subcommandList();
+}
 
 namespace cli {
 

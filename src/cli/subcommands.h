@@ -1,4 +1,5 @@
-// The subcommands for scripts: report, export, import-sloc and compare. They
+// The subcommands for scripts: estimate, report, export, import-sloc,
+// compare, calibrate and simulate. They
 // never touch the terminal or any file of the current folder but those named
 // on the command line.
 #pragma once
@@ -17,10 +18,13 @@ class Clock;
 int runSubcommand(int argc, char** argv, std::ostream& out, std::ostream& err);
 // The same with another clock.
 int runSubcommand(int argc, char** argv, std::ostream& out, std::ostream& err, Clock& clock);
-// args[0] is the subcommand's name.
-int runSubcommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, Clock& clock);
+// args[0] is the subcommand's name. With `utf8Text` the printer's texts that
+// `report` writes come out in UTF-8 (for a terminal or a pipe).
+int runSubcommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, Clock& clock,
+                  bool utf8Text = false);
 
-// Lines for `zanto --help`, one per subcommand, each ending with a line end.
-const char* subcommandHelp();
+// Lines for `zanto --help`: how a subcommand is run, then one line for each,
+// every line ending with a line end.
+std::string subcommandHelp();
 
 }  // namespace zanto

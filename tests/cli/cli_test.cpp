@@ -95,11 +95,7 @@ std::string consolePrinted(const std::string& session, const std::vector<std::st
     return s.printed();
 }
 
-// The console's session after loading the file.
-void consoleLoad(Scenario& s, const std::string& session) {
-    s.folder.write("CLI.RDF", session);
-    s.run({"F", "L", "RETURN"});
-}
+using zanto::test::consoleLoad;
 
 // A line of the comparison's phase table ("EFFORT (mm)", "STAFF (FSP)" ...).
 bool isFigureLine(const std::string& line) {
@@ -499,24 +495,32 @@ TEST(CliImportSloc, ClocCountsOfATreeLoadInTheConsole) {
     consoleLoad(s, tree.read("IMPORT.RDF"));
     ASSERT_EQ(s.state().moduleCount, 3);
     // engine: 4 + 3 code lines; tools: 2; build.sh (2, its #! line is code)
-    // stands at the top.
-    const std::vector<CodeModule> expected = {newModule("(top level)", 2, 2, 2), newModule("engine", 7, 7, 7),
-                                              newModule("tools", 2, 2, 2)};
+    // stands at the top. Low and high are 80 and 125 % of the count.
+    const std::vector<CodeModule> expected = {newModule("(top level)", 1.6f, 2, 2.5f),
+                                              newModule("engine", 5.6f, 7, 8.75f), newModule("tools", 1.6f, 2, 2.5f)};
     WorkFile work(s.folder.path() / "WORKLOC.CDE");
     for (int k = 1; k <= 3; ++k) {
         CodeModule m = work.read(k);
         EXPECT_EQ(m.kind, 1);
         EXPECT_EQ(m.name, (expected[k - 1].name + "                ").substr(0, 16));
-        EXPECT_EQ(m.value1, expected[k - 1].value1);
+        EXPECT_FLOAT_EQ(m.value1, expected[k - 1].value1);
         EXPECT_EQ(m.value2, expected[k - 1].value2);
-        EXPECT_EQ(m.value3, expected[k - 1].value3);
-        EXPECT_EQ(m.value4, expected[k - 1].value4);
+        EXPECT_FLOAT_EQ(m.value3, expected[k - 1].value3);
+        EXPECT_FLOAT_EQ(m.value4, expected[k - 1].value4);
     }
-    EXPECT_NEAR(s.state().kdsiNominal, 0.011, 1e-6);
-    EXPECT_EQ(s.state().kdsiSigma, 0);
+    EXPECT_NEAR(s.state().kdsiNominal, (2 * (1.6 + 8 + 2.5) + 5.6 + 28 + 8.75) / 6 / 1000, 1e-8);
+    EXPECT_NEAR(s.state().kdsiSigma, std::sqrt(2 * 0.15 * 0.15 + 0.525 * 0.525) / 1000, 1e-8);
     EXPECT_GT(s.state().effortNominal, 0);
     // Default factors: nominal, Mgmt Reserve For Risk VL, Embedded.
     for (int i = 1; i <= 20; ++i) EXPECT_EQ(s.state().factorRating(i), i == 18 ? 1 : i == 20 ? 4 : 3) << i;
+
+    // --spread 0: the count is low, most probable and high size alike.
+    Outcome alike = run({"import-sloc", json, "--spread", "0"});
+    ASSERT_EQ(alike.status, 0) << alike.err;
+    Scenario u;
+    consoleLoad(u, alike.out);
+    EXPECT_NEAR(u.state().kdsiNominal, 0.011, 1e-6);
+    EXPECT_EQ(u.state().kdsiSigma, 0);
 
     // Adapted code: the counts as total sizes, no rework yet.
     Outcome adapted = run({"import-sloc", "--adapted", json});
@@ -565,11 +569,28 @@ TEST(CliCompare, ShowsTheInputsThatDifferAndThePhaseFigures) {
     Scenario sb;
     consoleLoad(sb, f.folder.read("B.RDF"));
     EXPECT_EQ(std::count_if(out.begin(), out.end(), isFigureLine), 28);
+    const double ea = std::round(sa.state().effortNominal * 10) / 10;
+    const double eb = std::round(sb.state().effortNominal * 10) / 10;
     char expectedTotal[120];
-    std::snprintf(expectedTotal, sizeof expectedTotal, "TOTAL            EFFORT (mm)  %16.1f%16.1f%+16.1f",
-                  sa.state().effortNominal, sb.state().effortNominal,
-                  double(sb.state().effortNominal) - sa.state().effortNominal);
+    std::snprintf(expectedTotal, sizeof expectedTotal, "TOTAL            EFFORT (mm)  %14.1f%14.1f%+13.1f%+7.1f %%", ea,
+                  eb, eb - ea, 100 * (eb - ea) / ea);
     EXPECT_NE(o.out.find(expectedTotal), std::string::npos) << expectedTotal;
+
+    // Every difference is that of the values as the columns show them, and
+    // the percentage that difference over A.
+    for (const std::string& line : out) {
+        if (!isFigureLine(line)) continue;
+        auto number = [&](std::size_t from, std::size_t width) {
+            std::string text = line.substr(from, width);
+            std::erase(text, ',');
+            return std::stod(text);
+        };
+        const double a = number(30, 14), b = number(44, 14), difference = number(58, 13);
+        EXPECT_NEAR(difference, b - a, 1e-6) << line;
+        if (a != 0) {
+            EXPECT_NEAR(number(71, 7), 100 * difference / a, 0.05 + 1e-9) << line;
+        }
+    }
 }
 
 TEST(CliCompare, ASessionWithItselfDiffersInNothing) {
@@ -582,8 +603,7 @@ TEST(CliCompare, ASessionWithItselfDiffersInNothing) {
     EXPECT_EQ(std::count_if(out.begin(), out.end(), isFigureLine), 28);
     for (const std::string& line : out) {
         if (!isFigureLine(line)) continue;
-        std::string difference = line.substr(line.find_last_of(' ') + 1);
-        EXPECT_TRUE(difference == "0" || difference == "0.0") << line;
+        EXPECT_TRUE(line.ends_with("   0    0.0 %") || line.ends_with(" 0.0    0.0 %")) << line;
     }
 }
 
@@ -811,41 +831,26 @@ TEST(CliErrors, UsageErrorsExitWith64AndTheUsageText) {
         {{"report", "full", good, "--wide"}, "zanto report: unknown option '--wide'"},
         {{"export"}, "zanto export: expects one session file"},
         {{"export", good, "--format", "xml"}, "zanto export: unknown format 'xml'"},
-        {{"export", good, "--format"}, "zanto export: '--format' needs json or csv"},
+        {{"export", good, "--format"}, "zanto export: '--format' needs a value"},
         {{"compare", good}, "zanto compare: expects two session files"},
-        {{"report", "full", good, "--factors"}, "zanto report: '--factors' needs a factors file (.RFF)"},
+        {{"report", "full", good, "--factors"}, "zanto report: '--factors' needs a value"},
         {{"export", good, "--factors="}, "zanto export: '--factors' needs a factors file (.RFF)"},
         {{"export", good, "--factors", good, "--factors", good}, "zanto export: expects one factors file"},
         {{"compare", good, good, "--factors", good, "--factors", good, "--factors", good},
          "zanto compare: expects at most two factors files"},
         {{"import-sloc"}, "zanto import-sloc: expects one file of cloc counts (or - for standard input)"},
-        {{"import-sloc", good, "-o"}, "zanto import-sloc: '-o' needs a file name"},
+        {{"import-sloc", good, "-o"}, "zanto import-sloc: '-o' needs a value"},
         {{"import-sloc", good, "--merge"}, "zanto import-sloc: unknown option '--merge'"},
     };
-    const std::string usage =
-        "usage: zanto report full|phase|risk|activity|maintenance|cdrl SESSION.RDF\n"
-        "                    [--factors FILE.RFF]\n"
-        "       zanto report html SESSION.RDF [-o FILE.html] [--simulate N]\n"
-        "                    [--factors FILE.RFF]\n"
-        "       zanto export SESSION.RDF [--format json|csv] [--factors FILE.RFF]\n"
-        "       zanto import-sloc COUNTS [--adapted] [-o SESSION.RDF]\n"
-        "       zanto compare A.RDF B.RDF [--factors FILE.RFF [--factors FILE.RFF]]\n"
-        "       zanto calibrate HISTORY.csv [--fit pooled|a|ab] [--base FILE.RCF]\n"
-        "                       [-o LOCAL.RCF] [--title TEXT] [--outlier-ratio R]\n"
-        "                       [--force] [--format text|json]\n"
-        "       zanto simulate SESSION.RDF [--runs N] [--seed S] [--rating-spread P]\n"
-        "                [--target-months M] [--target-cost C] [--format text|json|csv]\n"
-        "                [--factors FILE.RFF]\n";
+    // After the message, the synopsis of that subcommand alone.
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         Outcome o = run(c.args);
         EXPECT_EQ(o.status, 64);
-        EXPECT_EQ(o.err, c.message + "\n" + usage);
+        EXPECT_EQ(o.err, c.message + "\n" + test::usageOf(c.args[0], {c.args.begin() + 1, c.args.end()}));
+        EXPECT_EQ(o.err.find("zanto compare", c.message.size()) != std::string::npos, c.args[0] == "compare");
         EXPECT_EQ(o.out, "");
     }
-    Outcome help = run({"report", "--help"});
-    EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out, usage);
 }
 
 TEST(CliErrors, OutputThatCannotBeWrittenExitsWithOne) {
@@ -877,17 +882,16 @@ TEST(CliErrors, OtherArgumentsAreLeftToTheConsoleProgram) {
     EXPECT_EQ(runSubcommand(static_cast<int>(argv.size()), argv.data(), out, err), -1);
     EXPECT_EQ(out.str() + err.str(), "");
 
-    // One entry of help for each subcommand; a long one goes on over an
-    // indented line. No line is wider than the terminal.
+    // One entry of help for each subcommand, in the table's order. No line
+    // is wider than the terminal.
     std::vector<std::string> entries;
     for (const std::string& line : lines(subcommandHelp())) {
         EXPECT_LE(line.size(), 80u) << line;
-        if (line.find("zanto ") == 7) entries.push_back(line);
+        if (line.size() > 2 && line.starts_with("  ") && line[2] != ' ') entries.push_back(line.substr(2, line.find(' ', 2) - 2));
     }
-    const char* const names[] = {"zanto report ",  "zanto export ",    "zanto import-sloc ",
-                                 "zanto compare ", "zanto calibrate ", "zanto simulate "};
-    ASSERT_EQ(entries.size(), std::size(names));
-    for (std::size_t i = 0; i < entries.size(); ++i) EXPECT_NE(entries[i].find(names[i]), std::string::npos) << entries[i];
+    const std::vector<std::string> names = {"estimate", "report", "export", "import-sloc", "compare", "calibrate",
+                                            "simulate"};
+    EXPECT_EQ(entries, names);
 }
 
 }  // namespace

@@ -88,8 +88,8 @@ TEST(HtmlReport, OptionsAndRefusals) {
     ConsoleSession empty({});
     const std::string noSize = put(folder, "EMPTY.RDF", empty.file());
     const std::string missing = (folder.path() / "MISSING.RDF").string();
-    const std::string usage = runCli({"report", "--help"}).out;
-    ASSERT_NE(usage.find("zanto report html SESSION.RDF [-o FILE.html] [--simulate N]"), std::string::npos);
+    const std::string usage = test::usageOf("report", {"html"});
+    ASSERT_NE(usage.find("zanto report html SESSION.RDF|- [-o FILE.html] [--simulate N]"), std::string::npos);
 
     struct Usage {
         std::vector<std::string> args;
@@ -101,8 +101,8 @@ TEST(HtmlReport, OptionsAndRefusals) {
                                  "'--simulate' needs a whole number of runs from 1 to 10000000, not '0'"},
                            Usage{{"report", "html", good, "--simulate=-3"},
                                  "'--simulate' needs a whole number of runs from 1 to 10000000, not '-3'"},
-                           Usage{{"report", "html", good, "--simulate"}, "'--simulate' needs a number of runs"},
-                           Usage{{"report", "html", good, "-o"}, "'-o' needs a file name"},
+                           Usage{{"report", "html", good, "--simulate"}, "'--simulate' needs a value"},
+                           Usage{{"report", "html", good, "-o"}, "'-o' needs a value"},
                            Usage{{"report", "html", good, "--wide"}, "unknown option '--wide'"}}) {
         SCOPED_TRACE(c.message);
         test::CliOutcome o = runCli(c.args);

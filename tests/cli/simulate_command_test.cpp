@@ -198,8 +198,8 @@ TEST(SimulateCommand, BadInputIsRefused) {
     ConsoleSession empty({});
     const std::string noSize = f.put("EMPTY.RDF", empty.file());
     const std::string missing = (f.folder.path() / "MISSING.RDF").string();
-    const std::string usage = runCli({"simulate", "--help"}).out;
-    ASSERT_NE(usage.find("zanto simulate SESSION.RDF [--runs N]"), std::string::npos);
+    const std::string usage = test::usageOf("simulate");
+    ASSERT_NE(usage.find("zanto simulate SESSION.RDF|- [--runs N]"), std::string::npos);
 
     struct Usage {
         std::vector<std::string> args;
@@ -213,7 +213,7 @@ TEST(SimulateCommand, BadInputIsRefused) {
         {{"simulate", good, "--runs", "10000001"},
          "'--runs' needs a whole number of runs from 1 to 10000000, not '10000001'"},
         {{"simulate", good, "--runs", "1e4"}, "'--runs' needs a whole number of runs from 1 to 10000000, not '1e4'"},
-        {{"simulate", good, "--runs"}, "'--runs' needs a number of runs"},
+        {{"simulate", good, "--runs"}, "'--runs' needs a value"},
         {{"simulate", good, "--seed", "-1"}, "'--seed' needs a whole number from 0 to 18446744073709551615, not '-1'"},
         {{"simulate", good, "--rating-spread", "1.5"}, "'--rating-spread' needs a probability from 0 to 1, not '1.5'"},
         {{"simulate", good, "--rating-spread", "nan"}, "'--rating-spread' needs a probability from 0 to 1, not 'nan'"},

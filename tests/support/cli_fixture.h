@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/estimating.h"
+#include "cli/options_table.h"
 #include "cli/subcommands.h"
 #include "text/clock.h"
 #include "core/numbers.h"
@@ -34,6 +35,12 @@ inline CliOutcome runCli(const std::vector<std::string>& args) {
     o.out = out.str();
     o.err = err.str();
     return o;
+}
+
+// The usage text that follows a usage error of the subcommand `name` run
+// with these arguments: the synopsis of its entry in the options table.
+inline std::string usageOf(const std::string& name, const std::vector<std::string>& rest = {}) {
+    return cli::synopsis(*cli::commandEntry(name, rest));
 }
 
 inline void rateFactor(SessionState& st, int factor, int rating) {
@@ -90,6 +97,12 @@ inline std::string reportSession() {
     s.estimate();
     if (!s.forceShare(0.9)) return {};
     return s.file();
+}
+
+// The console's session after loading the file through the Files menu.
+inline void consoleLoad(Scenario& s, const std::string& session) {
+    s.folder.write("CLI.RDF", session);
+    s.run({"F", "L", "RETURN"});
 }
 
 // The lines of a text, without their line ends.
