@@ -811,7 +811,12 @@ TEST(CliErrors, UsageErrorsExitWith64AndTheUsageText) {
         "       zanto calibrate HISTORY.csv [--fit a|ab] [--base FILE.RCF] [-o LOCAL.RCF]\n"
         "                       [--title TEXT] [--format text|json]\n"
         "       zanto simulate SESSION.RDF [--runs N] [--seed S] [--rating-spread P]\n"
-        "                [--target-months M] [--target-cost C] [--format text|json|csv]\n"
+        "                [--target-months M] [--target-cost C] [--confidence P]\n"
+        "                [--format text|json|csv] [--factors FILE.RFF]\n"
+        "       zanto tradeoff SESSION.RDF [--step MONTHS | --months M1,M2,...]\n"
+        "                [--simulate N [--seed S] [--rating-spread P]]\n"
+        "                [--format text|json|csv] [--factors FILE.RFF]\n"
+        "       zanto plan SESSION.RDF [--maintenance] [--format text|json|csv]\n"
         "                [--factors FILE.RFF]\n";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -862,7 +867,8 @@ TEST(CliErrors, OtherArgumentsAreLeftToTheConsoleProgram) {
         if (line.find("zanto ") == 7) entries.push_back(line);
     }
     const char* const names[] = {"zanto report ",  "zanto export ",    "zanto import-sloc ",
-                                 "zanto compare ", "zanto calibrate ", "zanto simulate "};
+                                 "zanto compare ", "zanto calibrate ", "zanto simulate ",
+                                 "zanto tradeoff ", "zanto plan "};
     ASSERT_EQ(entries.size(), std::size(names));
     for (std::size_t i = 0; i < entries.size(); ++i) EXPECT_NE(entries[i].find(names[i]), std::string::npos) << entries[i];
 }

@@ -187,8 +187,8 @@ TEST(HtmlCharts, StepsBarsAndTicks) {
     const std::string tornado = tornadoChart({{"low", 0.8, "0.80"}, {"high", 1.2, "1.20"}, {"even", 1, "1.00"}}, "t");
     EXPECT_EQ(count(tornado, "class=\"below\""), 1u);
     EXPECT_EQ(count(tornado, "class=\"above\""), 1u);
-    EXPECT_NE(tornado.find("<rect x=\"212\" y=\"27\" width=\"88\""), std::string::npos);  // 0.8: the full half
-    EXPECT_NE(tornado.find("<rect x=\"300\" y=\"45\" width=\"88\""), std::string::npos);  // 1.2: the full half
+    EXPECT_NE(tornado.find("<rect x=\"60\" y=\"39\" width=\"150\""), std::string::npos);  // 0.8: the full half
+    EXPECT_NE(tornado.find("<rect x=\"210\" y=\"69\" width=\"150\""), std::string::npos);  // 1.2: the full half
 
     // All runs alike: one column, the markers at one place share one label.
     Histogram flat;

@@ -20,6 +20,8 @@ class CliSession;
 
 // The longest module list the page shows; `export` has them all.
 inline constexpr long long kHtmlModuleRows = 1000;
+// The runs at each schedule of the trade-off's P80 band, at most.
+inline constexpr long long kHtmlTradeoffRuns = 2000;
 
 // The page for a loaded session; `simulation` adds the simulated spread to
 // the risk section.

@@ -21,7 +21,11 @@ const char* const kHelpLines =
     "       zanto compare A.RDF B.RDF [--factors FILE.RFF [--factors FILE.RFF]]\n"
     "       zanto calibrate HISTORY.csv [--fit a|ab] [--base FILE.RCF] [-o LOCAL.RCF]\n"
     "                       [--title TEXT] [--format text|json]\n"
-    "       zanto simulate SESSION.RDF [--runs N] [--seed S] [--format text|json|csv]\n";
+    "       zanto simulate SESSION.RDF [--runs N] [--seed S] [--confidence P]\n"
+    "                      [--format text|json|csv]\n"
+    "       zanto tradeoff SESSION.RDF [--step MONTHS | --months M1,M2,...]\n"
+    "                      [--simulate N [--seed S]] [--format text|json|csv]\n"
+    "       zanto plan SESSION.RDF [--maintenance] [--format text|json|csv]\n";
 
 const char* const kUsage =
     "usage: zanto report full|phase|risk|activity|maintenance|cdrl SESSION.RDF\n"
@@ -34,7 +38,12 @@ const char* const kUsage =
     "       zanto calibrate HISTORY.csv [--fit a|ab] [--base FILE.RCF] [-o LOCAL.RCF]\n"
     "                       [--title TEXT] [--format text|json]\n"
     "       zanto simulate SESSION.RDF [--runs N] [--seed S] [--rating-spread P]\n"
-    "                [--target-months M] [--target-cost C] [--format text|json|csv]\n"
+    "                [--target-months M] [--target-cost C] [--confidence P]\n"
+    "                [--format text|json|csv] [--factors FILE.RFF]\n"
+    "       zanto tradeoff SESSION.RDF [--step MONTHS | --months M1,M2,...]\n"
+    "                [--simulate N [--seed S] [--rating-spread P]]\n"
+    "                [--format text|json|csv] [--factors FILE.RFF]\n"
+    "       zanto plan SESSION.RDF [--maintenance] [--format text|json|csv]\n"
     "                [--factors FILE.RFF]\n";
 
 using Command = int (*)(const cli::Arguments&, std::ostream&, std::ostream&, Clock&);
@@ -51,6 +60,8 @@ const Subcommand kSubcommands[] = {
     {"compare", cli::compareCommand},
     {"calibrate", cli::calibrateCommand},
     {"simulate", cli::simulateCommand},
+    {"tradeoff", cli::tradeoffCommand},
+    {"plan", cli::planCommand},
 };
 
 const Subcommand* findSubcommand(std::string_view name) {

@@ -1,0 +1,63 @@
+#include "cli/output_forms.h"
+
+#include "cli/cli_session.h"
+
+namespace zanto::cli {
+
+OutputFormat outputFormatOf(const std::string& name) {
+    if (name == "text") return OutputFormat::Text;
+    if (name == "json") return OutputFormat::Json;
+    if (name == "csv") return OutputFormat::Csv;
+    throw UsageError{"unknown format '" + name + "'"};
+}
+
+std::string csvText(std::string_view text) {
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+std::string csvNumber(float value) { return SingleJson(value).dump(); }
+
+std::string rightAligned(const std::string& text, std::size_t width) {
+    return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+std::string padded(std::string text, std::size_t width) {
+    if (text.size() < width) text.resize(width, ' ');
+    return text;
+}
+
+std::string withoutTrailingBlanks(std::string line) {
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    return line;
+}
+
+bool OptionWalk::next() {
+    if (next_ >= args_.size()) return false;
+    name_ = args_[next_++];
+    hasInline_ = false;
+    if (std::size_t eq = name_.find('='); cli::isOption(name_) && eq != std::string::npos) {
+        inlineValue_ = name_.substr(eq + 1);
+        name_.resize(eq);
+        hasInline_ = true;
+    }
+    return true;
+}
+
+bool OptionWalk::isOption() const { return cli::isOption(name_); }
+
+std::string OptionWalk::value(const char* needs) {
+    if (hasInline_) return inlineValue_;
+    if (next_ >= args_.size()) throw UsageError{"'" + name_ + "' needs " + needs};
+    return args_[next_++];
+}
+
+void OptionWalk::noValue() const {
+    if (hasInline_) throw UsageError{"'" + name_ + "' takes no value"};
+}
+
+}  // namespace zanto::cli
