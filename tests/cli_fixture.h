@@ -69,8 +69,8 @@ struct ConsoleSession : Scenario {
 
 // The session of the page tests and of the README's picture: seven modules of
 // both kinds, factors off nominal, a total schedule forced to 90 % of the
-// calculated one.
-inline std::string reportSession() {
+// calculated one; at $95 an hour unless told.
+inline std::string reportSession(float dollarsPerManHour = 95) {
     ConsoleSession s({newModule("FLIGHT DYNAMICS", 8000, 11000, 16000), newModule("COMMAND UPLINK", 5000, 6500, 9000),
                       newModule("TELEMETRY", 7000, 9000, 14000), newModule("SCHEDULER", 3000, 4000, 7000),
                       newModule("OPERATOR UI", 4000, 5500, 9500), adaptedModule("LEGACY ARCHIVE", 30000, 15, 25, 40),
@@ -87,7 +87,7 @@ inline std::string reportSession() {
     rateFactor(st, 13, 5);  // Product Complexity VH
     rateFactor(st, 15, 4);  // Modern Programming Practices HI
     rateFactor(st, 16, 2);  // Use Of S/W Tools LO
-    st.dollarsPerManHour = 95;
+    st.dollarsPerManHour = dollarsPerManHour;
     s.estimate();
     if (!s.forceShare(0.9)) return {};
     return s.file();

@@ -182,7 +182,7 @@ std::string stackedBarChart(const std::vector<StackedBar>& bars, const std::stri
 std::string tornadoChart(const std::vector<TornadoBar>& bars, const std::string& label) {
     // Each factor's name stands above its bar, so that the names may take a
     // larger type on a phone without running into the bars and their values.
-    const double rowHeight = 30, top = 24, centre = 210, half = 150;
+    const double rowHeight = 32, top = 24, centre = 210, half = 150;
     Svg svg(kWidth, top + rowHeight * static_cast<double>(bars.size()) + 4, label);
     double reach = 0;
     for (const TornadoBar& b : bars) reach = std::max(reach, std::fabs(b.value - 1));
@@ -195,16 +195,16 @@ std::string tornadoChart(const std::vector<TornadoBar>& bars, const std::string&
     for (std::size_t i = 0; i < bars.size(); ++i) {
         const TornadoBar& b = bars[i];
         const double y = top + rowHeight * static_cast<double>(i);
-        svg.text(0, y + 11, b.label, "label");
+        svg.text(0, y + 13, b.label, "label");
         // The axis runs along the bars only, between the names.
-        svg.line(centre, y + 13, centre, y + 28, "axis");
+        svg.line(centre, y + 16, centre, y + 31, "axis");
         const double length = (b.value - 1) * scale;
         if (length < 0) {
-            svg.rect(centre + length, y + 15, -length, 11, "below", b.label + ": " + b.valueText);
-            svg.text(centre + length - 4, y + 24, b.valueText, "value", Anchor::End);
+            svg.rect(centre + length, y + 18, -length, 11, "below", b.label + ": " + b.valueText);
+            svg.text(centre + length - 4, y + 28, b.valueText, "value", Anchor::End);
         } else {
-            if (length > 0) svg.rect(centre, y + 15, length, 11, "above", b.label + ": " + b.valueText);
-            svg.text(centre + length + 4, y + 24, b.valueText, "value");
+            if (length > 0) svg.rect(centre, y + 18, length, 11, "above", b.label + ": " + b.valueText);
+            svg.text(centre + length + 4, y + 28, b.valueText, "value");
         }
     }
     return svg.markup();
