@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
 #include "app/estimating.h"
 #include "cli/subcommands.h"
 #include "console/clock.h"
@@ -91,6 +94,35 @@ inline std::string reportSession(float dollarsPerManHour = 95) {
     s.estimate();
     if (!s.forceShare(0.9)) return {};
     return s.file();
+}
+
+// Files put in a fresh folder, named by their paths.
+struct SessionFiles {
+    TempFolder folder;
+    std::string put(const std::string& name, const std::string& bytes) const {
+        folder.write(name, bytes);
+        return (folder.path() / name).string();
+    }
+};
+
+// The JSON a subcommand writes, which must succeed.
+inline nlohmann::json jsonOf(const std::vector<std::string>& args) {
+    const CliOutcome o = runCli(args);
+    EXPECT_EQ(o.status, 0) << o.err;
+    return o.status == 0 ? nlohmann::json::parse(o.out) : nlohmann::json();
+}
+
+// The cells of a CSV line without quoted commas.
+inline std::vector<std::string> csvCells(const std::string& line) {
+    std::vector<std::string> cells(1);
+    for (char c : line) {
+        if (c == ',') {
+            cells.emplace_back();
+        } else {
+            cells.back().push_back(c);
+        }
+    }
+    return cells;
 }
 
 // The lines of a text, without their line ends.

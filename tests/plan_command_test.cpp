@@ -16,13 +16,7 @@ using zanto::test::runCli;
 
 namespace {
 
-struct Files {
-    test::TempFolder folder;
-    std::string put(const std::string& name, const std::string& bytes) const {
-        folder.write(name, bytes);
-        return (folder.path() / name).string();
-    }
-};
+using Files = test::SessionFiles;
 
 // Phases of these schedules and efforts, staff = effort / schedule.
 SessionState estimateOf(const std::vector<std::pair<float, float>>& phases) {
@@ -41,12 +35,6 @@ SessionState estimateOf(const std::vector<std::pair<float, float>>& phases) {
     s.phaseScheduleSum = static_cast<float>(sum);
     s.effortNominal = static_cast<float>(effort);
     return s;
-}
-
-nlohmann::json json(const std::vector<std::string>& args) {
-    test::CliOutcome o = runCli(args);
-    EXPECT_EQ(o.status, 0) << o.err;
-    return nlohmann::json::parse(o.out);
 }
 
 }  // namespace
@@ -95,8 +83,8 @@ TEST(MonthPlan, MonthsShareTheirPhasesByThePartEachHolds) {
 TEST(PlanCommand, MonthsAddUpToThePhaseTable) {
     Files f;
     const std::string path = f.put("ORBIT.RDF", test::reportSession());
-    const nlohmann::json plan = json({"plan", path, "--format", "json", "--maintenance"});
-    const nlohmann::json exported = json({"export", path});
+    const nlohmann::json plan = test::jsonOf({"plan", path, "--format", "json", "--maintenance"});
+    const nlohmann::json exported = test::jsonOf({"export", path});
     const nlohmann::json& results = exported["results"];
     const float schedule = results["phaseScheduleSum"].get<float>();
     const nlohmann::json& months = plan["months"];
@@ -153,7 +141,7 @@ TEST(PlanCommand, MonthsAddUpToThePhaseTable) {
 TEST(PlanCommand, TextAndCsvCarryTheMonths) {
     Files f;
     const std::string path = f.put("ORBIT.RDF", test::reportSession());
-    const nlohmann::json plan = json({"plan", path, "--format", "json"});
+    const nlohmann::json plan = test::jsonOf({"plan", path, "--format", "json"});
     EXPECT_FALSE(plan.contains("maintenance"));
 
     const test::CliOutcome text = runCli({"plan", path, "--maintenance"});
@@ -190,14 +178,7 @@ TEST(PlanCommand, TextAndCsvCarryTheMonths) {
     for (const std::string& line : lines(csv.out)) {
         if (!line.starts_with("months,")) continue;
         const nlohmann::json& m = plan["months"][rows++];
-        std::vector<std::string> cells(1);
-        for (char c : line) {
-            if (c == ',') {
-                cells.emplace_back();
-            } else {
-                cells.back().push_back(c);
-            }
-        }
+        const std::vector<std::string> cells = test::csvCells(line);
         ASSERT_EQ(cells.size(), 8u) << line;
         EXPECT_EQ(std::stoi(cells[1]), m["month"].get<int>());
         EXPECT_EQ(std::stof(cells[3]), m["staff"].get<float>());

@@ -38,19 +38,7 @@ struct SpreadSession : ConsoleSession {
     }
 };
 
-struct Files {
-    test::TempFolder folder;
-    std::string put(const std::string& name, const std::string& bytes) const {
-        folder.write(name, bytes);
-        return (folder.path() / name).string();
-    }
-};
-
-nlohmann::json json(const std::vector<std::string>& args) {
-    test::CliOutcome o = runCli(args);
-    EXPECT_EQ(o.status, 0) << o.err;
-    return nlohmann::json::parse(o.out);
-}
+using Files = test::SessionFiles;
 
 }  // namespace
 
@@ -61,7 +49,7 @@ TEST(TradeoffCommand, EveryRowIsWhatTheConsoleShowsForThatEntry) {
     ASSERT_TRUE(console.forceShare(0.9));
     Files f;
     const std::string path = f.put("TRADE.RDF", console.file());
-    const nlohmann::json t = json({"tradeoff", path, "--format", "json"});
+    const nlohmann::json t = test::jsonOf({"tradeoff", path, "--format", "json"});
     const float calculated = console.state().totalSchedule;
     EXPECT_EQ(t["calculatedSchedule"].get<float>(), calculated);
 
@@ -114,7 +102,7 @@ TEST(TradeoffCommand, RangeStepsMonthsAndTheThreeFormsAgree) {
 
     // About twenty rows in increasing order, from the last step at or below
     // the shortest schedule allowed to twice the calculated one.
-    const nlohmann::json range = json({"tradeoff", path, "--format", "json"});
+    const nlohmann::json range = test::jsonOf({"tradeoff", path, "--format", "json"});
     const nlohmann::json& rows = range["rows"];
     EXPECT_GE(rows.size(), 18u);
     EXPECT_LE(rows.size(), 24u);
@@ -127,14 +115,14 @@ TEST(TradeoffCommand, RangeStepsMonthsAndTheThreeFormsAgree) {
         EXPECT_LT(rows[i - 1]["requestedMonths"].get<float>(), rows[i]["requestedMonths"].get<float>());
 
     // A step of its own; months one by one, the calculated schedule added.
-    const nlohmann::json stepped = json({"tradeoff", path, "--step=5", "--format", "json"});
+    const nlohmann::json stepped = test::jsonOf({"tradeoff", path, "--step=5", "--format", "json"});
     for (const nlohmann::json& row : stepped["rows"]) {
         const float months = row["requestedMonths"].get<float>();
         if (!row["calculated"].get<bool>()) {
             EXPECT_EQ(std::fmod(months, 5.0f), 0.0f) << months;
         }
     }
-    const nlohmann::json listed = json({"tradeoff", path, "--months", "40,10,25", "--format", "json"});
+    const nlohmann::json listed = test::jsonOf({"tradeoff", path, "--months", "40,10,25", "--format", "json"});
     std::vector<float> months;
     for (const nlohmann::json& row : listed["rows"]) months.push_back(row["requestedMonths"].get<float>());
     EXPECT_EQ(months, (std::vector<float>{10, 25, calculated, 40}));
@@ -158,14 +146,7 @@ TEST(TradeoffCommand, RangeStepsMonthsAndTheThreeFormsAgree) {
     std::vector<std::string> header;
     std::size_t csvRows = 0;
     for (const std::string& line : lines(csv.out)) {
-        std::vector<std::string> cells(1);
-        for (char c : line) {
-            if (c == ',') {
-                cells.emplace_back();
-            } else {
-                cells.back().push_back(c);
-            }
-        }
+        const std::vector<std::string> cells = test::csvCells(line);
         if (cells[0] == "section" && cells.size() > 3) header = cells;
         if (cells[0] != "rows") continue;
         ASSERT_EQ(cells.size(), header.size());
@@ -195,9 +176,9 @@ TEST(TradeoffCommand, SimulatedRowsAreTheSimulationOfTheForcedSession) {
         const std::string months = shortestDecimal(forced.state().requestedSchedule);
         SCOPED_TRACE(months);
         const std::string forcedPath = f.put("FORCED.RDF", forced.file());
-        const nlohmann::json t = json({"tradeoff", path, "--months", months, "--simulate", "1500", "--seed", "7",
+        const nlohmann::json t = test::jsonOf({"tradeoff", path, "--months", months, "--simulate", "1500", "--seed", "7",
                                        "--rating-spread", "0.1", "--format", "json"});
-        const nlohmann::json s = json({"simulate", forcedPath, "--runs", "1500", "--seed", "7", "--rating-spread",
+        const nlohmann::json s = test::jsonOf({"simulate", forcedPath, "--runs", "1500", "--seed", "7", "--rating-spread",
                                        "0.1", "--format", "json"});
         nlohmann::json row;
         for (const nlohmann::json& r : t["rows"])
@@ -212,7 +193,7 @@ TEST(TradeoffCommand, SimulatedRowsAreTheSimulationOfTheForcedSession) {
         EXPECT_EQ(t["seed"], 7);
     }
     // A refused row has no spread.
-    const nlohmann::json t = json({"tradeoff", path, "--months", shortestDecimal(calculated * 0.7f), "--simulate",
+    const nlohmann::json t = test::jsonOf({"tradeoff", path, "--months", shortestDecimal(calculated * 0.7f), "--simulate",
                                    "100", "--format", "json"});
     EXPECT_TRUE(t["rows"][0]["costP80"].is_null());
 }

@@ -22,6 +22,39 @@ std::string csvText(std::string_view text) {
 
 std::string csvNumber(float value) { return SingleJson(value).dump(); }
 
+std::string csvCell(const SingleJson& value) {
+    if (value.is_null()) return "";
+    if (value.is_string()) return csvText(value.get<std::string>());
+    return value.dump();
+}
+
+void csvFields(std::ostream& out, const char* section, const SingleJson& fields) {
+    out << "section,field,value\n";
+    for (const auto& [key, value] : fields.items()) out << section << "," << key << "," << csvCell(value) << "\n";
+}
+
+void csvTable(std::ostream& out, const char* section, const std::vector<SingleJson>& rows) {
+    if (rows.empty()) return;
+    out << "\nsection";
+    for (const auto& [key, value] : rows.front().items()) out << "," << key;
+    out << "\n";
+    for (const SingleJson& row : rows) {
+        out << section;
+        for (const auto& [key, value] : row.items()) out << "," << csvCell(value);
+        out << "\n";
+    }
+}
+
+void writeOutput(std::ostream& out, OutputFormat format, const OutputWriters& writers) {
+    switch (format) {
+        case OutputFormat::Text: writers.text(out); break;
+        case OutputFormat::Json: writers.json(out); break;
+        case OutputFormat::Csv: writers.csv(out); break;
+    }
+    out.flush();
+    if (!out) throw CommandFailed{"cannot write the output"};
+}
+
 std::string rightAligned(const std::string& text, std::size_t width) {
     return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +28,19 @@ OutputFormat outputFormatOf(const std::string& name);
 std::string csvText(std::string_view text);
 // The digits JSON has for the single value.
 std::string csvNumber(float value);
+// A JSON value as a CSV cell: null empty, a text quoted, others as in JSON.
+std::string csvCell(const SingleJson& value);
+// CSV as `export` writes it: the members of `fields` as the lines
+// "section,field,value" under that header; the objects of `rows` (alike) as
+// a table, after an empty line, its header the objects' names.
+void csvFields(std::ostream& out, const char* section, const SingleJson& fields);
+void csvTable(std::ostream& out, const char* section, const std::vector<SingleJson>& rows);
+
+// Writes the output in the form asked for, then makes sure it all went out.
+struct OutputWriters {
+    std::function<void(std::ostream&)> text, json, csv;
+};
+void writeOutput(std::ostream& out, OutputFormat format, const OutputWriters& writers);
 
 std::string rightAligned(const std::string& text, std::size_t width);
 std::string padded(std::string text, std::size_t width);

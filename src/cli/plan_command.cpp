@@ -162,26 +162,8 @@ void writeJson(std::ostream& out, const Outcome& o) {
     out << j.dump(2) << "\n";
 }
 
-std::string csvCell(const SingleJson& value) {
-    return value.is_string() ? csvText(value.get<std::string>()) : value.dump();
-}
-
-void csvTable(std::ostream& out, const char* section, const std::vector<SingleJson>& rows) {
-    if (rows.empty()) return;
-    out << "\nsection";
-    for (const auto& [key, value] : rows.front().items()) out << "," << key;
-    out << "\n";
-    for (const SingleJson& row : rows) {
-        out << section;
-        for (const auto& [key, value] : row.items()) out << "," << csvCell(value);
-        out << "\n";
-    }
-}
-
 void writeCsv(std::ostream& out, const Outcome& o) {
-    out << "section,field,value\n";
-    const SingleJson head = headObject(o);
-    for (const auto& [key, value] : head.items()) out << "plan," << key << "," << csvCell(value) << "\n";
+    csvFields(out, "plan", headObject(o));
     std::vector<SingleJson> months, years;
     for (const PlanMonth& m : o.months) months.push_back(monthObject(m, true));
     csvTable(out, "months", months);
@@ -208,13 +190,9 @@ int planCommand(const Arguments& arguments, std::ostream& out, std::ostream& err
                             " months is too long for a plan by month"};
     Outcome o{request, s, monthPlan(s), {}};
     if (request.maintenance) o.years = maintenancePlan(s);
-    switch (request.format) {
-        case OutputFormat::Json: writeJson(out, o); break;
-        case OutputFormat::Csv: writeCsv(out, o); break;
-        case OutputFormat::Text: writeText(out, o); break;
-    }
-    out.flush();
-    if (!out) throw CommandFailed{"cannot write the output"};
+    writeOutput(out, request.format,
+                {[&](std::ostream& s) { writeText(s, o); }, [&](std::ostream& s) { writeJson(s, o); },
+                 [&](std::ostream& s) { writeCsv(s, o); }});
     return 0;
 }
 

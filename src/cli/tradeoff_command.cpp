@@ -242,29 +242,13 @@ void writeJson(std::ostream& out, const Outcome& o) {
     out << j.dump(2) << "\n";
 }
 
-std::string csvCell(const SingleJson& value) {
-    if (value.is_null()) return "";
-    if (value.is_string()) return csvText(value.get<std::string>());
-    return value.dump();
-}
-
 // Tables as `export` writes them: a header line beginning "section", the
 // section's name first on every row, an empty line between tables.
 void writeCsv(std::ostream& out, const Outcome& o) {
-    out << "section,field,value\n";
-    const SingleJson head = headObject(o);
-    for (const auto& [key, value] : head.items()) out << "tradeoff," << key << "," << csvCell(value) << "\n";
-    for (std::size_t i = 0; i < o.table.rows.size(); ++i) {
-        const SingleJson row = rowObject(o, i);
-        if (i == 0) {
-            out << "\nsection";
-            for (const auto& [key, value] : row.items()) out << "," << key;
-            out << "\n";
-        }
-        out << "rows";
-        for (const auto& [key, value] : row.items()) out << "," << csvCell(value);
-        out << "\n";
-    }
+    csvFields(out, "tradeoff", headObject(o));
+    std::vector<SingleJson> rows;
+    for (std::size_t i = 0; i < o.table.rows.size(); ++i) rows.push_back(rowObject(o, i));
+    csvTable(out, "rows", rows);
 }
 
 }  // namespace
@@ -280,13 +264,9 @@ int tradeoffCommand(const Arguments& arguments, std::ostream& out, std::ostream&
     const TradeoffTable table = tradeoffTable(session, request.path, request.months, request.step,
                                               request.simulation ? &*request.simulation : nullptr);
     const Outcome o{request, session.state(), table};
-    switch (request.format) {
-        case OutputFormat::Json: writeJson(out, o); break;
-        case OutputFormat::Csv: writeCsv(out, o); break;
-        case OutputFormat::Text: writeText(out, o); break;
-    }
-    out.flush();
-    if (!out) throw CommandFailed{"cannot write the output"};
+    writeOutput(out, request.format,
+                {[&](std::ostream& s) { writeText(s, o); }, [&](std::ostream& s) { writeJson(s, o); },
+                 [&](std::ostream& s) { writeCsv(s, o); }});
     return 0;
 }
 
