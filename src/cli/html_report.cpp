@@ -68,6 +68,9 @@ h1 { margin: 2px 0 4px; font-size: 28px; line-height: 1.2; overflow-wrap: anywhe
 .headline dd { margin: 0; font-size: 21px; font-weight: 600; font-variant-numeric: tabular-nums;
   white-space: nowrap; }
 .headline dd span { display: block; font-size: 13px; font-weight: 400; color: var(--muted); }
+/* A long figure takes the whole row; only one longer than any row may break. */
+.headline .longer { grid-column: 1 / -1; }
+.headline .longest dd { white-space: normal; overflow-wrap: anywhere; }
 section { margin: 28px 0; padding-top: 8px; border-top: 1px solid var(--line); }
 h2 { font-size: 20px; margin: 10px 0 6px; }
 h3 { font-size: 16px; margin: 18px 0 6px; }
@@ -141,11 +144,9 @@ footer { color: var(--muted); font-size: 13px; padding-bottom: 32px; }
 @media (max-width: 480px) {
   main, header.top, footer { padding: 0 12px; }
   h1 { font-size: 23px; }
-  .headline { grid-template-columns: repeat(2, minmax(0, 1fr)); }
-  .headline { grid-auto-flow: row dense; }
+  .headline { grid-template-columns: repeat(2, minmax(0, 1fr)); grid-auto-flow: row dense; }
   .headline dd { font-size: 19px; }
   .headline .long dd { font-size: 16px; }
-  .headline .longer { grid-column: 1 / -1; }
   #drivers svg text.label { font-size: 15px; }
   table { font-size: 12px; }
   th, td { padding: 4px 5px 4px 0; }
@@ -327,9 +328,12 @@ std::string headline(const Page& p) {
            html(modeName(mode)) + " mode &middot; " + programText(s.coefficientSetName) +
            " equation coefficients &middot; " + html(p.fileName) + "</p>\n";
     // On a phone a long figure takes a smaller type, a longer one the whole
-    // row: a figure never breaks.
+    // row: a figure does not break.
     auto item = [](std::string_view term, const std::string& value, const std::string& unit) {
-        const char* size = value.size() > 14 ? " class=\"long longer\"" : value.size() > 10 ? " class=\"long\"" : "";
+        const char* size = value.size() > 30   ? " class=\"long longer longest\""
+                           : value.size() > 14 ? " class=\"long longer\""
+                           : value.size() > 10 ? " class=\"long\""
+                                               : "";
         return "<div" + std::string(size) + "><dt>" + std::string(term) + "</dt><dd>" + value +
                (unit.empty() ? "" : " <span>" + unit + "</span>") + "</dd></div>\n";
     };
