@@ -588,9 +588,15 @@ std::string tradeoffSection(const Page& p) {
     if (p.session.withoutSize())
         return section("tradeoff", "Schedule trade-off",
                        "<p class=\"note\">The code modules add up to no size: there is no schedule to trade.</p>\n");
-    // The band needs fewer runs than the risk section's spread.
+    // The band needs fewer runs than the risk section's spread, and fewer
+    // still over a long module list: all its rows draw about as many sizes
+    // as kHtmlTradeoffDraws.
     SimulationSettings settings;
-    if (p.simulation) settings.runs = std::min<long long>(p.simulation->runs, kHtmlTradeoffRuns);
+    if (p.simulation) {
+        const double perRun = 24.0 * std::max(1.0f, p.s.moduleCount);
+        const long long affordable = std::max(100LL, static_cast<long long>(kHtmlTradeoffDraws / perRun));
+        settings.runs = std::min({p.simulation->runs, kHtmlTradeoffRuns, affordable});
+    }
     const TradeoffTable t = tradeoffTable(p.session, p.fileName, {}, 0, p.simulation ? &settings : nullptr);
     const float calculatedCost = t.calculatedRow().figures().cost;
     std::vector<TradeoffPoint> points;
