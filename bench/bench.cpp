@@ -313,6 +313,19 @@ void benchSubcommands(const std::string& binary, const fs::path& root) {
     auto [phaseMs, catMs] = sideBySide(runs, [&] { processMs(phase); }, [&] { processMs({"cat", file.string()}); });
     addTimeRow("zanto report phase, 1,000,000 modules", phaseMs, "cat of the session file", catMs);
 
+    // The trade-off sums the sizes once for all its rows: its default range
+    // costs about what a phase report does.
+    const fs::path rowsOut = dir / "tradeoff.csv";
+    processMs({binary, "tradeoff", file.string(), "--format", "csv"}, rowsOut);
+    std::ifstream rowsIn(rowsOut);
+    int tradeoffRows = 0;
+    for (std::string line; std::getline(rowsIn, line);) tradeoffRows += line.rfind("rows,", 0) == 0;
+    const std::vector<std::string> tradeoff = {binary, "tradeoff", file.string()};
+    auto [tradeoffMs, phaseAgainMs] =
+        sideBySide(runs, [&] { processMs(tradeoff); }, [&] { processMs(phase); });
+    addTimeRow("zanto tradeoff (" + std::to_string(tradeoffRows) + " rows), 1,000,000 modules", tradeoffMs,
+               "report phase", phaseAgainMs, 2);
+
     struct Output {
         const char* figure;
         std::vector<std::string> args;

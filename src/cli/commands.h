@@ -22,6 +22,8 @@ int compareCommand(const Arguments& args, std::ostream& out, std::ostream& err, 
 int calibrateCommand(const Arguments& args, std::ostream& out, std::ostream& err, Clock& clock);
 int simulateCommand(const Arguments& args, std::ostream& out, std::ostream& err, Clock& clock);
 int estimateCommand(const Arguments& args, std::ostream& out, std::ostream& err, Clock& clock);
+int tradeoffCommand(const Arguments& args, std::ostream& out, std::ostream& err, Clock& clock);
+int planCommand(const Arguments& args, std::ostream& out, std::ostream& err, Clock& clock);
 
 // True for an argument that looks like an option ("-o", "--format"), not "-".
 bool isOption(const std::string& arg);

@@ -180,7 +180,9 @@ std::string stackedBarChart(const std::vector<StackedBar>& bars, const std::stri
 }
 
 std::string tornadoChart(const std::vector<TornadoBar>& bars, const std::string& label) {
-    const double rowHeight = 18, top = 24, centre = 300, half = 88;
+    // Each factor's name stands above its bar, so that the names may take a
+    // larger type on a phone without running into the bars and their values.
+    const double rowHeight = 32, top = 24, centre = 210, half = 150;
     Svg svg(kWidth, top + rowHeight * static_cast<double>(bars.size()) + 4, label);
     double reach = 0;
     for (const TornadoBar& b : bars) reach = std::max(reach, std::fabs(b.value - 1));
@@ -193,17 +195,18 @@ std::string tornadoChart(const std::vector<TornadoBar>& bars, const std::string&
     for (std::size_t i = 0; i < bars.size(); ++i) {
         const TornadoBar& b = bars[i];
         const double y = top + rowHeight * static_cast<double>(i);
-        svg.text(0, y + 12, b.label, "label");
+        svg.text(0, y + 13, b.label, "label");
+        // The axis runs along the bars only, between the names.
+        svg.line(centre, y + 16, centre, y + 31, "axis");
         const double length = (b.value - 1) * scale;
         if (length < 0) {
-            svg.rect(centre + length, y + 3, -length, 12, "below", b.label + ": " + b.valueText);
-            svg.text(centre + length - 4, y + 13, b.valueText, "value", Anchor::End);
+            svg.rect(centre + length, y + 18, -length, 11, "below", b.label + ": " + b.valueText);
+            svg.text(centre + length - 4, y + 28, b.valueText, "value", Anchor::End);
         } else {
-            if (length > 0) svg.rect(centre, y + 3, length, 12, "above", b.label + ": " + b.valueText);
-            svg.text(centre + length + 4, y + 13, b.valueText, "value");
+            if (length > 0) svg.rect(centre, y + 18, length, 11, "above", b.label + ": " + b.valueText);
+            svg.text(centre + length + 4, y + 28, b.valueText, "value");
         }
     }
-    svg.line(centre, top - 6, centre, top + rowHeight * static_cast<double>(bars.size()), "axis");
     return svg.markup();
 }
 
@@ -288,6 +291,178 @@ std::string histogramChart(const Histogram& h, const std::vector<Marker>& marker
         svg.text(insideWidth(xs[i], labels[i]), labelY, labels[i], "marker-label", Anchor::Middle);
     }
     svg.line(x0, y1, x1, y1, "axis");
+    return svg.markup();
+}
+
+namespace {
+
+// A line through the points of each run of `take` in a row.
+template <typename Take, typename Y>
+void linesThrough(Svg& svg, const std::vector<TradeoffPoint>& points, Take take, Y y,
+                  const std::function<double(double)>& sx, const std::string& cls) {
+    PathData d;
+    bool drawing = false, any = false;
+    for (const TradeoffPoint& p : points) {
+        if (!take(p)) {
+            drawing = false;
+            continue;
+        }
+        if (drawing) {
+            d.lineTo(sx(p.months), y(p));
+        } else {
+            d.moveTo(sx(p.months), y(p));
+        }
+        drawing = any = true;
+    }
+    if (any) svg.path(d.str(), cls);
+}
+
+}  // namespace
+
+std::string cumulativeChart(const std::vector<CurvePoint>& points, const std::vector<Marker>& reviews,
+                            const std::string& label) {
+    const double x0 = 80, x1 = 410, y0 = 40, y1 = 206;
+    Svg svg(kWidth, 234, label);
+    double months = 0, most = 0;
+    for (const CurvePoint& p : points) {
+        months = std::max(months, p.x);
+        most = std::max(most, p.y);
+    }
+    if (!(months > 0)) months = 1;
+    double step = 1;
+    const double top = axisTop(most, 4, step);
+    auto sx = [&](double m) { return x0 + (x1 - x0) * m / months; };
+    auto sy = [&](double v) { return y1 - (y1 - y0) * v / top; };
+
+    for (double t : ticksOver(0, top, step)) {
+        svg.line(x0, sy(t), x1, sy(t), "grid");
+        svg.text(x0 - 6, sy(t) + 4, plainTicks(true)(t, step), "tick", Anchor::End);
+    }
+    const double monthStep = niceStep(months, 6);
+    for (double t : ticksOver(0, months, monthStep))
+        svg.text(sx(t), y1 + 16, plainTicks()(t, monthStep), "tick", Anchor::Middle);
+    svg.text(x1, y1 + 28, "months", "tick", Anchor::End);
+    svg.text(4, 12, "cumulative cost", "tick");
+
+    if (!points.empty()) {
+        PathData area, curve;
+        area.moveTo(sx(points.front().x), y1);
+        for (const CurvePoint& p : points) {
+            area.lineTo(sx(p.x), sy(p.y));
+            if (&p == &points.front()) {
+                curve.moveTo(sx(p.x), sy(p.y));
+            } else {
+                curve.lineTo(sx(p.x), sy(p.y));
+            }
+        }
+        area.lineTo(sx(points.back().x), y1).close();
+        svg.path(area.str(), "scurve");
+        svg.path(curve.str(), "scurve-line");
+    }
+    // The reviews as the staffing chart marks them: a line and the name above.
+    std::vector<double> xs;
+    for (const Marker& r : reviews) xs.push_back(sx(r.value));
+    const std::vector<int> rows = staggered(xs, 34);
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        const double labelY = rows[i] ? 14 : 28;
+        svg.line(xs[i], labelY + 3, xs[i], y1, "boundary");
+        svg.text(insideWidth(xs[i], reviews[i].label), labelY, reviews[i].label, "review", Anchor::Middle);
+    }
+    svg.line(x0, y1, x1, y1, "axis");
+    svg.line(x0, y0 - 6, x0, y1, "axis");
+    return svg.markup();
+}
+
+std::string tradeoffChart(const std::vector<TradeoffPoint>& points, double shortest, double costPerManMonth,
+                          const std::string& label) {
+    // Room on the right for the effort axis.
+    const double x0 = 80, x1 = 366, y0 = 34, y1 = 200;
+    Svg svg(kWidth, 232, label);
+    if (points.empty()) return svg.markup();
+    double low = shortest, high = shortest, most = 0, least = -1;
+    for (const TradeoffPoint& p : points) {
+        low = std::min(low, p.months);
+        high = std::max(high, p.months);
+        if (!p.feasible) continue;
+        most = std::max({most, p.cost, p.p80});
+        least = least < 0 ? p.cost : std::min(least, p.cost);
+    }
+    // A tenth or so of the axis for what is refused, from a round month.
+    const double monthStep = niceStep(high - std::min(low, shortest * 0.85), 6);
+    low = std::max(0.0, std::floor(std::min(low, shortest - (high - shortest) * 0.1) / monthStep) * monthStep);
+    if (!(high > low)) high = low + 1;
+    // The costs from a round value below the least, so that the steps of
+    // the schedule rating show.
+    if (least < 0) least = 0;
+    const double spread = most > least ? most - least : most * 0.1;
+    double step = niceStep(std::max(spread * 1.6, 1e-9), 4);
+    const double bottom = std::max(0.0, std::floor((least - spread * 0.6) / step) * step);
+    const double top = std::max(bottom + step, std::ceil(most / step - 1e-9) * step);
+    const std::function<double(double)> sx = [&](double m) { return x0 + (x1 - x0) * (m - low) / (high - low); };
+    auto sy = [&](double v) { return y1 - (y1 - y0) * (v - bottom) / (top - bottom); };
+
+    // What the total-schedule command refuses.
+    if (shortest > low) {
+        svg.rect(x0, y0, sx(shortest) - x0, y1 - y0, "infeasible", "Not allowed: at most 75 % of the calculated schedule");
+        if (sx(shortest) - x0 >= 44) svg.text(x0 + 4, y0 + 13, "not allowed", "tick");
+    }
+    for (double t : ticksOver(bottom, top, step)) {
+        svg.line(x0, sy(t), x1, sy(t), "grid");
+        svg.text(x0 - 6, sy(t) + 4, plainTicks(true)(t, step), "tick", Anchor::End);
+    }
+    svg.text(4, 12, "cost", "tick");
+    if (costPerManMonth > 0) {
+        const double effortLow = bottom / costPerManMonth, effortTop = top / costPerManMonth;
+        const double effortStep = niceStep(effortTop - effortLow, 4);
+        for (double t : ticksOver(effortLow, effortTop, effortStep))
+            svg.text(x1 + 6, sy(t * costPerManMonth) + 4, plainTicks()(t, effortStep), "tick");
+        svg.text(kWidth - 2, 12, "effort (mm)", "tick", Anchor::End);
+    }
+    for (double t : ticksOver(low, high, monthStep)) {
+        const std::string text = plainTicks()(t, monthStep);
+        svg.text(insideWidth(sx(t), text), y1 + 16, text, "tick", Anchor::Middle);
+    }
+    svg.text(x1, y1 + 28, "months requested", "tick", Anchor::End);
+
+    // The band from the cost up to the P80 cost, for each run of simulated points.
+    std::vector<const TradeoffPoint*> run;
+    auto band = [&] {
+        if (run.size() >= 2) {
+            PathData d;
+            d.moveTo(sx(run.front()->months), sy(run.front()->p80));
+            for (const TradeoffPoint* p : run) d.lineTo(sx(p->months), sy(p->p80));
+            for (auto it = run.rbegin(); it != run.rend(); ++it) d.lineTo(sx((*it)->months), sy((*it)->cost));
+            svg.path(d.close().str(), "band");
+        }
+        run.clear();
+    };
+    for (const TradeoffPoint& p : points) {
+        if (p.feasible && p.p80 >= 0) {
+            run.push_back(&p);
+        } else {
+            band();
+        }
+    }
+    band();
+    linesThrough(
+        svg, points, [](const TradeoffPoint& p) { return p.feasible && p.p80 >= 0; },
+        [&](const TradeoffPoint& p) { return sy(p.p80); }, sx, "trade-p80");
+    linesThrough(
+        svg, points, [](const TradeoffPoint& p) { return p.feasible; },
+        [&](const TradeoffPoint& p) { return sy(p.cost); }, sx, "trade-line");
+    for (const TradeoffPoint& p : points) {
+        if (!p.feasible) continue;
+        const double x = sx(p.months), y = sy(p.cost);
+        if (p.calculated) {
+            svg.rect(x - 5, y - 5, 10, 10, "trade-calc", p.tip);
+            svg.text(insideWidth(x, "calculated"), y + 18, "calculated", "value", Anchor::Middle);
+        } else {
+            svg.rect(x - 3, y - 3, 6, 6, "trade-point", p.tip);
+        }
+    }
+    svg.line(x0, y1, x1, y1, "axis");
+    svg.line(x0, y0 - 6, x0, y1, "axis");
+    if (costPerManMonth > 0) svg.line(x1, y0 - 6, x1, y1, "axis");
     return svg.markup();
 }
 

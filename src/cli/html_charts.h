@@ -1,6 +1,7 @@
 // The charts of the HTML page, each an SVG drawing from plain numbers: the
 // staffing steps, horizontal and stacked bars, the tornado of the factor
-// multipliers, yearly columns and the histogram of a simulated figure.
+// multipliers, yearly columns, the histogram of a simulated figure, the
+// cumulative cost over the months and the schedule trade-off.
 // Colours come from class names that the page's style sheet sets.
 #pragma once
 
@@ -75,5 +76,32 @@ struct Marker {
 };
 std::string histogramChart(const Histogram& histogram, const std::vector<Marker>& markers, const TickText& ticks,
                            const std::string& label);
+
+// A point of a curve: `y` at `x`.
+struct CurvePoint {
+    double x = 0;
+    double y = 0;
+};
+
+// The cumulative cost month by month (the S-curve), filled below, with the
+// reviews marked at their months.
+std::string cumulativeChart(const std::vector<CurvePoint>& points, const std::vector<Marker>& reviews,
+                            const std::string& label);
+
+// One requested schedule of the trade-off.
+struct TradeoffPoint {
+    double months = 0;
+    bool feasible = false;
+    bool calculated = false;
+    double cost = 0;
+    double p80 = -1;  // the simulated P80 cost; below 0 for none
+    std::string tip;
+};
+// Cost against the months requested, effort on the right-hand axis (the
+// same curve at `costPerManMonth`), the region below `shortest` shaded, the
+// calculated point marked and, where the points have one, the band up to
+// the P80 cost.
+std::string tradeoffChart(const std::vector<TradeoffPoint>& points, double shortest, double costPerManMonth,
+                          const std::string& label);
 
 }  // namespace zanto::cli

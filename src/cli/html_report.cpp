@@ -8,6 +8,7 @@
 
 #include "cli/cli_session.h"
 #include "cli/commands.h"
+#include "cli/decisions.h"
 #include "cli/estimate_inputs.h"
 #include "cli/html_charts.h"
 #include "cli/simulation_options.h"
@@ -34,6 +35,9 @@ const char* const kStyle = R"css(
   --below: #1a9850; --above: #d73027;
   --maint: #8e6bbf;
   --hist: #4f7cac; --marker: #c2185b;
+  --scurve: #6b9a3a; --scurve-line: #35561a;
+  --trade: #a34712; --band: #f3c89e; --infeasible: #eedcdc;
+  --shade: rgba(0, 0, 0, .2);
 }
 @media (prefers-color-scheme: dark) {
   :root {
@@ -45,6 +49,9 @@ const char* const kStyle = R"css(
     --below: #4cc27a; --above: #f0625a;
     --maint: #b294e0;
     --hist: #78a6d8; --marker: #ff5c9a;
+    --scurve: #7fb24a; --scurve-line: #cde8ae;
+    --trade: #f2915a; --band: #6e4b2b; --infeasible: #43292d;
+    --shade: rgba(255, 255, 255, .2);
   }
 }
 * { box-sizing: border-box; }
@@ -60,8 +67,11 @@ h1 { margin: 2px 0 4px; font-size: 28px; line-height: 1.2; overflow-wrap: anywhe
 .headline div { background: var(--card); border-radius: 8px; padding: 10px 12px; min-width: 0; }
 .headline dt { color: var(--muted); font-size: 13px; }
 .headline dd { margin: 0; font-size: 21px; font-weight: 600; font-variant-numeric: tabular-nums;
-  overflow-wrap: anywhere; }
+  white-space: nowrap; }
 .headline dd span { display: block; font-size: 13px; font-weight: 400; color: var(--muted); }
+/* A long figure takes the whole row; only one longer than any row may break. */
+.headline .longer { grid-column: 1 / -1; }
+.headline .longest dd { white-space: normal; overflow-wrap: anywhere; }
 section { margin: 28px 0; padding-top: 8px; border-top: 1px solid var(--line); }
 h2 { font-size: 20px; margin: 10px 0 6px; }
 h3 { font-size: 16px; margin: 18px 0 6px; }
@@ -73,6 +83,7 @@ h3 { font-size: 16px; margin: 18px 0 6px; }
 figure { margin: 0; }
 figcaption { color: var(--muted); font-size: 13px; margin-top: 4px; }
 svg { display: block; width: 100%; max-width: 620px; height: auto; }
+#drivers svg { max-width: 460px; }
 svg text { font-family: system-ui, -apple-system, "Segoe UI", Roboto, "Helvetica Neue", Arial, sans-serif;
   font-size: 12.5px; fill: var(--fg); }
 svg .tick, svg .value { font-size: 11px; fill: var(--muted); }
@@ -92,6 +103,13 @@ svg .below { fill: var(--below); } svg .above { fill: var(--above); }
 svg .maint { fill: var(--maint); }
 svg .hist { fill: var(--hist); }
 svg .marker { stroke: var(--marker); stroke-width: 2; stroke-dasharray: 4 2; }
+svg .scurve { fill: var(--scurve); } svg .scurve-line { fill: none; stroke: var(--scurve-line); stroke-width: 2; }
+svg .infeasible { fill: var(--infeasible); } svg .band { fill: var(--band); }
+svg .trade-line { fill: none; stroke: var(--trade); stroke-width: 2; }
+svg .trade-p80 { fill: none; stroke: var(--trade); stroke-width: 1; stroke-dasharray: 4 3; }
+svg .trade-point { fill: var(--trade); }
+svg .trade-calc { fill: var(--bg); stroke: var(--trade); stroke-width: 2; }
+.commitment { font-weight: 600; }
 .legend { list-style: none; padding: 0; margin: 8px 0 0; display: flex; flex-wrap: wrap; gap: 4px 16px;
   font-size: 13px; }
 .legend span { display: inline-block; width: 12px; height: 12px; border-radius: 2px; margin-right: 6px;
@@ -100,7 +118,15 @@ svg .marker { stroke: var(--marker); stroke-width: 2; stroke-dasharray: 4 2; }
 .legend .part3 { background: var(--part3); } .legend .part4 { background: var(--part4); }
 .legend .part5 { background: var(--part5); } .legend .part6 { background: var(--part6); }
 .legend .part7 { background: var(--part7); } .legend .part8 { background: var(--part8); }
-.table-wrap { overflow-x: auto; }
+/* A table wider than its box scrolls inside it; a shade at the edge says
+   that more of it lies there. */
+.table-wrap { overflow-x: auto;
+  background: linear-gradient(to right, var(--bg) 30%, transparent) left / 24px 100% no-repeat local,
+    linear-gradient(to left, var(--bg) 30%, transparent) right / 24px 100% no-repeat local,
+    radial-gradient(farthest-side at 0 50%, var(--shade), transparent) left / 10px 100% no-repeat scroll,
+    radial-gradient(farthest-side at 100% 50%, var(--shade), transparent) right / 10px 100% no-repeat scroll; }
+figure + .table-wrap { margin-top: 14px; }
+.table-wrap.tall { max-height: 30em; overflow-y: auto; }
 table { border-collapse: collapse; font-size: 14px; font-variant-numeric: tabular-nums; }
 .name { white-space: nowrap; }
 caption { text-align: left; color: var(--muted); font-size: 13px; padding-bottom: 4px; }
@@ -119,8 +145,10 @@ footer { color: var(--muted); font-size: 13px; padding-bottom: 32px; }
 @media (max-width: 480px) {
   main, header.top, footer { padding: 0 12px; }
   h1 { font-size: 23px; }
-  .headline { grid-template-columns: repeat(2, minmax(0, 1fr)); }
+  .headline { grid-template-columns: repeat(2, minmax(0, 1fr)); grid-auto-flow: row dense; }
   .headline dd { font-size: 19px; }
+  .headline .long dd { font-size: 16px; }
+  #drivers svg text.label { font-size: 15px; }
   table { font-size: 12px; }
   th, td { padding: 4px 5px 4px 0; }
   thead th { font-size: 11.5px; }
@@ -134,6 +162,7 @@ footer { color: var(--muted); font-size: 13px; padding-bottom: 32px; }
     --part1: #e69f00; --part2: #56b4e9; --part3: #009e73; --part4: #f0e442;
     --part5: #0072b2; --part6: #d55e00; --part7: #cc79a7; --part8: #8c8c8c;
     --below: #1a9850; --above: #d73027; --maint: #8e6bbf; --hist: #4f7cac; --marker: #c2185b;
+    --scurve: #6b9a3a; --scurve-line: #35561a; --trade: #a34712; --band: #f3c89e; --infeasible: #eedcdc;
   }
   @page { margin: 14mm 12mm; }
   * { -webkit-print-color-adjust: exact; print-color-adjust: exact; }
@@ -146,7 +175,7 @@ footer { color: var(--muted); font-size: 13px; padding-bottom: 32px; }
   .trio { grid-template-columns: repeat(3, minmax(0, 1fr)); gap: 12px; }
   svg { max-width: 125mm; }
   .trio svg { max-width: 100%; }
-  .table-wrap { overflow: visible; }
+  .table-wrap, .table-wrap.tall { overflow: visible; max-height: none; background: none; }
   table { font-size: 9pt; }
   details summary { display: none; }
 }
@@ -176,7 +205,7 @@ public:
     HtmlTable(std::string_view name, std::string_view caption) : name_(name), caption_(caption) {}
     // Columns; a heading may start with '~', a column that phones leave out,
     // and then with '#', a number column (right-aligned).
-    void columns(std::initializer_list<std::string> headings) {
+    void columns(const std::vector<std::string>& headings) {
         for (std::string h : headings) {
             std::string cls;
             if (!h.empty() && h[0] == '~') {
@@ -205,8 +234,11 @@ public:
         r += "</tr>\n";
         (foot ? foot_ : body_) += r;
     }
+    // A long table scrolls inside a box of its own height.
+    void scrolls() { tall_ = true; }
     std::string markup() const {
-        std::string t = "<div class=\"table-wrap\"><table data-table=\"" + html(name_) + "\">\n";
+        std::string t = std::string("<div class=\"table-wrap") + (tall_ ? " tall" : "") + "\"><table data-table=\"" +
+                        html(name_) + "\">\n";
         if (!caption_.empty()) t += "<caption>" + caption_ + "</caption>\n";
         t += "<thead><tr>";
         for (std::size_t c = 0; c < headings_.size(); ++c)
@@ -224,6 +256,7 @@ private:
     std::vector<std::string> classes_;
     std::string body_;
     std::string foot_;
+    bool tall_ = false;
 };
 
 std::string figure(std::string_view name, const std::string& svg, std::string_view caption) {
@@ -295,9 +328,15 @@ std::string headline(const Page& p) {
     out += "<p class=\"meta\">" + html(p.clock.dateText() + "   " + p.clock.timeText()) + " &middot; " +
            html(modeName(mode)) + " mode &middot; " + programText(s.coefficientSetName) +
            " equation coefficients &middot; " + html(p.fileName) + "</p>\n";
+    // On a phone a long figure takes a smaller type, a longer one the whole
+    // row: a figure does not break.
     auto item = [](std::string_view term, const std::string& value, const std::string& unit) {
-        return "<div><dt>" + std::string(term) + "</dt><dd>" + value + (unit.empty() ? "" : " <span>" + unit + "</span>") +
-               "</dd></div>\n";
+        const char* size = value.size() > 30   ? " class=\"long longer longest\""
+                           : value.size() > 14 ? " class=\"long longer\""
+                           : value.size() > 10 ? " class=\"long\""
+                                               : "";
+        return "<div" + std::string(size) + "><dt>" + std::string(term) + "</dt><dd>" + value +
+               (unit.empty() ? "" : " <span>" + unit + "</span>") + "</dd></div>\n";
     };
     out += "<dl class=\"headline\" data-table=\"headline\">\n";
     out += item("Size", shown("##,###,###.#", s.kdsiNominal), "KDSI &plusmn; " + shown("###.###", s.kdsiSigma));
@@ -339,6 +378,43 @@ std::string staffingSection(const Page& p) {
                         "gives the average staff."),
                  table.markup());
     return section("staffing", "Staffing profile", body);
+}
+
+// The months of the estimate: the cumulative cost (the curve a project is
+// tracked against) with the reviews, and the plan by month beside it.
+std::string planSection(const Page& p) {
+    const SessionState& s = p.s;
+    const std::vector<PlanMonth> months = monthPlan(s);
+    if (months.empty())
+        return section("plan", "Month by month", "<p class=\"note\">The schedule has no months to show.</p>\n");
+    std::vector<CurvePoint> points = {{0, 0}};
+    std::vector<Marker> reviews;
+    HtmlTable table("plan", "Staff, effort and the cumulative effort and cost of each month from the start");
+    table.columns({"#Month", "Phases", "#Staff", "~#Effort<br>(mm)", "~#Cumulative<br>effort (mm)",
+                   "#Cumulative<br>cost", "Reviews"});
+    table.scrolls();
+    for (const PlanMonth& m : months) {
+        // The last month ends with the schedule.
+        points.push_back({std::min<double>(m.month, s.phaseScheduleSum), m.cumulativeCost});
+        std::string reviewText;
+        for (const PlanReview& r : m.reviews) {
+            reviews.push_back({kPhaseLabels[r.phase - 1].review, r.atMonth});
+            reviewText += (reviewText.empty() ? "" : ", ") + html(kPhaseLabels[r.phase - 1].review) + " at " +
+                          shown("#,###.#", r.atMonth);
+        }
+        std::string phases;
+        for (int k : m.phases) phases += (phases.empty() ? "" : " /<wbr> ") + html(phaseName(k));
+        table.row({std::to_string(m.month), phases, shown(kStaffPicture, m.staff), shown(kPhasePicture, m.effort),
+                   shown("##,###,###.#", m.cumulativeEffort), dollars(kCostPicture, m.cumulativeCost), reviewText});
+    }
+    std::string body = widePair(
+        figure("plan", cumulativeChart(points, reviews, "Cumulative cost by month, with the reviews"),
+               "The cost spent by the end of each month, each phase's effort spread evenly over its months; "
+               "the reviews at the end of their phases. The last month ends at " +
+                   html(shown(kSchedulePicture, s.phaseScheduleSum)) + " months with the total cost of " +
+                   html(dollars(kCostPicture, p.figures.totalCost)) + "."),
+        table.markup());
+    return section("plan", "Month by month", body);
 }
 
 std::string phaseSection(Page& p) {
@@ -494,6 +570,9 @@ std::string riskSection(const Page& p) {
         for (std::size_t k = 0; k < kPercentiles.size(); ++k)
             statistic("P" + std::to_string(kPercentiles[k]), [&](int f) { return sums[f].percentile[k]; });
         body += sim.markup();
+        body += "<p class=\"commitment\">";
+        for (const std::string& line : commitmentLines(commitmentAt(r, estimate, 80), r)) body += html(line) + " ";
+        body += "</p>\n";
         body += "<div class=\"trio\">\n";
         for (SimFigure f : {SimFigure::Effort, SimFigure::Schedule, SimFigure::Cost}) body += simulatedFigure(p, f);
         body += "</div>\n";
@@ -502,6 +581,83 @@ std::string riskSection(const Page& p) {
                 "runs.</p>\n";
     }
     return section("risk", "Risk", body);
+}
+
+// Required total schedules from the shortest allowed to twice the
+// calculated one, each as Constraints > Total schedule leaves it.
+std::string tradeoffSection(const Page& p) {
+    if (p.session.withoutSize())
+        return section("tradeoff", "Schedule trade-off",
+                       "<p class=\"note\">The code modules add up to no size: there is no schedule to trade.</p>\n");
+    // The band needs fewer runs than the risk section's spread, and fewer
+    // still over a long module list: all its rows draw about as many sizes
+    // as kHtmlTradeoffDraws.
+    SimulationSettings settings;
+    if (p.simulation) {
+        const double perRun = 24.0 * std::max(1.0f, p.s.moduleCount);
+        const long long affordable = std::max(100LL, static_cast<long long>(kHtmlTradeoffDraws / perRun));
+        settings.runs = std::min({p.simulation->runs, kHtmlTradeoffRuns, affordable});
+    }
+    const TradeoffTable t = tradeoffTable(p.session, p.fileName, {}, 0, p.simulation ? &settings : nullptr);
+    const float calculatedCost = t.calculatedRow().figures().cost;
+    std::vector<TradeoffPoint> points;
+    HtmlTable table("tradeoff", "The estimate at each required total schedule");
+    std::vector<std::string> headings = {"#Requested<br>(months)", "#Schedule<br>(months)", "SCED",
+                                         "#Effort<br>(mm)", "~#Average<br>staff", "~#Peak<br>staff",
+                                         "#Cost", "#Difference"};
+    if (!t.spreads.empty()) headings.push_back("#P80<br>cost");
+    table.columns(headings);
+    for (std::size_t i = 0; i < t.rows.size(); ++i) {
+        const TradeoffRow& row = t.rows[i];
+        const std::string requested = shown("#,###.##", row.requestedMonths);
+        TradeoffPoint point{row.requestedMonths, row.feasible(), row.calculated, 0, -1, ""};
+        if (!row.feasible()) {
+            std::vector<std::string> cells = {requested, "not feasible", "", "", "", "", "", ""};
+            if (!t.spreads.empty()) cells.push_back("");
+            table.row(cells);
+            points.push_back(point);
+            continue;
+        }
+        const ScheduleFigures f = row.figures();
+        const double difference = double(f.cost) - calculatedCost;
+        point.cost = f.cost;
+        point.tip = requested + " months: " + dollars(kCostPicture, f.cost) + ", " + shown(kPhasePicture, f.effort) +
+                    " mm, " + ratingCodeOf(row.state, f.scedRating) + " schedule";
+        std::vector<std::string> cells = {
+            row.calculated ? "<strong>" + requested + "</strong>" : requested, shown(kSchedulePicture, f.schedule),
+            html(ratingCodeOf(row.state, f.scedRating)), shown(kPhasePicture, f.effort),
+            shown(kStaffPicture, f.averageStaff), shown(kStaffPicture, f.peakStaff), dollars(kCostPicture, f.cost),
+            row.calculated ? "calculated" : (difference > 0 ? "+" : "") + dollars(kCostPicture, difference)};
+        if (!t.spreads.empty()) {
+            point.p80 = t.spreads[i]->costP80;
+            point.tip += "; P80 " + dollars(kCostPicture, point.p80);
+            cells.push_back(dollars(kCostPicture, point.p80));
+        }
+        table.row(cells);
+        points.push_back(point);
+    }
+    const SessionState& c = t.calculated;
+    const double costPerManMonth = double(c.hoursPerManMonth) * c.dollarsPerManHour;
+    std::string caption = "Cost (left) and effort (right) of each requested total schedule; the calculated "
+                          "schedule of " +
+                          shown(kSchedulePicture, c.phaseScheduleSum) +
+                          " months marked. Up to 75 % of it the console refuses the request (shaded).";
+    if (!t.spreads.empty())
+        caption += " The band rises to the P80 cost of " + shown("###,###,###", double(t.runs)) +
+                   " simulated runs at each schedule.";
+    std::string body = "<p class=\"note\">Each row is the estimate that Constraints &gt; Total schedule gives for "
+                       "that entry: Required Schedule rated against the calculated schedule, then the phases "
+                       "searched that add up to it.";
+    if (isSet(p.s.totalScheduleForced) || isSet(p.s.phaseScheduleForced) || isSet(p.s.phaseStaffForced))
+        body += " The session's own constraint is set aside.";
+    // The table is as wide as the page: it stands below its chart.
+    body += "</p>\n" +
+            figure("tradeoff",
+                   tradeoffChart(points, shortestSchedule(c.phaseScheduleSum), costPerManMonth,
+                                 "Cost and effort against the total schedule required"),
+                   caption) +
+            table.markup();
+    return section("tradeoff", "Schedule trade-off", body);
 }
 
 std::string driversSection(const Page& p) {
@@ -606,9 +762,11 @@ std::string htmlPage(CliSession& session, const std::string& fileName, Clock& cl
     page += headline(p);
     page += "<main>\n";
     page += staffingSection(p);
+    page += planSection(p);
     page += phaseSection(p);
     page += activitySection(p);
     page += riskSection(p);
+    page += tradeoffSection(p);
     page += driversSection(p);
     page += maintenanceSection(p);
     page += modulesSection(p);

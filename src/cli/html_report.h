@@ -20,6 +20,10 @@ class CliSession;
 
 // The longest module list the page shows; `export` has them all.
 inline constexpr long long kHtmlModuleRows = 1000;
+// The runs at each schedule of the trade-off's P80 band, at most, and the
+// module sizes all its runs draw, about, beyond 100 runs a schedule.
+inline constexpr long long kHtmlTradeoffRuns = 2000;
+inline constexpr double kHtmlTradeoffDraws = 1e9;
 
 // The page for a loaded session; `simulation` adds the simulated spread to
 // the risk section.

@@ -11,6 +11,7 @@
 
 #include "cli/cli_session.h"
 #include "cli/commands.h"
+#include "cli/decisions.h"
 #include "cli/estimate_inputs.h"
 #include "cli/simulation_options.h"
 #include "core/numbers.h"
@@ -33,6 +34,7 @@ struct Request {
     SimulationSettings settings;
     std::optional<double> targetMonths;
     std::optional<double> targetCost;
+    int confidence = 80;
     std::string format = "text";
 };
 
@@ -64,6 +66,12 @@ Request readArguments(const Arguments& args) {
             r.targetMonths = numberOption(a, next("a number of months"), 0, 1e9, "a number of months from 0 up");
         } else if (a == "--target-cost") {
             r.targetCost = numberOption(a, next("a cost in dollars"), 0, 1e15, "a cost in dollars from 0 up");
+        } else if (a == "--confidence") {
+            const std::string text = next("a percentage");
+            const double confidence = numberOption(a, text, 1, 99, "a whole percentage from 1 to 99");
+            if (confidence != std::floor(confidence))
+                throw UsageError{"'" + a + "' needs a whole percentage from 1 to 99, not '" + text + "'"};
+            r.confidence = static_cast<int>(confidence);
         } else if (a == "--threads") {
             r.settings.threads = threadsOption(a, next("a number of threads"));
         } else if (a == "--format" || a == "-f") {
@@ -88,6 +96,7 @@ struct Outcome {
     RunFigures estimate;
     SimulationResult result;
     std::array<FigureSummary, kSimFigureCount> summaries;
+    Commitment commitment;
 };
 
 const char* constraintKey(RunConstraint c) {
@@ -219,6 +228,8 @@ void writeText(std::ostream& out, const Outcome& o) {
                 << percentShown(r.shareAtMost(SimFigure::Cost, *q.targetCost)) << "\n";
         out << "\n";
     }
+    for (const std::string& line : commitmentLines(o.commitment, r)) out << line << "\n";
+    out << "\n";
     for (SimFigure f : kHistogramFigures) histogramText(out, o, f);
 }
 
@@ -263,6 +274,18 @@ void writeJson(std::ostream& out, const Outcome& o) {
         targets["costProbability"] = static_cast<float>(r.shareAtMost(SimFigure::Cost, *q.targetCost));
     }
     j["targets"] = targets;
+    const Commitment& c = o.commitment;
+    Json commitment = Json::object();
+    commitment["confidence"] = c.confidence;
+    for (auto [key, figure] : {std::pair{"schedule", &c.schedule}, std::pair{"cost", &c.cost}}) {
+        const std::optional<double> percent = figure->contingencyPercent();
+        commitment[key] = Json{{"estimate", figure->estimate},
+                               {"committed", figure->committed},
+                               {"contingency", static_cast<float>(figure->contingency())},
+                               {"contingencyPercent", percent ? Json(static_cast<float>(*percent)) : Json(nullptr)}};
+    }
+    if (c.forcedScheduleFeasible) commitment["forcedScheduleFeasible"] = static_cast<float>(*c.forcedScheduleFeasible);
+    j["commitment"] = commitment;
     Json histograms = Json::object();
     for (const SimFigureInfo& info : kSimFigureInfo) {
         Json bins = Json::array();
@@ -296,6 +319,8 @@ void writeCsv(std::ostream& out, const Outcome& o) {
     if (r.constraint == RunConstraint::TotalSchedule) {
         out << "simulation,forcedSchedule," << csvNumber(r.forcedSchedule) << "\n";
         out << "simulation,shortRequests," << r.shortRequests << "\n";
+        if (o.commitment.forcedScheduleFeasible)
+            out << "simulation,forcedScheduleFeasible," << csvNumber(*o.commitment.forcedScheduleFeasible) << "\n";
     }
 
     out << "\nsection,figure,estimate,mean,standardDeviation";
@@ -317,6 +342,15 @@ void writeCsv(std::ostream& out, const Outcome& o) {
         if (q.targetCost)
             out << "targets,cost," << csvNumber(*q.targetCost) << ","
                 << csvNumber(r.shareAtMost(SimFigure::Cost, *q.targetCost)) << "\n";
+    }
+
+    const Commitment& c = o.commitment;
+    out << "\nsection,figure,confidence,estimate,committed,contingency,contingencyPercent\n";
+    for (auto [key, figure] : {std::pair{"schedule", &c.schedule}, std::pair{"cost", &c.cost}}) {
+        const std::optional<double> percent = figure->contingencyPercent();
+        out << "commitment," << key << "," << c.confidence << "," << csvNumber(figure->estimate) << ","
+            << csvNumber(figure->committed) << "," << csvNumber(figure->contingency()) << ","
+            << (percent ? csvNumber(*percent) : "") << "\n";
     }
 
     out << "\nsection,figure,bin,from,to,runs\n";
@@ -341,9 +375,10 @@ int simulateCommand(const Arguments& arguments, std::ostream& out, std::ostream&
     session.loadSession(request.path);
     applyEstimateInputs(session, inputs);
     Outcome o{request, session.state(), runFigures(session.state()),
-              simulateSession(session, request.path, request.settings), {}};
+              simulateSession(session, request.path, request.settings), {}, {}};
     for (const SimFigureInfo& info : kSimFigureInfo)
         o.summaries[static_cast<int>(info.figure)] = o.result.summary(info.figure);
+    o.commitment = commitmentAt(o.result, o.estimate, request.confidence);
 
     if (request.format == "json") {
         writeJson(out, o);

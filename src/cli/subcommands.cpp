@@ -32,6 +32,8 @@ const Subcommand kSubcommands[] = {
     {"compare", cli::compareCommand},
     {"calibrate", cli::calibrateCommand},
     {"simulate", cli::simulateCommand},
+    {"tradeoff", cli::tradeoffCommand},
+    {"plan", cli::planCommand},
 };
 
 const Subcommand* findSubcommand(std::string_view name) {

@@ -153,6 +153,10 @@ class SessionSimulation {
 public:
     // `session` is computed; its modules are read once, here.
     SessionSimulation(const SessionState& session, ModuleSource& modules);
+    // Another computed state of the same session (a forced total schedule)
+    // over the same modules' draws, which are not read again.
+    SessionSimulation(const SessionState& session, const SessionSimulation& sameModules)
+        : session_(session), draws_(sameModules.draws_) {}
 
     SimulationResult run(const SimulationSettings& settings) const;
 

@@ -889,8 +889,8 @@ TEST(CliErrors, OtherArgumentsAreLeftToTheConsoleProgram) {
         EXPECT_LE(line.size(), 80u) << line;
         if (line.size() > 2 && line.starts_with("  ") && line[2] != ' ') entries.push_back(line.substr(2, line.find(' ', 2) - 2));
     }
-    const std::vector<std::string> names = {"estimate", "report", "export", "import-sloc", "compare", "calibrate",
-                                            "simulate"};
+    const std::vector<std::string> names = {"estimate", "report",   "export",   "import-sloc", "compare",
+                                            "calibrate", "simulate", "tradeoff", "plan"};
     EXPECT_EQ(entries, names);
 }
 

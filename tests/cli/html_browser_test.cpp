@@ -1,7 +1,8 @@
 // The HTML page in a real browser (headless chromium): no browser error, the
-// charts and tables in the parsed page with the session's figures, and
+// charts and tables in the parsed page with the session's figures,
 // screenshots at desktop width, in the dark colour scheme and 360 pixels
-// wide that show every chart in its colours, in the order of the page.
+// wide that show every chart in its colours, in the order of the page, and
+// the layout at 360 pixels measured in the browser.
 // Skipped when chromium is not installed; scripts/deps.sh --tests installs
 // it. With ZANTO_SCREENSHOT_DIR set the pages and screenshots are kept there.
 #include <gtest/gtest.h>
@@ -16,7 +17,10 @@
 #include <sstream>
 #include <unordered_map>
 
+#include <nlohmann/json.hpp>
+
 #include "cli/cli_session.h"
+#include "cli/svg.h"
 #include "cli/simulation_options.h"
 #include "cli_fixture.h"
 #include "model/figures.h"
@@ -133,29 +137,87 @@ bool looksDrawn(const Image& image, test::Rgb background) {
 }
 
 // One chart colour of each chart, light and dark, in the order of the page:
-// staffing, phases, activities, histograms, factors (both sides), maintenance.
+// staffing, cumulative cost, phases, activities, histograms, the trade-off's
+// refused region and its P80 band, factors (both sides), maintenance.
 struct Palette {
-    std::string background, staff, phase, activity, histogram, below, above, maintenance;
+    std::string background, staff, cumulative, phase, activity, histogram, refused, band, below, above, maintenance;
     std::vector<std::string> all() const {
-        return {background, staff, phase, activity, histogram, below, above, maintenance};
+        return {background, staff, cumulative, phase, activity, histogram, refused, band, below, above, maintenance};
     }
 };
-const Palette kLight{"#ffffff", "#3b7dd8", "#2a9d8f", "#e69f00", "#4f7cac", "#1a9850", "#d73027", "#8e6bbf"};
-const Palette kDark{"#15181c", "#5b9bf0", "#3cc4b4", "#f5b335", "#78a6d8", "#4cc27a", "#f0625a", "#b294e0"};
+const Palette kLight{"#ffffff", "#3b7dd8", "#6b9a3a", "#2a9d8f", "#e69f00", "#4f7cac",
+                     "#eedcdc", "#f3c89e", "#1a9850", "#d73027", "#8e6bbf"};
+const Palette kDark{"#15181c", "#5b9bf0", "#7fb24a", "#3cc4b4", "#f5b335", "#78a6d8",
+                    "#43292d", "#6e4b2b", "#4cc27a", "#f0625a", "#b294e0"};
 
 void expectChartColours(const Image& image, const Palette& palette, long long enough) {
     ASSERT_TRUE(looksDrawn(image, rgbOf(palette.background)));
     std::map<std::string, Place> places = placesOf(image, palette.all());
     // The background is the colour of most pixels.
     EXPECT_GT(places[palette.background].pixels, static_cast<long long>(image.pixels.size()) / 2);
-    const std::vector<std::string> charts = {palette.staff, palette.phase, palette.activity, palette.histogram,
-                                             palette.below, palette.maintenance};
+    const std::vector<std::string> charts = {palette.staff,     palette.cumulative, palette.phase,
+                                             palette.activity,  palette.histogram,  palette.refused,
+                                             palette.below,     palette.maintenance};
     for (const std::string& c : charts) EXPECT_GE(places[c].pixels, enough) << c;
     EXPECT_GE(places[palette.above].pixels, enough);
+    // The band lies in the trade-off chart, over its refused region's rows.
+    EXPECT_GE(places[palette.band].pixels, enough);
+    EXPECT_GE(places[palette.band].top, places[palette.refused].top);
+    EXPECT_LE(places[palette.band].bottom, places[palette.refused].bottom);
     for (std::size_t i = 1; i < charts.size(); ++i)
         EXPECT_GT(places[charts[i]].top, places[charts[i - 1]].bottom) << charts[i] << " below " << charts[i - 1];
     // The two sides of the factor chart share its rows.
     EXPECT_LT(std::abs(places[palette.above].top - places[palette.below].top), 400);
+}
+
+// Measures the page at 360 pixels, in a frame of that width (a headless
+// window is never narrower than 500): the page's own overflow, each headline
+// figure and each number cell on one line and within its box, each table
+// wider than its box free to scroll in it, and the factor names of at least
+// 12 pixels (a box of 13) clear of the bars and their values. The results go
+// into the DOM as JSON.
+const char* const kLayoutCheck = R"js(
+window.addEventListener('load', function () {
+  const frame = document.getElementById('page');
+  const doc = frame.contentDocument, win = frame.contentWindow;
+  const out = { width: win.innerWidth, overflow: doc.documentElement.scrollWidth - win.innerWidth,
+                brokenFigures: [], unscrolledTables: [], smallLabels: 0, labels: 0, overlaps: 0 };
+  const oneLine = (node) => {
+    const r = doc.createRange();
+    r.selectNodeContents(node);
+    const tops = new Set([...r.getClientRects()].filter((b) => b.width > 0).map((b) => Math.round(b.top)));
+    return tops.size <= 1;
+  };
+  for (const dd of doc.querySelectorAll('.headline dd'))
+    if (!oneLine(dd.firstChild) || dd.scrollWidth > dd.clientWidth + 1) out.brokenFigures.push(dd.textContent);
+  for (const cell of doc.querySelectorAll('td.n')) if (!oneLine(cell)) out.brokenFigures.push(cell.textContent);
+  for (const wrap of doc.querySelectorAll('.table-wrap')) {
+    const table = wrap.querySelector('table');
+    if (table.offsetWidth > wrap.clientWidth + 1 && win.getComputedStyle(wrap).overflowX !== 'auto')
+      out.unscrolledTables.push(table.dataset.table);
+  }
+  const chart = doc.querySelector('figure[data-chart="drivers"] svg');
+  const labels = [...chart.querySelectorAll('text.label')].map((t) => t.getBoundingClientRect());
+  const others = [...chart.querySelectorAll('rect, text.value')].map((t) => t.getBoundingClientRect());
+  out.labels = labels.length;
+  for (const l of labels) {
+    if (l.height < 13) out.smallLabels++;
+    for (const o of others)
+      if (l.left < o.right - 0.5 && o.left < l.right - 0.5 && l.top < o.bottom - 0.5 && o.top < l.bottom - 0.5)
+        out.overlaps++;
+  }
+  const pre = document.createElement('pre');
+  pre.id = 'layout-check';
+  pre.textContent = JSON.stringify(out);
+  document.body.appendChild(pre);
+});
+)js";
+
+// A page that shows `page` in a frame 360 pixels wide and measures it there.
+std::string layoutCheckPage(const std::string& page) {
+    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body style=\"margin:0\">"
+           "<iframe id=\"page\" style=\"border:0;width:360px;height:3000px\" srcdoc=\"" +
+           cli::escapeMarkup(page) + "\"></iframe><script>" + kLayoutCheck + "</script></body></html>";
 }
 
 class BrowserPage : public ::testing::Test {
@@ -185,14 +247,24 @@ protected:
             if (dark) options.push_back("--force-dark-mode");
             return std::async(std::launch::async, runBrowser, chromium_, folder_, name, options, page_);
         };
-        auto light = shot("desktop-light", "1280,5600", false);
-        auto dark = shot("desktop-dark", "1280,5600", true);
-        auto narrow = shot("phone-light", "360,12000", false);
+        auto light = shot("desktop-light", "1280,8000", false);
+        auto dark = shot("desktop-dark", "1280,8000", true);
+        auto narrow = shot("phone-light", "360,17000", false);
         auto dom = std::async(std::launch::async, runBrowser, chromium_, folder_, "dom",
                               std::vector<std::string>{"--dump-dom"}, page_);
+        // The layout at 360 pixels with a cost of hundreds of millions, the
+        // longest figure of the headline.
+        const fs::path costly = folder_ / "COSTLY.RDF";
+        std::ofstream(costly, std::ios::binary) << test::reportSession(2280);
+        const test::CliOutcome costlyPage = test::runCli({"report", "html", costly.string()});
+        made_ = made_ && costlyPage.status == 0;
+        std::ofstream(folder_ / "layout.html", std::ios::binary) << layoutCheckPage(costlyPage.out);
+        auto layout = std::async(std::launch::async, runBrowser, chromium_, folder_, "layout",
+                                 std::vector<std::string>{"--dump-dom", "--virtual-time-budget=10000"},
+                                 folder_ / "layout.html");
         runs_ = new std::map<std::string, BrowserRun>{
             {"desktop-light", light.get()}, {"desktop-dark", dark.get()}, {"phone-light", narrow.get()},
-            {"dom", dom.get()}};
+            {"dom", dom.get()}, {"layout", layout.get()}};
     }
     static void TearDownTestSuite() {
         delete runs_;
@@ -253,15 +325,23 @@ TEST_F(BrowserPage, BrowserReportsNoError) {
 TEST_F(BrowserPage, DomHasEveryChartAndTableWithTheSessionsFigures) {
     const std::string& dom = run("dom").out;
     const SessionState& s = *state_;
-    for (const char* chart : {"staffing", "phases", "activities", "drivers", "maintenance", "histogram-effort",
-                              "histogram-schedule", "histogram-cost"}) {
+    for (const char* chart : {"staffing", "plan", "phases", "activities", "tradeoff", "drivers", "maintenance",
+                              "histogram-effort", "histogram-schedule", "histogram-cost"}) {
         const std::string figure = part(dom, std::string("data-chart=\"") + chart + "\"", "</figure>");
         EXPECT_NE(figure.find("<svg"), std::string::npos) << chart;
         EXPECT_NE(figure.find("role=\"img\""), std::string::npos) << chart;
     }
-    for (const char* table : {"headline", "staffing", "phases", "activities", "risk", "simulation", "drivers",
-                              "maintenance", "new-modules", "adapted-modules", "documents"})
+    for (const char* table : {"headline", "staffing", "plan", "phases", "activities", "risk", "simulation",
+                              "tradeoff", "drivers", "maintenance", "new-modules", "adapted-modules", "documents"})
         EXPECT_NE(dom.find(std::string("data-table=\"") + table + "\""), std::string::npos) << table;
+    // Every chart has a table in its section.
+    for (std::size_t at = dom.find("<section"); at != std::string::npos; at = dom.find("<section", at + 1)) {
+        const std::string section = dom.substr(at, dom.find("</section>", at) - at);
+        EXPECT_GE(count(section, "data-table="), std::min<std::size_t>(1, count(section, "data-chart=")))
+            << section.substr(0, 60);
+    }
+    EXPECT_NE(part(dom, "id=\"risk\"", "</section>").find("<p class=\"commitment\">Commitment at 80 % confidence:"),
+              std::string::npos);
 
     // The phase table holds the phase display's figures, one row a phase.
     const std::string phases = part(dom, "data-table=\"phases\"", "</table>");
@@ -341,6 +421,21 @@ TEST_F(BrowserPage, ScreenshotsShowEveryChartInItsColoursInLightDarkAndNarrow) {
         EXPECT_EQ(phone.width, 360);
         expectChartColours(phone, kLight, 60);
     }
+}
+
+TEST_F(BrowserPage, NothingBreaksAtThreeHundredAndSixtyPixels) {
+    const std::string& dom = run("layout").out;
+    const std::size_t from = dom.find("<pre id=\"layout-check\">");
+    ASSERT_NE(from, std::string::npos) << dom.substr(0, 300);
+    const std::size_t start = dom.find('>', from) + 1;
+    const nlohmann::json layout = nlohmann::json::parse(dom.substr(start, dom.find("</pre>", start) - start));
+    EXPECT_EQ(layout["width"], 360);
+    EXPECT_LE(layout["overflow"].get<double>(), 0);
+    EXPECT_EQ(layout["brokenFigures"], nlohmann::json::array());
+    EXPECT_EQ(layout["unscrolledTables"], nlohmann::json::array());
+    EXPECT_EQ(layout["labels"], 19);
+    EXPECT_EQ(layout["smallLabels"], 0);
+    EXPECT_EQ(layout["overlaps"], 0);
 }
 
 TEST(BrowserChecks, ErrorsAndBlankPagesAreSeen) {

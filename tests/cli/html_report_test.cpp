@@ -5,8 +5,11 @@
 
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
 #include "cli/html_charts.h"
 #include "cli/html_report.h"
+#include "cli/simulation_options.h"
 #include "cli/svg.h"
 #include "cli_fixture.h"
 
@@ -213,8 +216,8 @@ TEST(HtmlCharts, StepsBarsAndTicks) {
     const std::string tornado = tornadoChart({{"low", 0.8, "0.80"}, {"high", 1.2, "1.20"}, {"even", 1, "1.00"}}, "t");
     EXPECT_EQ(count(tornado, "class=\"below\""), 1u);
     EXPECT_EQ(count(tornado, "class=\"above\""), 1u);
-    EXPECT_NE(tornado.find("<rect x=\"212\" y=\"27\" width=\"88\""), std::string::npos);  // 0.8: the full half
-    EXPECT_NE(tornado.find("<rect x=\"300\" y=\"45\" width=\"88\""), std::string::npos);  // 1.2: the full half
+    EXPECT_NE(tornado.find("<rect x=\"60\" y=\"42\" width=\"150\""), std::string::npos);  // 0.8: the full half
+    EXPECT_NE(tornado.find("<rect x=\"210\" y=\"74\" width=\"150\""), std::string::npos);  // 1.2: the full half
 
     // All runs alike: one column, the markers at one place share one label.
     Histogram flat;
@@ -224,4 +227,58 @@ TEST(HtmlCharts, StepsBarsAndTicks) {
     EXPECT_EQ(count(one, "class=\"hist\""), 1u);
     EXPECT_EQ(count(one, "class=\"marker\""), 1u);
     EXPECT_NE(one.find(">P10 P90<"), std::string::npos);
+}
+
+// The part of a page from a marker to the end of its element.
+static std::string partOf(const std::string& page, const std::string& marker, const std::string& end) {
+    const std::size_t from = page.find(marker);
+    if (from == std::string::npos) return "";
+    return page.substr(from, page.find(end, from) - from);
+}
+
+TEST(HtmlReport, PlanTradeoffAndCommitmentCarryTheSubcommandsFigures) {
+    TempFolder folder;
+    const std::string path = put(folder, "ORBIT.RDF", test::reportSession());
+    test::CliOutcome o = runCli({"report", "html", path, "--simulate", "300"});
+    ASSERT_EQ(o.status, 0) << o.err;
+
+    // The plan: a row a month, the last with the total cost.
+    const nlohmann::json plan = nlohmann::json::parse(runCli({"plan", path, "--format", "json"}).out);
+    const std::string planTable = partOf(partOf(o.out, "data-table=\"plan\"", "</table>"), "<tbody>", "</tbody>");
+    EXPECT_EQ(count(planTable, "<tr>"), plan["months"].size());
+    const std::string lastRow = planTable.substr(planTable.rfind("<tr>"));
+    const std::string total = shownFigure(infoOf(SimFigure::Cost), plan["cost"].get<float>());
+    EXPECT_NE(lastRow.find(">" + total + "<"), std::string::npos) << lastRow << " " << total;
+    EXPECT_EQ(count(partOf(o.out, "data-chart=\"plan\"", "</figure>"), "class=\"review\""), 6u);
+
+    // The trade-off: the rows of `tradeoff` with its P80 for the same runs.
+    const nlohmann::json t =
+        nlohmann::json::parse(runCli({"tradeoff", path, "--simulate", "300", "--format", "json"}).out);
+    const std::string table = partOf(partOf(o.out, "data-table=\"tradeoff\"", "</table>"), "<tbody>", "</tbody>");
+    EXPECT_EQ(count(table, "<tr>"), t["rows"].size());
+    EXPECT_EQ(count(table, ">not feasible<"), 1u);
+    EXPECT_EQ(count(table, ">calculated<"), 1u);
+    for (const nlohmann::json& row : t["rows"])
+        if (row["feasible"].get<bool>()) {
+            const std::string p80 = shownFigure(infoOf(SimFigure::Cost), row["costP80"].get<float>());
+            EXPECT_NE(table.find(">" + p80 + "<"), std::string::npos) << p80;
+        }
+    const std::string chart = partOf(o.out, "data-chart=\"tradeoff\"", "</figure>");
+    EXPECT_EQ(count(chart, "class=\"infeasible\""), 1u);
+    EXPECT_EQ(count(chart, "class=\"band\""), 1u);
+    EXPECT_EQ(count(chart, "class=\"trade-calc\""), 1u);
+    EXPECT_EQ(count(chart, "class=\"trade-point\"") + 2, t["rows"].size());
+
+    // The commitment line of `simulate` with the same runs.
+    const std::string simulated = runCli({"simulate", path, "--runs", "300"}).out;
+    const std::size_t from = simulated.find("Commitment at 80 % confidence:");
+    ASSERT_NE(from, std::string::npos);
+    const std::string line = simulated.substr(from, simulated.find('\n', from) - from);
+    EXPECT_NE(partOf(o.out, "id=\"risk\"", "</section>").find("<p class=\"commitment\">" + line), std::string::npos)
+        << line;
+    // Without a simulation no band and no commitment.
+    const std::string plain = runCli({"report", "html", path}).out;
+    EXPECT_EQ(count(plain, "class=\"band\""), 0u);
+    EXPECT_EQ(count(plain, "class=\"commitment\""), 0u);
+    EXPECT_EQ(count(plain, "data-chart=\"tradeoff\""), 1u);
 }

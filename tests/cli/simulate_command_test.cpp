@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cli/simulation_options.h"
 #include "cli_fixture.h"
 
 using namespace zanto;
@@ -242,5 +243,66 @@ TEST(SimulateCommand, BadInputIsRefused) {
         EXPECT_EQ(o.status, 2);
         EXPECT_EQ(o.err, "zanto: " + c.path + ": " + c.reason + "\n");
         EXPECT_EQ(o.out, "");
+    }
+}
+
+TEST(SimulateCommand, TheCommitmentIsThePercentileAtTheConfidence) {
+    Files f;
+    const std::string path = f.put("SIM.RDF", spreadSession());
+    for (const char* confidence : {"80", "50", "90"}) {
+        SCOPED_TRACE(confidence);
+        std::vector<std::string> args = {"simulate", path, "--runs", "3000", "--seed", "11", "--format", "json"};
+        if (std::string(confidence) != "80") args.insert(args.end(), {"--confidence", confidence});
+        const nlohmann::json j = nlohmann::json::parse(runCli(args).out);
+        const nlohmann::json& c = j["commitment"];
+        EXPECT_EQ(c["confidence"], std::stoi(confidence));
+        const std::string p = std::string("p") + confidence;
+        for (const char* figure : {"schedule", "cost"}) {
+            const nlohmann::json& committed = c[figure];
+            EXPECT_EQ(committed["committed"], j["figures"][figure][p]) << figure;
+            EXPECT_EQ(committed["estimate"], j["figures"][figure]["estimate"]) << figure;
+            const float contingency = static_cast<float>(double(committed["committed"].get<float>()) -
+                                                         committed["estimate"].get<float>());
+            EXPECT_EQ(committed["contingency"].get<float>(), contingency) << figure;
+            EXPECT_NEAR(committed["contingencyPercent"].get<double>(),
+                        100 * contingency / committed["estimate"].get<double>(), 1e-3)
+                << figure;
+        }
+        EXPECT_FALSE(c.contains("forcedScheduleFeasible"));
+    }
+
+    // In text the two lines, the figures as the table shows them.
+    const std::string text = runCli({"simulate", path, "--runs", "3000", "--seed", "11"}).out;
+    const nlohmann::json j =
+        nlohmann::json::parse(runCli({"simulate", path, "--runs", "3000", "--seed", "11", "--format", "json"}).out);
+    const std::string cost = cli::shownFigure(cli::infoOf(SimFigure::Cost), j["figures"]["cost"]["p80"].get<float>());
+    EXPECT_NE(text.find("Commitment at 80 % confidence: " +
+                        cli::shown("#,###.#", j["figures"]["schedule"]["p80"].get<float>()) + " months and " + cost +
+                        ".\nContingency over the estimate: "),
+              std::string::npos)
+        << text;
+
+    // A forced total schedule: the share of the runs in which it stays feasible.
+    ConsoleSession forced({newModule("PARSER", 8000, 10000, 14000), newModule("UI", 2000, 3000, 9000)});
+    forced.estimate();
+    ASSERT_TRUE(forced.forceShare(0.78));
+    const std::string forcedPath = f.put("FORCED.RDF", forced.file());
+    const nlohmann::json fj =
+        nlohmann::json::parse(runCli({"simulate", forcedPath, "--runs", "2000", "--format", "json"}).out);
+    const double share = 1 - fj["shortRequests"].get<double>() / 2000;
+    EXPECT_GT(share, 0.0);
+    EXPECT_LT(share, 1.0);
+    EXPECT_EQ(fj["commitment"]["forcedScheduleFeasible"].get<float>(), static_cast<float>(share));
+    const std::string forcedText = runCli({"simulate", forcedPath, "--runs", "2000"}).out;
+    EXPECT_NE(forcedText.find("months stays feasible in " + cli::shown("###.#", 100 * share) + " % of the runs."),
+              std::string::npos)
+        << forcedText;
+
+    for (const char* bad : {"0", "100", "12.5", "high"}) {
+        const test::CliOutcome o = runCli({"simulate", path, "--confidence", bad});
+        EXPECT_EQ(o.status, 64) << bad;
+        EXPECT_TRUE(o.err.starts_with("zanto simulate: '--confidence' needs a whole percentage from 1 to 99, not '" +
+                                      std::string(bad) + "'"))
+            << o.err;
     }
 }

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
 #include "app/estimating.h"
 #include "cli/options_table.h"
 #include "cli/subcommands.h"
@@ -75,8 +78,8 @@ struct ConsoleSession : Scenario {
 
 // The session of the page tests and of the README's picture: seven modules of
 // both kinds, factors off nominal, a total schedule forced to 90 % of the
-// calculated one.
-inline std::string reportSession() {
+// calculated one; at $95 an hour unless told.
+inline std::string reportSession(float dollarsPerManHour = 95) {
     ConsoleSession s({newModule("FLIGHT DYNAMICS", 8000, 11000, 16000), newModule("COMMAND UPLINK", 5000, 6500, 9000),
                       newModule("TELEMETRY", 7000, 9000, 14000), newModule("SCHEDULER", 3000, 4000, 7000),
                       newModule("OPERATOR UI", 4000, 5500, 9500), adaptedModule("LEGACY ARCHIVE", 30000, 15, 25, 40),
@@ -93,7 +96,7 @@ inline std::string reportSession() {
     rateFactor(st, 13, 5);  // Product Complexity VH
     rateFactor(st, 15, 4);  // Modern Programming Practices HI
     rateFactor(st, 16, 2);  // Use Of S/W Tools LO
-    st.dollarsPerManHour = 95;
+    st.dollarsPerManHour = dollarsPerManHour;
     s.estimate();
     if (!s.forceShare(0.9)) return {};
     return s.file();
@@ -103,6 +106,35 @@ inline std::string reportSession() {
 inline void consoleLoad(Scenario& s, const std::string& session) {
     s.folder.write("CLI.RDF", session);
     s.run({"F", "L", "RETURN"});
+}
+
+// Files put in a fresh folder, named by their paths.
+struct SessionFiles {
+    TempFolder folder;
+    std::string put(const std::string& name, const std::string& bytes) const {
+        folder.write(name, bytes);
+        return (folder.path() / name).string();
+    }
+};
+
+// The JSON a subcommand writes, which must succeed.
+inline nlohmann::json jsonOf(const std::vector<std::string>& args) {
+    const CliOutcome o = runCli(args);
+    EXPECT_EQ(o.status, 0) << o.err;
+    return o.status == 0 ? nlohmann::json::parse(o.out) : nlohmann::json();
+}
+
+// The cells of a CSV line without quoted commas.
+inline std::vector<std::string> csvCells(const std::string& line) {
+    std::vector<std::string> cells(1);
+    for (char c : line) {
+        if (c == ',') {
+            cells.emplace_back();
+        } else {
+            cells.back().push_back(c);
+        }
+    }
+    return cells;
 }
 
 // The lines of a text, without their line ends.
