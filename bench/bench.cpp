@@ -572,6 +572,32 @@ void benchSimulate(const std::string& binary, const fs::path& root) {
     memory.goal = "<= 24 B a run";
     memory.verdict = verdictOf(perRun <= 24);
     rows.push_back(memory);
+
+    // The same 10^8 module draws as many runs over few modules and as few
+    // runs over many, both as whole commands, alternating; and their peak
+    // memory.
+    const fs::path few = dir / "FEW.RDF", many = dir / "many" / "MANY.RDF";
+    hp.save(few);
+    {
+        fs::create_directories(dir / "many");
+        bench::HeadlessProgram big(dir / "many");
+        big.writeModules(1000000);
+        big.compute();
+        big.save(many);
+    }
+    const std::vector<std::string> fewRuns = {binary, "simulate", few.string(), "--runs", "100000"};
+    const std::vector<std::string> manyRuns = {binary, "simulate", many.string(), "--runs", "100"};
+    auto [manyMs, fewMs] = sideBySide(7, [&] { processMs(manyRuns); }, [&] { processMs(fewRuns); });
+    addTimeRow("zanto simulate, 1,000,000 modules x 100 runs", manyMs, "1,000 modules x 100,000 runs", fewMs, 1.5);
+    const long peakFewModules = peakKiB({binary, "simulate", few.string(), "--runs", "100"}, "/dev/null", dir);
+    const long peakManyModules = peakKiB(manyRuns, "/dev/null", dir);
+    Row modulesMemory{"peak memory, zanto simulate, 1,000,000 modules x 100 runs",
+                      std::to_string(peakManyModules) + " KiB", "1,000 modules x 100 runs",
+                      std::to_string(peakFewModules) + " KiB",
+                      std::to_string(peakManyModules - peakFewModules) + " KiB more"};
+    modulesMemory.goal = "<= 32768 KiB more";
+    modulesMemory.verdict = verdictOf(peakManyModules - peakFewModules <= 32768);
+    rows.push_back(modulesMemory);
 }
 
 void benchTerminal(const std::string& binary, const fs::path& root) {
