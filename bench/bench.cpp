@@ -416,6 +416,8 @@ void benchCalibrate(const std::string& binary, const fs::path& root) {
         double pooledMs = 0;  // the default fit, one shop factor
         double pooledFitMs = 0;
         double awkMs = 0;
+        double textMs = 0;  // --fit ab, the text report
+        double textAwkMs = 0;
     };
     std::vector<Run> runs;
     for (long long n : {50000LL, 100000LL}) {
@@ -430,6 +432,9 @@ void benchCalibrate(const std::string& binary, const fs::path& root) {
         Run r;
         std::tie(r.commandMs, r.awkMs) =
             sideBySide(7, [&] { processMs(command, dir / "calibrate.out"); }, [&] { processMs(awk); });
+        const std::vector<std::string> text = {binary, "calibrate", csv.string(), "--fit", "ab"};
+        std::tie(r.textMs, r.textAwkMs) =
+            sideBySide(7, [&] { processMs(text, dir / "calibrate.out"); }, [&] { processMs(awk); });
         std::vector<double> pooledRuns;
         for (int i = 0; i < 7; ++i) pooledRuns.push_back(processMs(pooled, dir / "calibrate.out"));
         r.pooledMs = median(pooledRuns);
@@ -446,6 +451,8 @@ void benchCalibrate(const std::string& binary, const fs::path& root) {
                "awk sum over the CSV", runs[1].awkMs);
     addTimeRow("calibrate (shop factor), 100,000 projects (CSV, fit, leave-one-out, JSON, .RCF)", runs[1].pooledMs,
                "awk sum over the CSV", runs[1].awkMs);
+    addTimeRow("calibrate --fit ab, 100,000 projects, the text report", runs[1].textMs, "awk sum over the CSV",
+               runs[1].textAwkMs);
     // Leave-one-out from running sums, or from the ranks of one sort: twice
     // the projects, a little over twice the time; a refit for each project
     // would make it four times.
