@@ -16,9 +16,9 @@ namespace {
 
 constexpr int kSecurityFactor = 17;
 constexpr int kLastRatedFactor = 18;  // 19 belongs to the schedule constraint, 20 is the mode
-// The sums of the blocks of records that the runs of one wave keep (2 MiB);
+// The sums of the blocks of records that the runs of one wave keep (1 MiB);
 // a wave's runs draw their blocks side by side, then make their estimates.
-constexpr long long kWaveSums = 1 << 18;
+constexpr long long kWaveSums = 1 << 17;
 constexpr long long kRunsPerBlock = 64;  // estimates handed out at a time
 
 std::uint64_t splitmix64(std::uint64_t& x) {
