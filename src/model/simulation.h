@@ -77,10 +77,11 @@ SizeDraw sizeDrawOf(const CodeModule& module);
 SizeDraw sizeDrawOf(float kind, float value1, float value2, float value3, float value4);
 
 // The records whose sizes a run draws from one stream: run k draws its
-// rating moves from part 0 of stream k and the sizes of records
-// b × kRecordsPerStream + 1 onwards from part b + 1, adding them up in record
-// order; its size is the sum of those sums in the same order. The records
-// of a long list are so drawn side by side, and the numbers stay the same.
+// rating moves from part 0 of stream k, and the sizes of block b, records
+// b × kRecordsPerStream + 1 to (b + 1) × kRecordsPerStream (deleted ones
+// counted), from part b + 1, adding them up in record order; its size is the
+// sum of the blocks' sums in block order. The blocks of a long list are so
+// drawn side by side, and the numbers stay the same.
 inline constexpr long long kRecordsPerStream = 1024;
 
 // Moves each rating of factors 1 to 18 one step with probability `spread`,
@@ -176,11 +177,12 @@ float nearestRankPercentile(std::vector<float>& values, int percent);
 
 class SessionSimulation {
 public:
-    // `session` is computed. A list of up to kHeldRecords records, or one
-    // from a source read a record at a time, is read here once; a longer one
-    // from `modules` in each run(), a block of records at a time, so that
-    // the memory in use stays the same whatever its length. `modules` must
-    // outlive the simulation.
+    // `session` is computed. A list of up to kHeldRecords records is read
+    // here once; a longer one from `modules` in each run(), a block of
+    // records at a time on any thread, so that the memory in use stays the
+    // same whatever its length. A source without shared reads is read here
+    // whatever its length, its draws held (about 100 bytes a record).
+    // `modules` must outlive the simulation.
     SessionSimulation(const SessionState& session, ModuleSource& modules);
 
     SimulationResult run(const SimulationSettings& settings) const;
