@@ -429,6 +429,8 @@ void benchCalibrate(const std::string& binary, const fs::path& root) {
         double pooledMs = 0;  // the default fit, one shop factor
         double pooledFitMs = 0;
         double awkMs = 0;
+        double textMs = 0;  // --fit ab, the text report
+        double textAwkMs = 0;
     };
     std::vector<Run> runs;
     for (long long n : {50000LL, 100000LL}) {
@@ -443,6 +445,9 @@ void benchCalibrate(const std::string& binary, const fs::path& root) {
         Run r;
         std::tie(r.commandMs, r.awkMs) =
             sideBySide(7, [&] { processMs(command, dir / "calibrate.out"); }, [&] { processMs(awk); });
+        const std::vector<std::string> text = {binary, "calibrate", csv.string(), "--fit", "ab"};
+        std::tie(r.textMs, r.textAwkMs) =
+            sideBySide(7, [&] { processMs(text, dir / "calibrate.out"); }, [&] { processMs(awk); });
         std::vector<double> pooledRuns;
         for (int i = 0; i < 7; ++i) pooledRuns.push_back(processMs(pooled, dir / "calibrate.out"));
         r.pooledMs = median(pooledRuns);
@@ -459,6 +464,8 @@ void benchCalibrate(const std::string& binary, const fs::path& root) {
                "awk sum over the CSV", runs[1].awkMs);
     addTimeRow("calibrate (shop factor), 100,000 projects (CSV, fit, leave-one-out, JSON, .RCF)", runs[1].pooledMs,
                "awk sum over the CSV", runs[1].awkMs);
+    addTimeRow("calibrate --fit ab, 100,000 projects, the text report", runs[1].textMs, "awk sum over the CSV",
+               runs[1].textAwkMs);
     // Leave-one-out from running sums, or from the ranks of one sort: twice
     // the projects, a little over twice the time; a refit for each project
     // would make it four times.
@@ -585,6 +592,32 @@ void benchSimulate(const std::string& binary, const fs::path& root) {
     memory.goal = "<= 24 B a run";
     memory.verdict = verdictOf(perRun <= 24);
     rows.push_back(memory);
+
+    // The same 10^8 module draws as many runs over few modules and as few
+    // runs over many, both as whole commands, alternating; and their peak
+    // memory.
+    const fs::path few = dir / "FEW.RDF", many = dir / "many" / "MANY.RDF";
+    hp.save(few);
+    {
+        fs::create_directories(dir / "many");
+        bench::HeadlessProgram big(dir / "many");
+        big.writeModules(1000000);
+        big.compute();
+        big.save(many);
+    }
+    const std::vector<std::string> fewRuns = {binary, "simulate", few.string(), "--runs", "100000"};
+    const std::vector<std::string> manyRuns = {binary, "simulate", many.string(), "--runs", "100"};
+    auto [manyMs, fewMs] = sideBySide(7, [&] { processMs(manyRuns); }, [&] { processMs(fewRuns); });
+    addTimeRow("zanto simulate, 1,000,000 modules x 100 runs", manyMs, "1,000 modules x 100,000 runs", fewMs, 1.5);
+    const long peakFewModules = peakKiB({binary, "simulate", few.string(), "--runs", "100"}, "/dev/null", dir);
+    const long peakManyModules = peakKiB(manyRuns, "/dev/null", dir);
+    Row modulesMemory{"peak memory, zanto simulate, 1,000,000 modules x 100 runs",
+                      std::to_string(peakManyModules) + " KiB", "1,000 modules x 100 runs",
+                      std::to_string(peakFewModules) + " KiB",
+                      std::to_string(peakManyModules - peakFewModules) + " KiB more"};
+    modulesMemory.goal = "<= 32768 KiB more";
+    modulesMemory.verdict = verdictOf(peakManyModules - peakFewModules <= 32768);
+    rows.push_back(modulesMemory);
 }
 
 void benchTerminal(const std::string& binary, const fs::path& root) {

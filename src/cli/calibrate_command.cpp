@@ -189,8 +189,13 @@ const char* fitOption(FitKind kind) {
 std::string plainFigure(double value, int digits = 7) {
     if (value == 0) return "0";
     if (!std::isfinite(value)) return "?";  // never shown: such results are refused
+    // The digits rounded as the exact binary value has them, a tie to even:
+    // "d.dddddde+xx".
     char scientific[40];
-    std::snprintf(scientific, sizeof scientific, "%.*e", digits - 1, std::fabs(value));
+    const auto [end, ec] =
+        std::to_chars(scientific, scientific + sizeof scientific, std::fabs(value), std::chars_format::scientific,
+                      digits - 1);
+    *end = '\0';
     std::string significant;
     const char* p = scientific;
     for (; *p != 'e'; ++p)
@@ -218,6 +223,31 @@ std::string plainFigure(double value, int digits = 7) {
     return out;
 }
 
+// A value of 0, or of a magnitude from 0.05 up to below 1E+15, with one
+// decimal ("12.3", "0.2", "-0.0"): its tenths rounded as the exact binary
+// value has them, a tie to even. Returns the end; 20 bytes of room.
+char* oneDecimalChars(double value, char* out) {
+    if (std::signbit(value)) *out++ = '-';
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+    std::uint64_t tenths = 0;
+    if (biased != 0) {
+        // value = mantissa × 2^-shift, with 3 <= shift <= 57 in this range;
+        // ten times the mantissa stays below 2^57.
+        const std::uint64_t tenfold = ((bits & ((1ULL << 52) - 1)) | (1ULL << 52)) * 10;
+        const int shift = 1075 - biased;
+        const std::uint64_t rest = tenfold & ((1ULL << shift) - 1);
+        const std::uint64_t half = 1ULL << (shift - 1);
+        tenths = tenfold >> shift;
+        if (rest > half || (rest == half && (tenths & 1) != 0)) ++tenths;
+    }
+    out = std::to_chars(out, out + 17, tenths / 10).ptr;
+    *out++ = '.';
+    *out++ = static_cast<char>('0' + tenths % 10);
+    return out;
+}
+
 // A figure for a column of `width` characters: with one decimal where that
 // fits and shows it (not for a value that would round to 0.0), else in the
 // plain form, with fewer digits where seven do not fit. "1E+300" fits every
@@ -225,9 +255,9 @@ std::string plainFigure(double value, int digits = 7) {
 std::string columnFigure(double value, std::size_t width) {
     const double magnitude = std::fabs(value);
     if (value == 0 || (magnitude >= 0.05 && magnitude < 1e15)) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.1f", value);
-        if (std::strlen(text) <= width) return text;
+        char text[24];
+        char* end = oneDecimalChars(value, text);
+        if (static_cast<std::size_t>(end - text) <= width) return std::string(text, end);
     }
     std::string figure;
     for (int digits = 7; digits >= 1; --digits) {
@@ -235,6 +265,12 @@ std::string columnFigure(double value, std::size_t width) {
         if (figure.size() <= width) break;
     }
     return figure;
+}
+
+// `text` right-aligned in `width` characters (or whole, when longer).
+void appendRight(std::string& line, std::string_view text, std::size_t width) {
+    if (text.size() < width) line.append(width - text.size(), ' ');
+    line += text;
 }
 
 // k, with a zero before the point as the report's sentence has it.
@@ -338,16 +374,23 @@ void writeText(std::ostream& out, const Options& o, const std::string& baseTitle
     out << printed("%-14s %-4s%9s%10s%10s%10s%15s", "PROJECT", "MODE", "KDSI", "ACTUAL", "BEFORE", "AFTER",
                    "LEAVE-ONE-OUT")
         << "\n";
+    std::string line;
     for (std::size_t i = 0; i < history.size(); ++i) {
         const CompletedProject& p = history[i].project;
         const ProjectEstimates& e = c.projects[i];
         std::string mode = modeCode(p.mode);
         while (!mode.empty() && mode.back() == ' ') mode.pop_back();
-        out << padUtf8(history[i].label, 14)
-            << printed(" %-4s %8s %9s %9s %9s %14s", mode.c_str(), columnFigure(p.kdsi, 8).c_str(),
-                       columnFigure(p.effort, 9).c_str(), columnFigure(e.before, 9).c_str(),
-                       columnFigure(e.after, 9).c_str(), columnFigure(e.leaveOneOut, 14).c_str())
-            << "\n";
+        line = padUtf8(history[i].label, 14);
+        line += ' ';
+        line += mode;
+        if (mode.size() < 4) line.append(4 - mode.size(), ' ');
+        for (auto [value, width] : {std::pair{p.kdsi, 8}, std::pair{p.effort, 9}, std::pair{e.before, 9},
+                                    std::pair{e.after, 9}, std::pair{e.leaveOneOut, 14}}) {
+            line += ' ';
+            appendRight(line, columnFigure(value, static_cast<std::size_t>(width)), static_cast<std::size_t>(width));
+        }
+        line += '\n';
+        out << line;
     }
     out << "\n";
 
@@ -359,8 +402,14 @@ void writeText(std::ostream& out, const Options& o, const std::string& baseTitle
     }
     out << "OUTLIERS: " << rule << "\n";
     out << printed("%-14s %14s", "PROJECT", "ACTUAL / AFTER") << "\n";
-    for (const Outlier& x : outliers)
-        out << padUtf8(history[x.project].label, 14) << printed(" %14s", columnFigure(x.ratio, 14).c_str()) << "\n";
+    std::string row;
+    for (const Outlier& x : outliers) {
+        row = padUtf8(history[x.project].label, 14);
+        row += ' ';
+        appendRight(row, columnFigure(x.ratio, 14), 14);
+        row += '\n';
+        out << row;
+    }
     out << kOutlierAdvice << "\n";
 }
 

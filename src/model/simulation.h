@@ -1,11 +1,14 @@
 // Monte Carlo over a session's own uncertainty: each run draws the module
 // sizes from their spread (and, on request, moves factor ratings a step),
-// then makes the whole estimate with the session's constraints. The runs
-// share the cores; a seed gives the same numbers whatever their number.
+// then makes the whole estimate with the session's constraints. The runs,
+// and the draws of a long module list within a run, share the cores; a seed
+// gives the same numbers whatever their number.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <vector>
 
 #include "core/code_module.h"
@@ -14,21 +17,33 @@
 namespace zanto {
 
 // A generator of the program's own (xoshiro256** seeded through splitmix64),
-// so that a seed gives the same draws with every compiler and library. One
-// stream per run: run k of a seed draws the same numbers on any thread.
+// so that a seed gives the same draws with every compiler and library. The
+// streams of a seed are numbered in two parts: the runs draw from their own
+// streams (see SessionSimulation), so a run draws the same numbers on any
+// thread.
 class RandomStream {
 public:
-    RandomStream(std::uint64_t seed, std::uint64_t stream);
+    RandomStream(std::uint64_t seed, std::uint64_t stream, std::uint64_t part = 0);
     std::uint64_t next();
     double uniform();              // [0, 1), 53 bits
     double normal();               // mean 0, standard deviation 1
     double gamma(double shape);    // shape > 0, scale 1
     double beta(double a, double b);
 
+    // What a gamma draw of one shape needs, worked out once for many draws.
+    struct GammaShape {
+        double d = 0;      // of the shape, or of the shape + 1 below 1
+        double c = 0;
+        double power = 0;  // 1 / shape below 1, else 0
+        static GammaShape of(double shape);
+    };
+    double gamma(const GammaShape& shape);
+
 private:
+    double normalTail(bool negative);
+    double openUniform();  // (0, 1)
+
     std::uint64_t s_[4];
-    double spareNormal_ = 0;
-    bool hasSpare_ = false;
 };
 
 // How one module's size is drawn, in DSI.
@@ -46,6 +61,8 @@ struct SizeDraw {
     double range = 0;
     double alpha = 0;
     double beta = 0;
+    RandomStream::GammaShape alphaShape;  // of alpha and beta, for the draws
+    RandomStream::GammaShape betaShape;
 
     double draw(RandomStream& random) const;
 };
@@ -57,6 +74,15 @@ struct SizeDraw {
 // with that mean and spread, cut at zero. Adapted code: its equivalent size
 // with the program's spread of 0.2 × the size, normal, cut at zero.
 SizeDraw sizeDrawOf(const CodeModule& module);
+SizeDraw sizeDrawOf(float kind, float value1, float value2, float value3, float value4);
+
+// The records whose sizes a run draws from one stream: run k draws its
+// rating moves from part 0 of stream k, and the sizes of block b, records
+// b × kRecordsPerStream + 1 to (b + 1) × kRecordsPerStream (deleted ones
+// counted), from part b + 1, adding them up in record order; its size is the
+// sum of the blocks' sums in block order. The blocks of a long list are so
+// drawn side by side, and the numbers stay the same.
+inline constexpr long long kRecordsPerStream = 1024;
 
 // Moves each rating of factors 1 to 18 one step with probability `spread`,
 // down or up alike; a rating at the end of its scale stays, Required
@@ -151,22 +177,40 @@ float nearestRankPercentile(std::vector<float>& values, int percent);
 
 class SessionSimulation {
 public:
-    // `session` is computed; its modules are read once, here.
+    // `session` is computed. A list of up to kHeldRecords records is read
+    // here once; a longer one from `modules` in each run(), a block of
+    // records at a time on any thread, so that the memory in use stays the
+    // same whatever its length. A source without shared reads is read here
+    // whatever its length, its draws held (about 100 bytes a record).
+    // `modules` must outlive the simulation.
     SessionSimulation(const SessionState& session, ModuleSource& modules);
     // Another computed state of the same session (a forced total schedule)
-    // over the same modules' draws, which are not read again.
+    // over the same modules: draws held are not read again, and a long list
+    // is read in each run as the other's is.
     SessionSimulation(const SessionState& session, const SessionSimulation& sameModules)
-        : session_(session), draws_(sameModules.draws_) {}
+        : session_(session),
+          modules_(sameModules.modules_),
+          records_(sameModules.records_),
+          readInRuns_(sameModules.readInRuns_),
+          draws_(sameModules.draws_) {}
 
     SimulationResult run(const SimulationSettings& settings) const;
 
     const SessionState& session() const { return session_; }
-    const std::vector<SizeDraw>& draws() const { return draws_; }
     RunFigures estimate() const { return runFigures(session_); }
 
+    static constexpr long long kHeldRecords = 16 * kRecordsPerStream;
+
 private:
+    // The draws of block b of the records; `room` may hold them.
+    using BlockDraws = std::function<std::span<const SizeDraw>(long long b, std::vector<SizeDraw>& room)>;
+    void drawRuns(const SimulationSettings& settings, SimulationResult& result, const BlockDraws& blockDraws) const;
+
     SessionState session_;
-    std::vector<SizeDraw> draws_;
+    ModuleSource& modules_;
+    long long records_ = 0;
+    bool readInRuns_ = false;
+    std::vector<SizeDraw> draws_;  // every record's, when read here
 };
 
 }  // namespace zanto

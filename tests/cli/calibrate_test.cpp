@@ -1024,6 +1024,47 @@ TEST(CalibrateReport, TextColumnsHoldAnyFigure) {
     EXPECT_EQ(row("off ", true), "off              2.64628E-113");  // in the outliers
 }
 
+TEST(CalibrateReport, OneDecimalFiguresRoundTheValueAsItIsHeld) {
+    // Sizes and efforts as the history has them: a tenth rounded from the
+    // value held, so a half exactly held goes to the even tenth, and one
+    // held a little above or below the half goes its own way; below 0.05 the
+    // plain form.
+    struct Case {
+        const char* kdsi;
+        const char* effort;
+        const char* kdsiShown;
+        const char* effortShown;
+    };
+    const Case cases[] = {
+        {".25", "2.25", "0.2", "2.2"},        {"1.25", ".75", "1.2", "0.8"},   {"2.5", "10.75", "2.5", "10.8"},
+        {".35", ".45", "0.3", "0.5"},         {".05", ".15", "0.1", "0.1"},    {".04", "1E+6", ".04", "1000000.0"},
+        {"9999.95", "1234567.25", "10000.0", "1234567.2"},
+    };
+    std::vector<std::string> rows;
+    for (int i = 1; i <= 5; ++i) rows.push_back("p" + std::to_string(i) + ",OR,10," + std::to_string(36 + i));
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        rows.push_back("t" + std::to_string(i) + ",OR," + cases[i].kdsi + "," + cases[i].effort);
+    Files f;
+    Outcome o = run({"calibrate", f.put("H.csv", historyOf("project,mode,kdsi,effort", rows)), "--force"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    std::map<std::string, std::string> rowOf;
+    for (const std::string& line : lines(o.out))
+        if (line.size() > 40 && line[0] == 't' && line.substr(15, 4) == "OR  ") rowOf[line.substr(0, 14)] = line;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        std::string label = "t" + std::to_string(i);
+        label.resize(14, ' ');
+        const std::string& line = rowOf[label];
+        SCOPED_TRACE(line);
+        ASSERT_FALSE(line.empty());
+        auto cell = [&](std::size_t from, std::size_t width) {
+            std::string text = line.substr(from, width);
+            return text.substr(text.find_first_not_of(' '));
+        };
+        EXPECT_EQ(cell(20, 8), cases[i].kdsiShown);
+        EXPECT_EQ(cell(29, 9), cases[i].effortShown);
+    }
+}
+
 TEST(CalibrateHistory, UsageErrorsExitWith64) {
     Files f;
     const std::string history = f.put("H.csv", "mode,kdsi,effort\nOR,10,20\n");

@@ -92,9 +92,38 @@ TEST(SimulateCommand, TextFitsEightyColumnsAndRepeatsWithItsSeed) {
 
     // The same seed gives the same output on any number of threads; another
     // seed other numbers.
-    EXPECT_EQ(runCli({"simulate", path, "--runs", "3000", "--target-months", "24", "--threads", "1"}).out, o.out);
-    EXPECT_EQ(runCli({"simulate", path, "--runs", "3000", "--target-months", "24", "--threads", "5"}).out, o.out);
+    for (const char* threads : {"1", "2", "15"})
+        EXPECT_EQ(runCli({"simulate", path, "--runs", "3000", "--target-months", "24", "--threads", threads}).out,
+                  o.out)
+            << threads << " threads";
     EXPECT_NE(runCli({"simulate", path, "--runs", "3000", "--target-months", "24", "--seed", "2"}).out, o.out);
+}
+
+TEST(SimulateCommand, ALongSessionGivesTheSameOutputOnAnyNumberOfThreads) {
+    // Enough modules to be read block by block in the runs, few runs: the
+    // draws of each run are shared among the threads.
+    std::vector<CodeModule> modules;
+    for (int k = 0; k < 20000; ++k)
+        modules.push_back(k % 4 == 1 ? adaptedModule("OLD", 3000, 10, 20, 30)
+                                     : newModule("NEW", 400.0f + k % 50, 500.0f + k % 70, 900.0f + k % 90));
+    ConsoleSession s(modules);
+    s.estimate();
+    ASSERT_TRUE(s.forceShare(0.95));
+    Files f;
+    const std::string path = f.put("LONG.RDF", s.file());
+    const std::vector<std::string> args = {"simulate", path, "--runs", "40", "--rating-spread", "0.1", "--format",
+                                           "csv"};
+    std::vector<std::string> outputs;
+    for (const char* threads : {"1", "2", "15"}) {
+        std::vector<std::string> withThreads = args;
+        withThreads.insert(withThreads.end(), {"--threads", threads});
+        const test::CliOutcome o = runCli(withThreads);
+        ASSERT_EQ(o.status, 0) << o.err;
+        outputs.push_back(o.out);
+    }
+    EXPECT_EQ(outputs[1], outputs[0]);
+    EXPECT_EQ(outputs[2], outputs[0]);
+    EXPECT_NE(outputs[0].find("figures,kdsi,"), std::string::npos);
 }
 
 TEST(SimulateCommand, JsonAndCsvCarryTheSameFigures) {

@@ -10,6 +10,7 @@
 #include "core/numbers.h"
 #include "model/simulation.h"
 #include "screens/constraint_screens.h"
+#include "store/work_file.h"
 #include "scenario.h"
 
 using namespace zanto;
@@ -34,8 +35,19 @@ struct Session : Scenario {
     void estimate() {
         runEstimate(p());
     }
+    // Through the console's module list, read once.
     SimulationResult simulate(long long runs, double ratingSpread = 0, unsigned threads = 0, std::uint64_t seed = 7) {
         WorkFileModules modules(p());
+        return simulateFrom(modules, runs, ratingSpread, threads, seed);
+    }
+    // Through the work file's shared reads: a list longer than
+    // SessionSimulation::kHeldRecords read in the runs, a block at a time.
+    SimulationResult simulateReadInRuns(long long runs, double ratingSpread, unsigned threads) {
+        WorkFileSource modules(p().workFile);
+        return simulateFrom(modules, runs, ratingSpread, threads, 7);
+    }
+    SimulationResult simulateFrom(ModuleSource& modules, long long runs, double ratingSpread, unsigned threads,
+                                  std::uint64_t seed) {
         SessionSimulation simulation(state(), modules);
         SimulationSettings settings;
         settings.runs = runs;
@@ -217,12 +229,70 @@ TEST(SimulationRuns, SameSeedGivesTheSameRunsWhateverTheThreads) {
                newModule("C", 1000, 3000, 4000)});
     forceShare(s, 0.85);
     SimulationResult one = s.simulate(1000, 0.3, 1);
-    for (unsigned threads : {3u, 8u}) {
+    for (unsigned threads : {2u, 15u}) {
         SimulationResult many = s.simulate(1000, 0.3, threads);
         EXPECT_EQ(many.values, one.values) << threads << " threads";
         EXPECT_EQ(many.shortRequests, one.shortRequests);
     }
     EXPECT_NE(s.simulate(1000, 0.3, 1, 8).values, one.values);
+}
+
+TEST(SimulationRuns, LongListsDrawTheirBlocksSideBySideWithTheSameNumbers) {
+    // More records than a simulation holds, in several blocks of a stream
+    // each: new modules of one size spread and adapted ones, every seventh
+    // deleted, the last block short.
+    const long long n = SessionSimulation::kHeldRecords + 2 * kRecordsPerStream + 321;
+    std::vector<CodeModule> modules;
+    for (long long k = 0; k < n; ++k) {
+        if (k % 7 == 3) {
+            modules.push_back(CodeModule{0, "GONE", 9, 9, 9, 9});
+        } else if (k % 3 == 0) {
+            modules.push_back(adaptedModule("OLD", 2000, 10, 20, 30));  // 380 DSI, spread 76
+        } else {
+            modules.push_back(newModule("NEW", 800, 1000, 1400));  // 1033.3 DSI, spread 100
+        }
+    }
+    Session s(modules);
+    // Read once or block by block, on one thread or many: the same runs.
+    const SimulationResult one = s.simulate(60, 0.2, 1);
+    for (unsigned threads : {1u, 2u, 15u}) {
+        EXPECT_EQ(s.simulateReadInRuns(60, 0.2, threads).values, one.values) << threads << " threads";
+        if (threads > 1) {
+            EXPECT_EQ(s.simulate(60, 0.2, threads).values, one.values) << threads << " threads";
+        }
+    }
+
+    // Every block drawn once, from streams of its own: the run sizes have
+    // the mean and spread of the modules' sum.
+    double mean = 0, variance = 0;
+    for (const CodeModule& m : modules) {
+        const SizeDraw d = sizeDrawOf(m);
+        if (d.kind == SizeDraw::Nothing) continue;
+        mean += d.mean / 1000;
+        variance += d.sd * d.sd / 1e6;
+    }
+    const long long runs = 4000;
+    expectMoments(s.simulateReadInRuns(runs, 0, 0).summary(SimFigure::Kdsi), Moments{mean, std::sqrt(variance), 3},
+                  runs);
+}
+
+TEST(SimulationRandom, NormalDrawsFollowTheCurveIntoBothTails) {
+    // The share of draws below each point against the normal curve's, within
+    // four standard errors; points in the middle, at the edges of layers and
+    // out in both tails.
+    const double points[] = {-4.5, -3.7, -3.2, -2, -1, -0.3, 0, 0.2153, 0.5, 1.5, 2.5, 3.65, 4.2};
+    const long long n = 2000000;
+    std::vector<long long> below(std::size(points));
+    RandomStream random(5, 0);
+    for (long long i = 0; i < n; ++i) {
+        const double z = random.normal();
+        for (std::size_t p = 0; p < std::size(points); ++p) below[p] += z < points[p];
+    }
+    for (std::size_t p = 0; p < std::size(points); ++p) {
+        const double expected = 0.5 * std::erfc(-points[p] / std::sqrt(2.0));
+        const double error = std::sqrt(expected * (1 - expected) / double(n));
+        EXPECT_NEAR(double(below[p]) / double(n), expected, 4 * error) << "below " << points[p];
+    }
 }
 
 TEST(SimulationRatings, EachRatingMovesOneStepWithinItsScale) {
