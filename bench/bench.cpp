@@ -91,8 +91,7 @@ std::pair<double, double> sideBySide(int runs, const std::function<void()>& a, c
 
 // A time against its baseline; with a goal when `limit` (the highest ratio
 // that meets it) is given.
-void addTimeRow(const std::string& figure, double ms, const std::string& baseline, double baseMs,
-                double limit = 0) {
+void addTimeRow(const std::string& figure, double ms, const std::string& baseline, double baseMs, double limit = 0) {
     Row row{figure, fixed(ms, 2) + " ms", baseline, fixed(baseMs, 2) + " ms",
             baseMs > 0 ? fixed(ms / baseMs, 2) + "x" : "-"};
     if (limit > 0) {
@@ -129,7 +128,7 @@ ProcessRun runProcess(const std::vector<std::string>& args, const fs::path& out 
     pid_t pid = -1;
     if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
         int status = 0;
-        struct rusage usage{};
+        struct rusage usage {};
         wait4(pid, &status, 0, &usage);
         run.ms = millisecondsSince(start);
         run.peakKiB = usage.ru_maxrss;
@@ -165,7 +164,7 @@ long peakKiB(const std::vector<std::string>& args, const fs::path& out, const fs
 void readWholeFile(const fs::path& file) {
     constexpr std::size_t kBlock = 1 << 20;
     static std::unique_ptr<char, decltype(&std::free)> buffer(static_cast<char*>(std::aligned_alloc(4096, kBlock)),
-                                                           &std::free);
+                                                              &std::free);
     int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return;
     while (::read(fd, buffer.get(), kBlock) > 0) {
@@ -192,7 +191,8 @@ void benchComputeEstimate(const fs::path& root) {
         bench::HeadlessProgram hp(dir);
         hp.writeModules(n);
         const fs::path work = dir / "WORKLOC.CDE";
-        auto [ms, readMs] = sideBySide(n >= 1000000 ? 21 : 41, [&] { hp.compute(); }, [&] { readWholeFile(work); });
+        auto [ms, readMs] = sideBySide(
+            n >= 1000000 ? 21 : 41, [&] { hp.compute(); }, [&] { readWholeFile(work); });
         addTimeRow("computeEstimate, " + count(n) + " modules", ms, "read() of the work file", readMs,
                    n >= 1000000 ? 1.5 : 0);
         perModule.push_back(ms * 1e6 / static_cast<double>(n));
@@ -260,23 +260,26 @@ void benchSessionFiles(const fs::path& root) {
         const std::vector<std::string> awk = {"awk", "-F,", "{ s += $3 } END { print s }", file.string()};
         const bool large = n >= 1000000;
         int runs = large ? 7 : 11;
-        auto [saveMs, awkMs] = sideBySide(runs, [&] { hp.save(file); }, [&] { processMs(awk); });
+        auto [saveMs, awkMs] = sideBySide(
+            runs, [&] { hp.save(file); }, [&] { processMs(awk); });
         addTimeRow("save .RDF, " + count(n) + " modules", saveMs, "awk sum over the file", awkMs, large ? 0.5 : 0);
         // The parts of a save and of a load that are the disk's: the bounds
         // below which neither can go while it flushes its file.
         const std::size_t bytes = static_cast<std::size_t>(fs::file_size(file));
         replaceWithSync(dir, bytes);
-        auto [floorMs, saveMs2] = sideBySide(runs, [&] { replaceWithSync(dir, bytes); }, [&] { hp.save(file); });
+        auto [floorMs, saveMs2] = sideBySide(
+            runs, [&] { replaceWithSync(dir, bytes); }, [&] { hp.save(file); });
         addTimeRow("disk floor: write, fsync, replace " + fixed(bytes / 1048576.0, 1) + " MiB", floorMs, "save",
                    saveMs2);
-        auto [loadMs, awkMs2] = sideBySide(runs, [&] { hp.load(file); }, [&] { processMs(awk); });
+        auto [loadMs, awkMs2] = sideBySide(
+            runs, [&] { hp.load(file); }, [&] { processMs(awk); });
         addTimeRow("load .RDF, " + count(n) + " modules", loadMs, "awk sum over the file", awkMs2, large ? 0.4 : 0);
         const std::size_t workBytes = static_cast<std::size_t>(fs::file_size(dir / "WORKLOC.CDE"));
         replaceWorkFile(dir, workBytes);
-        auto [workFloorMs, loadMs2] =
-            sideBySide(runs, [&] { replaceWorkFile(dir, workBytes); }, [&] { hp.load(file); });
-        addTimeRow("disk floor: write, swap in " + fixed(workBytes / 1048576.0, 1) + " MiB work file",
-                   workFloorMs, "load", loadMs2);
+        auto [workFloorMs, loadMs2] = sideBySide(
+            runs, [&] { replaceWorkFile(dir, workBytes); }, [&] { hp.load(file); });
+        addTimeRow("disk floor: write, swap in " + fixed(workBytes / 1048576.0, 1) + " MiB work file", workFloorMs,
+                   "load", loadMs2);
     }
 }
 
@@ -310,7 +313,11 @@ void benchSubcommands(const std::string& binary, const fs::path& root) {
     }
     const int runs = 11;
     const std::vector<std::string> phase = {binary, "report", "phase", file.string()};
-    auto [phaseMs, catMs] = sideBySide(runs, [&] { processMs(phase); }, [&] { processMs({"cat", file.string()}); });
+    auto [phaseMs, catMs] = sideBySide(
+        runs, [&] { processMs(phase); },
+        [&] {
+            processMs({"cat", file.string()});
+        });
     addTimeRow("zanto report phase, 1,000,000 modules", phaseMs, "cat of the session file", catMs);
 
     // The trade-off sums the sizes once for all its rows: its default range
@@ -321,8 +328,8 @@ void benchSubcommands(const std::string& binary, const fs::path& root) {
     int tradeoffRows = 0;
     for (std::string line; std::getline(rowsIn, line);) tradeoffRows += line.rfind("rows,", 0) == 0;
     const std::vector<std::string> tradeoff = {binary, "tradeoff", file.string()};
-    auto [tradeoffMs, phaseAgainMs] =
-        sideBySide(runs, [&] { processMs(tradeoff); }, [&] { processMs(phase); });
+    auto [tradeoffMs, phaseAgainMs] = sideBySide(
+        runs, [&] { processMs(tradeoff); }, [&] { processMs(phase); });
     addTimeRow("zanto tradeoff (" + std::to_string(tradeoffRows) + " rows), 1,000,000 modules", tradeoffMs,
                "report phase", phaseAgainMs, 2);
 
@@ -333,7 +340,8 @@ void benchSubcommands(const std::string& binary, const fs::path& root) {
     };
     const Output outputs[] = {
         {"zanto report full, 1,000,000 modules", {binary, "report", "full", file.string()}, "full.out"},
-        {"zanto export --format json, 1,000,000 modules", {binary, "export", file.string(), "--format", "json"},
+        {"zanto export --format json, 1,000,000 modules",
+         {binary, "export", file.string(), "--format", "json"},
          "export.out"},
     };
     for (const Output& o : outputs) {
@@ -372,8 +380,8 @@ void benchScheduleSearch(const fs::path& root) {
         searchMs.push_back(f.milliseconds);
         oneMs.push_back(timeMs([&] { hp.compute(); }));
     }
-    rows.push_back({"total-schedule search, 1,000,000 modules: computeEstimate calls", std::to_string(f.estimates),
-                    "-", "-", "-"});
+    rows.push_back({"total-schedule search, 1,000,000 modules: computeEstimate calls", std::to_string(f.estimates), "-",
+                    "-", "-"});
     Row reads{"total-schedule search: work-file reads", std::to_string(f.reads), "-", "-", "-"};
     reads.goal = "1 read";
     reads.verdict = verdictOf(f.reads == 1);
@@ -437,17 +445,17 @@ void benchCalibrate(const std::string& binary, const fs::path& root) {
         const fs::path csv = dir / ("HISTORY" + std::to_string(n) + ".csv");
         const std::vector<CompletedProject> projects = syntheticProjects(n, csv);
         // The commands and their baseline all as whole processes.
-        const std::vector<std::string> command = {binary,  "calibrate", csv.string(), "--fit", "ab", "--format",
-                                                  "json",  "-o",        (dir / "LOCAL.RCF").string()};
-        const std::vector<std::string> pooled = {binary, "calibrate", csv.string(), "--format", "json",
-                                                 "-o",   (dir / "LOCAL.RCF").string()};
+        const std::vector<std::string> command = {
+            binary, "calibrate", csv.string(), "--fit", "ab", "--format", "json", "-o", (dir / "LOCAL.RCF").string()};
+        const std::vector<std::string> pooled = {
+            binary, "calibrate", csv.string(), "--format", "json", "-o", (dir / "LOCAL.RCF").string()};
         const std::vector<std::string> awk = {"awk", "-F,", "{ s += $6 } END { print s }", csv.string()};
         Run r;
-        std::tie(r.commandMs, r.awkMs) =
-            sideBySide(7, [&] { processMs(command, dir / "calibrate.out"); }, [&] { processMs(awk); });
+        std::tie(r.commandMs, r.awkMs) = sideBySide(
+            7, [&] { processMs(command, dir / "calibrate.out"); }, [&] { processMs(awk); });
         const std::vector<std::string> text = {binary, "calibrate", csv.string(), "--fit", "ab"};
-        std::tie(r.textMs, r.textAwkMs) =
-            sideBySide(7, [&] { processMs(text, dir / "calibrate.out"); }, [&] { processMs(awk); });
+        std::tie(r.textMs, r.textAwkMs) = sideBySide(
+            7, [&] { processMs(text, dir / "calibrate.out"); }, [&] { processMs(awk); });
         std::vector<double> pooledRuns;
         for (int i = 0; i < 7; ++i) pooledRuns.push_back(processMs(pooled, dir / "calibrate.out"));
         r.pooledMs = median(pooledRuns);
@@ -489,7 +497,7 @@ long childPeakKiB(const std::function<void()>& work) {
         _exit(0);
     }
     int status = 0;
-    struct rusage usage{};
+    struct rusage usage {};
     wait4(pid, &status, 0, &usage);
     return usage.ru_maxrss;
 }
@@ -546,9 +554,8 @@ void benchSimulate(const std::string& binary, const fs::path& root) {
         all.push_back(simulateMs(hp, 10000, 0));
         one.push_back(simulateMs(hp, 10000, 1));
     }
-    Row row{"simulate 10,000 runs, 1,000 modules, " + std::to_string(cores) + " threads",
-            fixed(median(all), 1) + " ms", "the same on one thread", fixed(median(one), 1) + " ms",
-            fixed(median(one) / median(all), 2) + "x faster"};
+    Row row{"simulate 10,000 runs, 1,000 modules, " + std::to_string(cores) + " threads", fixed(median(all), 1) + " ms",
+            "the same on one thread", fixed(median(one), 1) + " ms", fixed(median(one) / median(all), 2) + "x faster"};
     row.goal = "<= 1000 ms";
     row.verdict = verdictOf(median(all) <= 1000);
     rows.push_back(row);
@@ -557,10 +564,8 @@ void benchSimulate(const std::string& binary, const fs::path& root) {
     fs::path file = dir / "SIM.RDF";
     hp.save(file);
     std::vector<double> command;
-    for (int run = 0; run < 5; ++run)
-        command.push_back(processMs({binary, "simulate", file.string()}));
-    Row whole{"zanto simulate SIM.RDF (10,000 runs, 1,000 modules)", fixed(median(command), 1) + " ms", "-", "-",
-              "-"};
+    for (int run = 0; run < 5; ++run) command.push_back(processMs({binary, "simulate", file.string()}));
+    Row whole{"zanto simulate SIM.RDF (10,000 runs, 1,000 modules)", fixed(median(command), 1) + " ms", "-", "-", "-"};
     whole.goal = "<= 1000 ms";
     whole.verdict = verdictOf(median(command) <= 1000);
     rows.push_back(whole);
@@ -607,7 +612,8 @@ void benchSimulate(const std::string& binary, const fs::path& root) {
     }
     const std::vector<std::string> fewRuns = {binary, "simulate", few.string(), "--runs", "100000"};
     const std::vector<std::string> manyRuns = {binary, "simulate", many.string(), "--runs", "100"};
-    auto [manyMs, fewMs] = sideBySide(7, [&] { processMs(manyRuns); }, [&] { processMs(fewRuns); });
+    auto [manyMs, fewMs] = sideBySide(
+        7, [&] { processMs(manyRuns); }, [&] { processMs(fewRuns); });
     addTimeRow("zanto simulate, 1,000,000 modules x 100 runs", manyMs, "1,000 modules x 100,000 runs", fewMs, 1.5);
     const long peakFewModules = peakKiB({binary, "simulate", few.string(), "--runs", "100"}, "/dev/null", dir);
     const long peakManyModules = peakKiB(manyRuns, "/dev/null", dir);
@@ -732,8 +738,8 @@ void benchKeyLatency(const std::string& binary, const fs::path& root) {
     escape.goal = "<= " + fixed(delay + 1, 0) + " ms";
     escape.verdict = verdictOf(median(escapeMs) <= delay + 1);
     rows.push_back(escape);
-    rows.push_back({"key to screen: highlight move, factors screen, 100,000 modules",
-                    fixed(median(moveMs), 2) + " ms", "-", "-", "-"});
+    rows.push_back({"key to screen: highlight move, factors screen, 100,000 modules", fixed(median(moveMs), 2) + " ms",
+                    "-", "-", "-"});
     rows.push_back(
         {"key to screen: F2 on the factors screen, 100,000 modules", fixed(median(f2Ms), 2) + " ms", "-", "-", "-"});
 }
@@ -752,19 +758,21 @@ void writeSourceTree(const fs::path& tree) {
         } else if (f % 3 == 0) {
             name = "tool" + std::to_string(f) + ".py";
             text = "# A tool\nimport sys\n\n\ndef run(n):\n    return n * " + std::to_string(f) + "\n";
-            for (int k = 0; k < 20; ++k) text += "\ndef f" + std::to_string(k) + "(x):\n    return x + " + std::to_string(k) + "\n";
+            for (int k = 0; k < 20; ++k)
+                text += "\ndef f" + std::to_string(k) + "(x):\n    return x + " + std::to_string(k) + "\n";
         } else {
             name = "file" + std::to_string(f) + ".c";
             text = "/* unit " + std::to_string(f) + " */\n#include <stdio.h>\n\n";
             for (int k = 0; k < 20; ++k)
-                text += "int f" + std::to_string(k) + "(int x) {\n    // step\n    return x + " + std::to_string(k + f) + ";\n}\n\n";
+                text += "int f" + std::to_string(k) + "(int x) {\n    // step\n    return x + " +
+                        std::to_string(k + f) + ";\n}\n\n";
         }
         std::ofstream(folder / name) << text;
     }
     processMs({"git", "-C", tree.string(), "init", "-q"});
     processMs({"git", "-C", tree.string(), "add", "."});
-    processMs({"git", "-C", tree.string(), "-c", "user.name=bench", "-c", "user.email=bench@example.org", "commit", "-qm",
-               "tree"});
+    processMs({"git", "-C", tree.string(), "-c", "user.name=bench", "-c", "user.email=bench@example.org", "commit",
+               "-qm", "tree"});
 }
 
 // zanto estimate on a tree of 20,000 files against cloc alone on the same
@@ -779,7 +787,8 @@ void benchEstimate(const std::string& binary, const fs::path& root) {
     const std::vector<std::string> estimate = {binary, "estimate", tree.string(), "--format", "json"};
     const std::vector<std::string> cloc = {"cloc", "--quiet", "--by-file", "--json", tree.string()};
     processMs(estimate);  // the files in the page cache for both
-    auto [estimateMs, clocMs] = sideBySide(3, [&] { processMs(estimate); }, [&] { processMs(cloc); });
+    auto [estimateMs, clocMs] = sideBySide(
+        3, [&] { processMs(estimate); }, [&] { processMs(cloc); });
     addTimeRow("zanto estimate, a git tree of 20,000 files", estimateMs, "cloc --by-file --json of the tree", clocMs,
                1.1);
 }

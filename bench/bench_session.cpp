@@ -14,8 +14,7 @@
 
 namespace zanto::bench {
 
-HeadlessProgram::HeadlessProgram(const std::filesystem::path& folder)
-    : program_(terminal_, printer_, clock_, folder) {
+HeadlessProgram::HeadlessProgram(const std::filesystem::path& folder) : program_(terminal_, printer_, clock_, folder) {
     initialiseSession(program_);
 }
 
@@ -63,9 +62,7 @@ void HeadlessProgram::writeModules(long long n) {
     program_.state.moduleCount = static_cast<float>(n);
 }
 
-void HeadlessProgram::compute() {
-    runEstimate(program_);
-}
+void HeadlessProgram::compute() { runEstimate(program_); }
 
 void HeadlessProgram::phaseDisplay() { showPhaseDisplay(program_); }
 

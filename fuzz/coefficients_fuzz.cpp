@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string text = saved(first);
     SessionState second;
     ItemReader back(text);
-    if (readCoefficientsFile(back, second) != FileCheck::Good) fuzz::fail("a saved coefficient file does not read back");
+    if (readCoefficientsFile(back, second) != FileCheck::Good)
+        fuzz::fail("a saved coefficient file does not read back");
     fuzz::expectSameItems(text, saved(second));
     return 0;
 }

@@ -61,8 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const char* format : {"json", "csv"}) run(cli::exportCommand, {path, "--format", format}, check);
     run(cli::compareCommand, {path, other}, check);
     run(cli::compareCommand, {other, path}, check);
-    run(cli::simulateCommand, {path, "--runs", "20", "--threads", "1", "--rating-spread", "0.5", "--target-months",
-                               "20", "--target-cost", "1000000"},
+    run(cli::simulateCommand,
+        {path, "--runs", "20", "--threads", "1", "--rating-spread", "0.5", "--target-months", "20", "--target-cost",
+         "1000000"},
         check);
     run(cli::simulateCommand, {path, "--runs", "20", "--threads", "1", "--format", "csv"}, check);
     run(cli::reportCommand, {"html", path, "--simulate", "20"}, check);

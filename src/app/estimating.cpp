@@ -22,8 +22,7 @@ void WorkFileModules::sumSizes(long long count, SizeSums& sums) {
     });
 }
 
-void WorkFileModules::forEachModule(long long count,
-                                    const std::function<void(long long, const CodeModule&)>& visit) {
+void WorkFileModules::forEachModule(long long count, const std::function<void(long long, const CodeModule&)>& visit) {
     WorkFile& file = program_.workFile;
     withRecovery(program_, [&] { file.open(); });
     CodeModule module;  // one for all records: the name keeps its storage

@@ -70,8 +70,7 @@ void handle(Program& program, const RuntimeFailure& failure, FailurePlace place)
             // the file on the disk is as it was.
             if (place != FailurePlace::WorkFileStartup) abandonCommand(program, failure);
             break;
-        default:
-            break;
+        default: break;
     }
     printReverseAt(program, 23, "SIGH!   UNEXPECTED ERROR RENDERS THIS PROGRAM UNABLE TO PROCEED.");
     printAt(program, 24, 1,

@@ -101,7 +101,8 @@ Options optionsOf(const Arguments& args) {
             o.titleGiven = true;
         } else if (isOptionNamed(a, "--format")) {
             std::string format = valueOf(args, i, "--format");
-            if (format != "text" && format != "json") throw UsageError{"--format is text or json, not '" + format + "'"};
+            if (format != "text" && format != "json")
+                throw UsageError{"--format is text or json, not '" + format + "'"};
             o.json = format == "json";
         } else if (isOption(a)) {
             throw UsageError{"unknown option '" + a + "'"};
@@ -192,9 +193,8 @@ std::string plainFigure(double value, int digits = 7) {
     // The digits rounded as the exact binary value has them, a tie to even:
     // "d.dddddde+xx".
     char scientific[40];
-    const auto [end, ec] =
-        std::to_chars(scientific, scientific + sizeof scientific, std::fabs(value), std::chars_format::scientific,
-                      digits - 1);
+    const auto [end, ec] = std::to_chars(scientific, scientific + sizeof scientific, std::fabs(value),
+                                         std::chars_format::scientific, digits - 1);
     *end = '\0';
     std::string significant;
     const char* p = scientific;
@@ -324,8 +324,7 @@ std::string padUtf8(const std::string& text, std::size_t width) {
     return cut + std::string(width - chars, ' ');
 }
 
-const char* const kOutlierAdvice =
-    "A project so far off usually has its size, effort or scope recorded differently.";
+const char* const kOutlierAdvice = "A project so far off usually has its size, effort or scope recorded differently.";
 
 void writeText(std::ostream& out, const Options& o, const std::string& baseTitle, const std::string& title,
                const std::vector<HistoryProject>& history, const Calibration& c, const std::vector<Outlier>& outliers) {
@@ -582,14 +581,14 @@ std::string unlikely(const Options& o, const Calibration& c) {
         if (f.effort == Fitted::None) continue;
         const bool below = f.scale < 1 / kLikelyScale;
         if (!below && !(f.scale > kLikelyScale)) continue;
-        const std::string what =
-            o.fit == FitKind::Pooled
-                ? "the shop factor k = " + factorText(f.scale) + " is"
-                : std::string("the fit of ") + kModeNames[m - 1] + " makes its estimates " + factorText(f.scale) +
-                      " times the starting ones,";
-        return what + (below ? " below 1/10: sizes look like lines, not thousands?"
-                             : " above 10: sizes look like thousands, not lines, or efforts like hours, not "
-                               "man-months?") +
+        const std::string what = o.fit == FitKind::Pooled
+                                     ? "the shop factor k = " + factorText(f.scale) + " is"
+                                     : std::string("the fit of ") + kModeNames[m - 1] + " makes its estimates " +
+                                           factorText(f.scale) + " times the starting ones,";
+        return what +
+               (below ? " below 1/10: sizes look like lines, not thousands?"
+                      : " above 10: sizes look like thousands, not lines, or efforts like hours, not "
+                        "man-months?") +
                " (--force takes the fit)";
     }
     return {};

@@ -27,7 +27,6 @@ namespace zanto::cli {
 
 namespace {
 
-
 std::filesystem::path temporaryFolder() {
     std::error_code ec;
     std::filesystem::path base = std::filesystem::temp_directory_path(ec);
@@ -176,7 +175,8 @@ void CliSession::loadSession(const std::string& givenPath) {
     // As in the console: with no size to compute, the loaded figures stay.
     withoutSize_ = !computeEstimate();
     // Figures beyond the largest single value would print as no number.
-    if (const char* figure = nonFiniteFigure(state_)) throw FileRefused{path, refusedOverflow(std::string("the ") + figure)};
+    if (const char* figure = nonFiniteFigure(state_))
+        throw FileRefused{path, refusedOverflow(std::string("the ") + figure)};
 }
 
 std::string refusedOverflow(const std::string& figure) {
@@ -275,7 +275,8 @@ char* jsonNumberChars(float value, char* out) {
     }
     std::uint32_t whole;
     int exponent;
-    if (!shortDecimal(std::fabs(value), whole, exponent)) return nlohmann::detail::to_chars(out, out + kJsonNumberRoom, value);
+    if (!shortDecimal(std::fabs(value), whole, exponent))
+        return nlohmann::detail::to_chars(out, out + kJsonNumberRoom, value);
     // The digits laid out as the library lays them out: plainly from 1E-04
     // up to below 1E+06, a point and a zero after a whole number; otherwise
     // with an exponent of at least two digits.

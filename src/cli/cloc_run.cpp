@@ -56,12 +56,12 @@ std::string firstLine(const std::string& text) {
 }
 
 bool isFolder(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool isRegularFile(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -240,8 +240,9 @@ ClocCounts countTree(const std::vector<std::string>& paths, const CountRules& ru
     std::vector<std::string> files;
     long long leftOut = 0;
     for (const std::string& path : paths) {
-        struct stat st{};
-        if (::stat(path.c_str(), &st) != 0) throw FileRefused{path, std::string("cannot count: ") + std::strerror(errno)};
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0)
+            throw FileRefused{path, std::string("cannot count: ") + std::strerror(errno)};
         const bool folder = S_ISDIR(st.st_mode);
         std::vector<std::string> below;
         if (insideWorkTree(folderOf(path))) {
@@ -287,7 +288,7 @@ GitRange gitRange(const std::string& text) {
 }
 
 ClocCounts countChange(const std::string& path, const GitRange& range, const CountRules& rules) {
-    struct stat st{};
+    struct stat st {};
     if (::stat(path.c_str(), &st) != 0) throw FileRefused{path, std::string("cannot count: ") + std::strerror(errno)};
     const std::string folder = folderOf(path);
     ProgramRun top = runProgram({"git", "-C", folder, "rev-parse", "--show-toplevel", "--show-prefix"});
@@ -301,7 +302,8 @@ ClocCounts countChange(const std::string& path, const GitRange& range, const Cou
     std::string commits[2];
     const std::string* names[2] = {&range.base, &range.head};
     for (int k = 0; k < 2; ++k) {
-        ProgramRun git = runProgram({"git", "-C", topFolder, "rev-parse", "--verify", "--quiet", *names[k] + "^{commit}"});
+        ProgramRun git =
+            runProgram({"git", "-C", topFolder, "rev-parse", "--verify", "--quiet", *names[k] + "^{commit}"});
         if (git.status != 0) throw FileRefused{*names[k], "not a commit of the repository at " + topFolder};
         commits[k] = firstLine(git.out);
     }

@@ -14,7 +14,7 @@ namespace zanto::cli {
 struct ProgramRun {
     bool started = false;  // false: not found or not runnable (startError says why)
     int startError = 0;
-    int status = -1;       // exit status, or -1 when a signal ended it
+    int status = -1;  // exit status, or -1 when a signal ended it
     std::string out;
     std::string err;
 };

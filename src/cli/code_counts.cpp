@@ -85,10 +85,13 @@ const std::vector<std::string>& defaultExcludedFolders() {
 const std::vector<std::string>& defaultExcludedLanguages() {
     // Prose, markup of documents, and data: counted lines of these are no
     // delivered source instructions.
-    static const std::vector<std::string> languages = {
-        "Markdown", "Text", "reStructuredText", "AsciiDoc", "TeX", "Rmd", "PO File",
-        "JSON", "JSON5", "CSON", "YAML", "TOML", "XML", "XMI", "XSD", "CSV", "SVG", "INI", "Properties",
-        "SQL Data", "diff"};
+    static const std::vector<std::string> languages = {"Markdown",   "Text",     "reStructuredText",
+                                                       "AsciiDoc",   "TeX",      "Rmd",
+                                                       "PO File",    "JSON",     "JSON5",
+                                                       "CSON",       "YAML",     "TOML",
+                                                       "XML",        "XMI",      "XSD",
+                                                       "CSV",        "SVG",      "INI",
+                                                       "Properties", "SQL Data", "diff"};
     return languages;
 }
 

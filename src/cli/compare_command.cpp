@@ -123,8 +123,7 @@ std::vector<InputRow> differingInputs(const Side& a, const Side& b) {
     compareValue(rows, "Hours per man-month", numberShown(x.hoursPerManMonth), numberShown(y.hoursPerManMonth));
     compareValue(rows, "Dollars per man-hour", numberShown(x.dollarsPerManHour), numberShown(y.dollarsPerManHour));
     compareValue(rows, "Default DT&E percentage", numberShown(x.dteNominalPercent), numberShown(y.dteNominalPercent));
-    compareValue(rows, "Annual change traffic", numberShown(x.annualChangeTraffic),
-                 numberShown(y.annualChangeTraffic));
+    compareValue(rows, "Annual change traffic", numberShown(x.annualChangeTraffic), numberShown(y.annualChangeTraffic));
     compareValue(rows, "Total schedule forced", forcedScheduleShown(x), forcedScheduleShown(y));
     compareValue(rows, "Schedule by phase forced", flagShown(x.phaseScheduleForced, 0, nullptr),
                  flagShown(y.phaseScheduleForced, 0, nullptr));
@@ -149,7 +148,8 @@ std::vector<InputRow> differingInputs(const Side& a, const Side& b) {
     compareValue(rows, "New code, expected DSI", grouped(p.newSize, 1), grouped(q.newSize, 1));
     compareValue(rows, "Adapted modules", grouped(double(p.adaptedModules), 0), grouped(double(q.adaptedModules), 0));
     compareValue(rows, "Adapted code, total DSI", grouped(p.adaptedSize, 1), grouped(q.adaptedSize, 1));
-    compareValue(rows, "Adapted code, equivalent DSI", grouped(p.adaptedEquivalent, 1), grouped(q.adaptedEquivalent, 1));
+    compareValue(rows, "Adapted code, equivalent DSI", grouped(p.adaptedEquivalent, 1),
+                 grouped(q.adaptedEquivalent, 1));
     compareValue(rows, "Size (KDSI)", grouped(x.kdsiNominal, 3), grouped(y.kdsiNominal, 3));
     compareValue(rows, "Standard deviation (KDSI)", grouped(x.kdsiSigma, 3), grouped(y.kdsiSigma, 3));
     return rows;
@@ -208,7 +208,7 @@ std::vector<FigureRow> figureRows(const Side& a, const Side& b) {
         for (int f = 0; f < 4; ++f) {
             const int decimals = kFigures[f].decimals;
             FigureRow row{label, &kFigures[f], shownValue(va.values[f], decimals), shownValue(vb.values[f], decimals),
-                          0, std::nullopt};
+                          0,     std::nullopt};
             row.difference = shownValue(row.b - row.a, decimals);
             if (row.a != 0) row.percent = shownValue(100 * row.difference / row.a, 1);
             rows.push_back(row);
@@ -315,7 +315,8 @@ int compareCommand(const Arguments& arguments, std::ostream& out, std::ostream& 
     // itself shows what they do.
     const EstimateInputs inputs = takeEstimateInputs(args, FactorsOption::LeaveIt);
     std::string format = "text";
-    takeOptions(args, {"-f", "--format"}, {}, {}, [&](const std::string&, const std::string& value) { format = value; });
+    takeOptions(args, {"-f", "--format"}, {}, {},
+                [&](const std::string&, const std::string& value) { format = value; });
     if (format != "text" && format != "json" && format != "csv")
         throw UsageError{"'--format' is text, json or csv, not '" + format + "'"};
     for (const std::string& a : args)

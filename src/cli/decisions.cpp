@@ -15,8 +15,8 @@ const TradeoffRow& TradeoffTable::calculatedRow() const {
     return rows.front();
 }
 
-TradeoffTable tradeoffTable(CliSession& session, const std::string& path, const std::vector<float>& months,
-                            float step, const SimulationSettings* simulation) {
+TradeoffTable tradeoffTable(CliSession& session, const std::string& path, const std::vector<float>& months, float step,
+                            const SimulationSettings* simulation) {
     if (session.withoutSize()) throw FileRefused{path, "the code modules add up to no size: nothing to trade off"};
     try {
         const ScheduleTradeoff tradeoff(session.state(), session.modules());
@@ -37,7 +37,8 @@ TradeoffTable tradeoffTable(CliSession& session, const std::string& path, const 
             // The modules' draws are made once; each row runs on them.
             const SessionSimulation draws(t.calculated, session.modules());
             for (const TradeoffRow& row : t.rows)
-                t.spreads.push_back(row.feasible() ? std::optional(simulateRow(row, draws, *simulation)) : std::nullopt);
+                t.spreads.push_back(row.feasible() ? std::optional(simulateRow(row, draws, *simulation))
+                                                   : std::nullopt);
             t.runs = simulation->runs;
         }
         return t;
@@ -59,9 +60,9 @@ std::string percentText(std::optional<double> percent) {
 std::vector<std::string> commitmentLines(const Commitment& c, const SimulationResult& result) {
     const SimFigureInfo& cost = infoOf(SimFigure::Cost);
     std::vector<std::string> lines;
-    lines.push_back("Commitment at " + std::to_string(c.confidence) + " % confidence: " +
-                    shown("#,###.#", c.schedule.committed) + " months and " + shownFigure(cost, c.cost.committed) +
-                    ".");
+    lines.push_back("Commitment at " + std::to_string(c.confidence) +
+                    " % confidence: " + shown("#,###.#", c.schedule.committed) + " months and " +
+                    shownFigure(cost, c.cost.committed) + ".");
     lines.push_back("Contingency over the estimate: " + shown("#,###.#", c.schedule.contingency()) + " months" +
                     percentText(c.schedule.contingencyPercent()) + " and " + shownFigure(cost, c.cost.contingency()) +
                     percentText(c.cost.contingencyPercent()) + ".");
@@ -80,7 +81,8 @@ std::string phaseNames(const std::vector<int>& phases) {
 
 std::string reviewNames(const std::vector<PlanReview>& reviews) {
     std::string names;
-    for (const PlanReview& r : reviews) names += (names.empty() ? "" : "/") + std::string(kPhaseLabels[r.phase - 1].review);
+    for (const PlanReview& r : reviews)
+        names += (names.empty() ? "" : "/") + std::string(kPhaseLabels[r.phase - 1].review);
     return names;
 }
 

@@ -33,8 +33,8 @@ struct TradeoffTable {
 // default step) over the session as loaded; with `simulation` each feasible
 // row simulated. A session whose modules add up to no size is refused, as
 // is a step that gives more than kMaxTradeoffRows rows.
-TradeoffTable tradeoffTable(CliSession& session, const std::string& path, const std::vector<float>& months,
-                            float step, const SimulationSettings* simulation);
+TradeoffTable tradeoffTable(CliSession& session, const std::string& path, const std::vector<float>& months, float step,
+                            const SimulationSettings* simulation);
 
 // "VL", "LO", "NM", "HI", "VH": the rating's code as the phase display shows it.
 std::string ratingCodeOf(const SessionState& state, float rating);

@@ -21,15 +21,17 @@ int estimateCommand(const Arguments& arguments, std::ostream& out, std::ostream&
     const CountOptions counting = takeCountOptions(args, true);
     std::string format = "text";
     std::string output;
-    takeOptions(args, {"--format", "-f", "-o", "--output"}, {}, {}, [&](const std::string& option, const std::string& value) {
-        if (option == "--format" || option == "-f") {
-            format = value;
-        } else {
-            if (value.empty() || value == "-")
-                throw UsageError{"'" + option + "' needs the name of a session file (.RDF); the estimate goes to standard output"};
-            output = value;
-        }
-    });
+    takeOptions(
+        args, {"--format", "-f", "-o", "--output"}, {}, {}, [&](const std::string& option, const std::string& value) {
+            if (option == "--format" || option == "-f") {
+                format = value;
+            } else {
+                if (value.empty() || value == "-")
+                    throw UsageError{"'" + option +
+                                     "' needs the name of a session file (.RDF); the estimate goes to standard output"};
+                output = value;
+            }
+        });
     std::vector<std::string> paths;
     for (const std::string& a : args) {
         if (isOption(a)) throw UsageError{"unknown option '" + a + "'"};
@@ -52,7 +54,8 @@ int estimateCommand(const Arguments& arguments, std::ostream& out, std::ostream&
         } catch (const CountsError& e) {
             throw FileRefused{source, e.reason};
         }
-        if (counting.git && !counts.change) throw FileRefused{source, "counts of a tree, not of a change (cloc --diff)"};
+        if (counting.git && !counts.change)
+            throw FileRefused{source, "counts of a tree, not of a change (cloc --diff)"};
     } else if (counting.git) {
         source = paths[0];
         counts = countChange(paths[0], *counting.git, counting.rules);

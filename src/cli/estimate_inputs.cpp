@@ -21,9 +21,8 @@ constexpr int kSecurityFactor = 17;
 constexpr int kScheduleFactor = 19;
 constexpr int kModeFactor = 20;
 
-const char* const kAbbreviations[20] = {"ACAP", "PCAP", "AEXP", "VEXP", "LEXP", "TIME", "STOR",
-                                        "VIRT", "TURN", "RVOL", "RELY", "DATA", "CPLX", "RUSE",
-                                        "MODP", "TOOL", "SECU", "RISK", "SCED", "MODE"};
+const char* const kAbbreviations[20] = {"ACAP", "PCAP", "AEXP", "VEXP", "LEXP", "TIME", "STOR", "VIRT", "TURN", "RVOL",
+                                        "RELY", "DATA", "CPLX", "RUSE", "MODP", "TOOL", "SECU", "RISK", "SCED", "MODE"};
 
 // The rating codes as the factors screen shows them, rating by rating; the
 // screen cycles every rated factor through all seven.
@@ -34,7 +33,8 @@ const char* const kModeWords[4] = {"ada", "organic", "semidetached", "embedded"}
 std::string folded(std::string_view text) {
     std::string out;
     for (char c : text)
-        if (std::isalnum(static_cast<unsigned char>(c))) out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return out;
 }
 
@@ -126,8 +126,8 @@ SizeSpread spreadOption(const std::string& text) {
     double high = 0;
     if (comma == std::string::npos || !percentage(text.substr(0, comma), low) ||
         !percentage(text.substr(comma + 1), high) || low > 100 || high < 100 || high > 1000)
-        throw UsageError{"'--spread' needs LOW%,HIGH% (LOW from 0 to 100, HIGH from 100 to 1000) or 0, not '" +
-                         text + "'"};
+        throw UsageError{"'--spread' needs LOW%,HIGH% (LOW from 0 to 100, HIGH from 100 to 1000) or 0, not '" + text +
+                         "'"};
     return {low, high};
 }
 
@@ -141,7 +141,9 @@ std::string nameOption(const std::string& text) {
 
 // 75 % of the schedule and the 0.05 the console adds to show it.
 // The least schedule as the total-schedule prompt shows it.
-std::string leastSchedule(const SessionState& s) { return shown("#####.##", shortestSchedule(s.totalSchedule) + 0.05f); }
+std::string leastSchedule(const SessionState& s) {
+    return shown("#####.##", shortestSchedule(s.totalSchedule) + 0.05f);
+}
 
 }  // namespace
 
@@ -191,7 +193,7 @@ void takeOptions(Arguments& args, const std::vector<std::string>& valued, const 
 
 EstimateInputs takeEstimateInputs(Arguments& args, FactorsOption factors) {
     EstimateInputs in;
-    std::vector<std::string> valued = {"--coefficients", "--mode", "--rating", "--name", "--hours-per-month",
+    std::vector<std::string> valued = {"--coefficients",     "--mode",   "--rating",  "--name", "--hours-per-month",
                                        "--dollars-per-hour", "--spread", "--schedule"};
     if (factors == FactorsOption::WholeFile) valued.push_back("--factors");
     takeOptions(args, valued, {}, {"--rating"}, [&](const std::string& option, const std::string& value) {
@@ -210,7 +212,8 @@ EstimateInputs takeEstimateInputs(Arguments& args, FactorsOption factors) {
         } else if (option == "--hours-per-month") {
             // The factors screen's limits: a value above 0, at most 248.
             double hours = numberOption(option, value, 0, 248, "hours from above 0 to 248");
-            if (hours == 0) throw UsageError{"'--hours-per-month' needs hours from above 0 to 248, not '" + value + "'"};
+            if (hours == 0)
+                throw UsageError{"'--hours-per-month' needs hours from above 0 to 248, not '" + value + "'"};
             in.hoursPerManMonth = static_cast<float>(hours);
         } else if (option == "--dollars-per-hour") {
             double dollars = numberOption(option, value, 0, 999.99, "dollars from above 0 to 999.99");

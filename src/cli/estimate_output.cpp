@@ -18,8 +18,8 @@ namespace zanto::cli {
 namespace {
 
 // Floats stay single values, written in their shortest form.
-using Json = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool, std::int64_t,
-                                  std::uint64_t, float>;
+using Json =
+    nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool, std::int64_t, std::uint64_t, float>;
 
 constexpr std::size_t kWidth = 80;
 
@@ -140,9 +140,7 @@ std::vector<std::string> explanations(const SessionState& s, const EstimateSumma
 }
 
 // "1 file", "2 files".
-std::string countOf(long long n, const char* thing) {
-    return grouped(double(n)) + " " + thing + (n == 1 ? "" : "s");
-}
+std::string countOf(long long n, const char* thing) { return grouped(double(n)) + " " + thing + (n == 1 ? "" : "s"); }
 
 std::string sourceLine(const CountSource& source) {
     const CountedCode& c = *source.code;

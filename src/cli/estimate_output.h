@@ -33,12 +33,12 @@ struct Driver {
 };
 
 struct EstimateSummary {
-    FigureRange size;      // KDSI
-    FigureRange effort;    // man-months of the session's hours
-    FigureRange schedule;  // calendar months, the schedule in force
-    FigureRange staff;     // average full-time staff
-    FigureRange cost;      // dollars
-    bool constrained = false;  // a schedule or staffing constraint holds
+    FigureRange size;             // KDSI
+    FigureRange effort;           // man-months of the session's hours
+    FigureRange schedule;         // calendar months, the schedule in force
+    FigureRange staff;            // average full-time staff
+    FigureRange cost;             // dollars
+    bool constrained = false;     // a schedule or staffing constraint holds
     std::vector<Driver> drivers;  // furthest from 1.00 first
 };
 

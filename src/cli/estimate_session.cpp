@@ -66,8 +66,8 @@ std::string whole(double n) { return shown("###,###,###,###", n); }
 
 CountOptions takeCountOptions(Arguments& args, bool gitAllowed) {
     CountOptions o;
-    std::vector<std::string> valued = {"--by", "--exclude-dir", "--include-dir", "--exclude-lang", "--include-lang",
-                                       "--design-modified", "--code-modified", "--integration"};
+    std::vector<std::string> valued = {"--by",           "--exclude-dir",     "--include-dir",   "--exclude-lang",
+                                       "--include-lang", "--design-modified", "--code-modified", "--integration"};
     if (gitAllowed) valued.push_back("--git");
     takeOptions(args, valued, {"--adapted"}, {"--exclude-dir", "--include-dir", "--exclude-lang", "--include-lang"},
                 [&](const std::string& option, const std::string& value) {
@@ -76,11 +76,13 @@ CountOptions takeCountOptions(Arguments& args, bool gitAllowed) {
                     } else if (option == "--exclude-dir") {
                         for (const std::string& n : commaItems(option, value)) add(o.rules.excludedFolders, n, false);
                     } else if (option == "--include-dir") {
-                        for (const std::string& n : commaItems(option, value)) remove(o.rules.excludedFolders, n, false);
+                        for (const std::string& n : commaItems(option, value))
+                            remove(o.rules.excludedFolders, n, false);
                     } else if (option == "--exclude-lang") {
                         for (const std::string& n : commaItems(option, value)) add(o.rules.excludedLanguages, n, true);
                     } else if (option == "--include-lang") {
-                        for (const std::string& n : commaItems(option, value)) remove(o.rules.excludedLanguages, n, true);
+                        for (const std::string& n : commaItems(option, value))
+                            remove(o.rules.excludedLanguages, n, true);
                     } else if (option == "--adapted") {
                         o.adapted = true;
                     } else if (option == "--design-modified") {
@@ -134,10 +136,9 @@ void storeCountedModules(CliSession& session, const CountedCode& code, const Cou
                                                      o.integration ? static_cast<float>(*o.integration) : cm}));
             }
         } else if (o.adapted) {
-            records.push_back(asSaved(CodeModule{2, m.name, static_cast<float>(m.lines),
-                                                 static_cast<float>(o.designModified.value_or(0)),
-                                                 static_cast<float>(o.codeModified.value_or(0)),
-                                                 static_cast<float>(o.integration.value_or(0))}));
+            records.push_back(asSaved(CodeModule{
+                2, m.name, static_cast<float>(m.lines), static_cast<float>(o.designModified.value_or(0)),
+                static_cast<float>(o.codeModified.value_or(0)), static_cast<float>(o.integration.value_or(0))}));
         } else {
             records.push_back(newCodeModule(m.name, m.lines, {}));
         }
@@ -149,8 +150,9 @@ void noteTheCount(CliSession& session, const CountedCode& code, const CountOptio
     SessionState& s = session.state();
     std::string note = "Code sizes counted by cloc: " + whole(double(code.files)) + " files in " +
                        whole(double(code.modules.size())) + " modules";
-    if (o.git) note = "Change " + o.git->base + ".." + o.git->head + " counted by cloc: " + whole(double(code.files)) +
-                      " files in " + whole(double(code.modules.size())) + " modules";
+    if (o.git)
+        note = "Change " + o.git->base + ".." + o.git->head + " counted by cloc: " + whole(double(code.files)) +
+               " files in " + whole(double(code.modules.size())) + " modules";
     for (int k = 1; k <= 5; ++k) {
         const std::string& line = s.commentLine(k);
         if (line.find_first_not_of(' ') == std::string::npos) {

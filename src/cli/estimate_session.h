@@ -17,7 +17,7 @@ class CliSession;
 
 struct CountOptions {
     CountRules rules;
-    bool adapted = false;  // the counted code is adapted code, not new
+    bool adapted = false;                  // the counted code is adapted code, not new
     std::optional<double> designModified;  // percentages of rework
     std::optional<double> codeModified;
     std::optional<double> integration;

@@ -23,8 +23,8 @@ namespace {
 
 // Objects keep the program's order of fields; floats stay single values, so
 // each is written in its shortest form that reads back the same.
-using Json = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool, std::int64_t,
-                                  std::uint64_t, float>;
+using Json =
+    nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool, std::int64_t, std::uint64_t, float>;
 
 struct Value {
     enum Kind { Text, Number, Whole, Flag, Nothing, List };
@@ -271,8 +271,8 @@ std::vector<Section> sections(CliSession& session) {
     Section risk = named("risk");
     risk.columns = {"column", "kdsi", "effort", "schedule", "totalHours", "totalCost"};
     for (const RiskColumn& r : f.risk)
-        risk.rows.push_back({text(r.column), number(r.kdsi), number(r.effort), number(r.schedule),
-                             number(r.totalHours), number(r.totalCost)});
+        risk.rows.push_back({text(r.column), number(r.kdsi), number(r.effort), number(r.schedule), number(r.totalHours),
+                             number(r.totalCost)});
     out.push_back(risk);
 
     Section activity = named("activityEffort");
@@ -296,16 +296,16 @@ std::vector<Section> sections(CliSession& session) {
     Section years = named("maintenanceYears");
     years.columns = {"year", "yearEffort", "yearStaff", "inflationPercent", "inflationIndex", "yearRate", "yearCost"};
     for (int y = 1; y <= 15; ++y)
-        years.rows.push_back({whole(y), number(m.yearEffort(y)), number(m.yearStaff(y)),
-                              number(s.inflationPercent(y)), number(m.inflationIndex(y)), number(m.yearRate(y)),
-                              number(m.yearCost(y))});
+        years.rows.push_back({whole(y), number(m.yearEffort(y)), number(m.yearStaff(y)), number(s.inflationPercent(y)),
+                              number(m.inflationIndex(y)), number(m.yearRate(y)), number(m.yearCost(y))});
     out.push_back(years);
 
     Section pages = named("documentPages");
     pages.columns = {"document", "pages", "each"};
     for (const DocumentPages& d : f.documentPages)
         // A count too large for a whole number is written as the number it is.
-        pages.rows.push_back({text(d.document), std::fabs(d.pages) < 1e15f ? whole(static_cast<long long>(d.pages)) : number(d.pages),
+        pages.rows.push_back({text(d.document),
+                              std::fabs(d.pages) < 1e15f ? whole(static_cast<long long>(d.pages)) : number(d.pages),
                               flagOfBool(d.each)});
     out.push_back(pages);
 

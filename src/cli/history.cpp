@@ -25,9 +25,8 @@
 
 namespace zanto::cli {
 
-const char* const kFactorColumns[19] = {"acap", "pcap", "aexp", "vexp", "lexp", "time", "stor",
-                                        "virt", "turn", "rvol", "rely", "data", "cplx", "ruse",
-                                        "modp", "tool", "secu", "rsrv", "sced"};
+const char* const kFactorColumns[19] = {"acap", "pcap", "aexp", "vexp", "lexp", "time", "stor", "virt", "turn", "rvol",
+                                        "rely", "data", "cplx", "ruse", "modp", "tool", "secu", "rsrv", "sced"};
 
 namespace {
 
@@ -77,7 +76,8 @@ std::vector<std::string> cellsOf(std::string_view line) {
             i = end;
         } else {
             std::size_t end = line.find(',', i);
-            cell = std::string(trimmed(line.substr(i, end == std::string_view::npos ? std::string_view::npos : end - i)));
+            cell =
+                std::string(trimmed(line.substr(i, end == std::string_view::npos ? std::string_view::npos : end - i)));
             i = end;
         }
         cells.push_back(std::move(cell));
@@ -270,7 +270,8 @@ Columns columnsOf(const std::vector<std::string>& header) {
     if (c.session < 0) {
         if (c.mode < 0) throw LineError{"the header has no mode column (mode or dev_mode), and no session column"};
         if (c.sizes.empty())
-            throw LineError{"the header has no size column (kdsi, loc, kloc, ksloc, sloc or dsi), and no session column"};
+            throw LineError{
+                "the header has no size column (kdsi, loc, kloc, ksloc, sloc or dsi), and no session column"};
     }
     return c;
 }

@@ -67,7 +67,8 @@ double niceStep(double range, int count) {
 TickText plainTicks(bool dollars) {
     return [dollars](double value, double step) {
         int decimals = 0;
-        while (decimals < 3 && std::fabs(step * std::pow(10.0, decimals) - std::round(step * std::pow(10.0, decimals))) > 1e-6)
+        while (decimals < 3 &&
+               std::fabs(step * std::pow(10.0, decimals) - std::round(step * std::pow(10.0, decimals))) > 1e-6)
             ++decimals;
         std::string picture = "###,###,###,###,###";
         if (decimals > 0) picture += "." + std::string(static_cast<std::size_t>(decimals), '#');
@@ -258,8 +259,8 @@ std::string histogramChart(const Histogram& h, const std::vector<Marker>& marker
     for (const HistogramBin& b : h.bins) {
         const double left = flat ? x0 + (x1 - x0) * 0.4 : sx(b.from);
         const double right = flat ? x0 + (x1 - x0) * 0.6 : sx(b.to);
-        const std::string tip = ticks(b.from, 0) + " to " + ticks(b.to, 0) + ": " +
-                                plainTicks()(static_cast<double>(b.runs), 1) + " runs";
+        const std::string tip =
+            ticks(b.from, 0) + " to " + ticks(b.to, 0) + ": " + plainTicks()(static_cast<double>(b.runs), 1) + " runs";
         svg.rect(left, sy(static_cast<double>(b.runs)), std::max(0.0, right - left - 1), y1 - sy(double(b.runs)),
                  "hist", tip);
     }
@@ -403,7 +404,8 @@ std::string tradeoffChart(const std::vector<TradeoffPoint>& points, double short
 
     // What the total-schedule command refuses.
     if (shortest > low) {
-        svg.rect(x0, y0, sx(shortest) - x0, y1 - y0, "infeasible", "Not allowed: at most 75 % of the calculated schedule");
+        svg.rect(x0, y0, sx(shortest) - x0, y1 - y0, "infeasible",
+                 "Not allowed: at most 75 % of the calculated schedule");
         if (sx(shortest) - x0 >= 44) svg.text(x0 + 4, y0 + 13, "not allowed", "tick");
     }
     for (double t : ticksOver(bottom, top, step)) {

@@ -294,7 +294,9 @@ const char* const kSchedulePicture = "#,###.#";
 const char* const kStaffPicture = "##,###.#";
 const char* const kCostPicture = "###,###,###,###";
 
-float averageStaff(const SessionState& s) { return s.phaseScheduleSum == 0 ? 0.0f : s.effortNominal / s.phaseScheduleSum; }
+float averageStaff(const SessionState& s) {
+    return s.phaseScheduleSum == 0 ? 0.0f : s.effortNominal / s.phaseScheduleSum;
+}
 
 float peakStaff(const SessionState& s) {
     float peak = 0;
@@ -323,8 +325,8 @@ std::vector<std::string> forcedNotes(const SessionState& s) {
 std::string headline(const Page& p) {
     const SessionState& s = p.s;
     const int mode = static_cast<int>(roundHalfEven(s.factorRating(20)));
-    std::string out = "<header class=\"top\">\n<p class=\"kicker\">ZANTO estimate</p>\n<h1>" + sessionTitle(p) +
-                      "</h1>\n";
+    std::string out =
+        "<header class=\"top\">\n<p class=\"kicker\">ZANTO estimate</p>\n<h1>" + sessionTitle(p) + "</h1>\n";
     out += "<p class=\"meta\">" + html(p.clock.dateText() + "   " + p.clock.timeText()) + " &middot; " +
            html(modeName(mode)) + " mode &middot; " + programText(s.coefficientSetName) +
            " equation coefficients &middot; " + html(p.fileName) + "</p>\n";
@@ -374,9 +376,9 @@ std::string staffingSection(const Page& p) {
         body += ".</p>\n";
     }
     body += widePair(figure("staffing", staffingChart(steps, "Staffing profile: full-time staff by month and phase"),
-                        "Staff month by month; each phase ends at the review named above it. The total row "
-                        "gives the average staff."),
-                 table.markup());
+                            "Staff month by month; each phase ends at the review named above it. The total row "
+                            "gives the average staff."),
+                     table.markup());
     return section("staffing", "Staffing profile", body);
 }
 
@@ -407,13 +409,13 @@ std::string planSection(const Page& p) {
         table.row({std::to_string(m.month), phases, shown(kStaffPicture, m.staff), shown(kPhasePicture, m.effort),
                    shown("##,###,###.#", m.cumulativeEffort), dollars(kCostPicture, m.cumulativeCost), reviewText});
     }
-    std::string body = widePair(
-        figure("plan", cumulativeChart(points, reviews, "Cumulative cost by month, with the reviews"),
-               "The cost spent by the end of each month, each phase's effort spread evenly over its months; "
-               "the reviews at the end of their phases. The last month ends at " +
-                   html(shown(kSchedulePicture, s.phaseScheduleSum)) + " months with the total cost of " +
-                   html(dollars(kCostPicture, p.figures.totalCost)) + "."),
-        table.markup());
+    std::string body =
+        widePair(figure("plan", cumulativeChart(points, reviews, "Cumulative cost by month, with the reviews"),
+                        "The cost spent by the end of each month, each phase's effort spread evenly over its months; "
+                        "the reviews at the end of their phases. The last month ends at " +
+                            html(shown(kSchedulePicture, s.phaseScheduleSum)) + " months with the total cost of " +
+                            html(dollars(kCostPicture, p.figures.totalCost)) + "."),
+                 table.markup());
     return section("plan", "Month by month", body);
 }
 
@@ -436,11 +438,11 @@ std::string phaseSection(Page& p) {
     std::string productivity = "Total productivity " + shown("#,###.#", p.figures.totalProductivity) + " loc/mm";
     if (p.figures.adjustedProductivity)
         productivity += " (" + shown("#,###.#", *p.figures.adjustedProductivity) + " loc/mm without support)";
-    std::string body = widePair(figure("phases", barChart(bars, "phase", "Effort and cost by phase"),
-                                   "Effort of each phase; the cost is the effort at " +
-                                       html(shown("###", s.hoursPerManMonth)) + " hours a man-month and " +
-                                       html(dollars("###.##", s.dollarsPerManHour)) + " an hour."),
-                            table.markup());
+    std::string body =
+        widePair(figure("phases", barChart(bars, "phase", "Effort and cost by phase"),
+                        "Effort of each phase; the cost is the effort at " + html(shown("###", s.hoursPerManMonth)) +
+                            " hours a man-month and " + html(dollars("###.##", s.dollarsPerManHour)) + " an hour."),
+                 table.markup());
     body += "<p class=\"note\">" + html(productivity) + "; total direct labor hours " +
             shown("##,###,###,###", p.figures.directLaborHours) + ".</p>\n";
     return section("phases", "Effort and cost by phase", body);
@@ -484,8 +486,8 @@ std::string activitySection(const Page& p) {
         legend += "<li><span class=\"part" + std::to_string(a) + "\"></span>" + html(kActivityLabels[a - 1]) + "</li>";
     legend += "</ul>\n";
     std::string body = widePair(figure("activities", stackedBarChart(bars, "Effort by activity in each activity phase"),
-                                   "Each activity phase split over the eight activities." + legend),
-                            table.markup());
+                                       "Each activity phase split over the eight activities." + legend),
+                                table.markup());
     body += "<p class=\"note\">1.0 MM = " + html(trimmed(plainNumber(s.hoursPerManMonth))) +
             " hours. The programming phase includes both critical design and software code &amp; debug.</p>\n";
     return section("activities", "Effort by activity", body);
@@ -511,14 +513,15 @@ std::string simulatedFigure(const Page& p, SimFigure f) {
     return "<div>\n<h3>" + html(title) + "</h3>\n" +
            figure("histogram-" + name, histogramChart(h, markers, ticks, "Simulated " + title),
                   "P10 " + html(shownFigure(info, sum.at(10))) + ", P50 " + html(shownFigure(info, sum.at(50))) +
-                      ", P80 " + html(shownFigure(info, sum.at(80))) + ", P90 " +
-                      html(shownFigure(info, sum.at(90))) + ".") +
+                      ", P80 " + html(shownFigure(info, sum.at(80))) + ", P90 " + html(shownFigure(info, sum.at(90))) +
+                      ".") +
            "<details><summary>Runs by bin</summary>\n" + bins.markup() + "</details>\n</div>\n";
 }
 
 std::string riskSection(const Page& p) {
     const SessionState& s = p.s;
-    HtmlTable table("risk", "The risk display: the estimate at three standard deviations below and above the nominal size");
+    HtmlTable table("risk",
+                    "The risk display: the estimate at three standard deviations below and above the nominal size");
     table.columns({"", "#-3 SIGMA", "#NOMINAL", "#+3 SIGMA"});
     const auto& risk = p.figures.risk;
     auto row = [&](const char* label, auto value, const char* picture, bool money) {
@@ -526,23 +529,30 @@ std::string riskSection(const Page& p) {
         for (const RiskColumn& c : risk) cells.push_back(money ? dollars(picture, value(c)) : shown(picture, value(c)));
         table.row(cells);
     };
-    row("KDSI", [](const RiskColumn& c) { return c.kdsi; }, "##,###.#", false);
-    row("Effort (mm)", [](const RiskColumn& c) { return c.effort; }, "#,###,###.#", false);
-    row("Schedule (months)", [](const RiskColumn& c) { return c.schedule; }, "#,###.#", false);
-    row("Total hours", [](const RiskColumn& c) { return c.totalHours; }, "#,###,###,###", false);
-    row("Total costs", [](const RiskColumn& c) { return c.totalCost; }, "#,###,###,###", true);
+    row(
+        "KDSI", [](const RiskColumn& c) { return c.kdsi; }, "##,###.#", false);
+    row(
+        "Effort (mm)", [](const RiskColumn& c) { return c.effort; }, "#,###,###.#", false);
+    row(
+        "Schedule (months)", [](const RiskColumn& c) { return c.schedule; }, "#,###.#", false);
+    row(
+        "Total hours", [](const RiskColumn& c) { return c.totalHours; }, "#,###,###,###", false);
+    row(
+        "Total costs", [](const RiskColumn& c) { return c.totalCost; }, "#,###,###,###", true);
     std::string body = "<p class=\"note\">Standard deviation of the size " + shown("###.###", s.kdsiSigma) + " KDSI.";
     if (isSet(s.totalScheduleForced) || isSet(s.phaseScheduleForced) || isSet(s.phaseStaffForced))
-        body += " While a constraint is in force the schedules of this table scale the calculated schedule, as the "
-                "risk display does.";
+        body +=
+            " While a constraint is in force the schedules of this table scale the calculated schedule, as the "
+            "risk display does.";
     body += "</p>\n" + table.markup();
 
     if (p.simulation) {
         const SimulationResult& r = *p.simulation;
         body += "<h3>Simulated: " + shown("###,###,###", double(r.runs)) + " runs</h3>\n";
-        body += "<p class=\"note\">Each run draws every module's size from its spread (new code from the beta "
-                "distribution on its low, most probable and high sizes, adapted code from a normal distribution "
-                "of 20 % spread) and makes the whole estimate again";
+        body +=
+            "<p class=\"note\">Each run draws every module's size from its spread (new code from the beta "
+            "distribution on its low, most probable and high sizes, adapted code from a normal distribution "
+            "of 20 % spread) and makes the whole estimate again";
         if (r.constraint == RunConstraint::TotalSchedule) {
             body += ", with the total schedule forced to " + shown(kSchedulePicture, r.forcedSchedule) +
                     " months and Required Schedule rated against each run's own calculated schedule";
@@ -577,8 +587,9 @@ std::string riskSection(const Page& p) {
         for (SimFigure f : {SimFigure::Effort, SimFigure::Schedule, SimFigure::Cost}) body += simulatedFigure(p, f);
         body += "</div>\n";
     } else {
-        body += "<p class=\"note\">Made with <code>--simulate N</code>, this section adds the spread of N simulated "
-                "runs.</p>\n";
+        body +=
+            "<p class=\"note\">Made with <code>--simulate N</code>, this section adds the spread of N simulated "
+            "runs.</p>\n";
     }
     return section("risk", "Risk", body);
 }
@@ -602,9 +613,8 @@ std::string tradeoffSection(const Page& p) {
     const float calculatedCost = t.calculatedRow().figures().cost;
     std::vector<TradeoffPoint> points;
     HtmlTable table("tradeoff", "The estimate at each required total schedule");
-    std::vector<std::string> headings = {"#Requested<br>(months)", "#Schedule<br>(months)", "SCED",
-                                         "#Effort<br>(mm)", "~#Average<br>staff", "~#Peak<br>staff",
-                                         "#Cost", "#Difference"};
+    std::vector<std::string> headings = {"#Requested<br>(months)", "#Schedule<br>(months)", "SCED",  "#Effort<br>(mm)",
+                                         "~#Average<br>staff",     "~#Peak<br>staff",       "#Cost", "#Difference"};
     if (!t.spreads.empty()) headings.push_back("#P80<br>cost");
     table.columns(headings);
     for (std::size_t i = 0; i < t.rows.size(); ++i) {
@@ -624,9 +634,13 @@ std::string tradeoffSection(const Page& p) {
         point.tip = requested + " months: " + dollars(kCostPicture, f.cost) + ", " + shown(kPhasePicture, f.effort) +
                     " mm, " + ratingCodeOf(row.state, f.scedRating) + " schedule";
         std::vector<std::string> cells = {
-            row.calculated ? "<strong>" + requested + "</strong>" : requested, shown(kSchedulePicture, f.schedule),
-            html(ratingCodeOf(row.state, f.scedRating)), shown(kPhasePicture, f.effort),
-            shown(kStaffPicture, f.averageStaff), shown(kStaffPicture, f.peakStaff), dollars(kCostPicture, f.cost),
+            row.calculated ? "<strong>" + requested + "</strong>" : requested,
+            shown(kSchedulePicture, f.schedule),
+            html(ratingCodeOf(row.state, f.scedRating)),
+            shown(kPhasePicture, f.effort),
+            shown(kStaffPicture, f.averageStaff),
+            shown(kStaffPicture, f.peakStaff),
+            dollars(kCostPicture, f.cost),
             row.calculated ? "calculated" : (difference > 0 ? "+" : "") + dollars(kCostPicture, difference)};
         if (!t.spreads.empty()) {
             point.p80 = t.spreads[i]->costP80;
@@ -638,16 +652,18 @@ std::string tradeoffSection(const Page& p) {
     }
     const SessionState& c = t.calculated;
     const double costPerManMonth = double(c.hoursPerManMonth) * c.dollarsPerManHour;
-    std::string caption = "Cost (left) and effort (right) of each requested total schedule; the calculated "
-                          "schedule of " +
-                          shown(kSchedulePicture, c.phaseScheduleSum) +
-                          " months marked. Up to 75 % of it the console refuses the request (shaded).";
+    std::string caption =
+        "Cost (left) and effort (right) of each requested total schedule; the calculated "
+        "schedule of " +
+        shown(kSchedulePicture, c.phaseScheduleSum) +
+        " months marked. Up to 75 % of it the console refuses the request (shaded).";
     if (!t.spreads.empty())
         caption += " The band rises to the P80 cost of " + shown("###,###,###", double(t.runs)) +
                    " simulated runs at each schedule.";
-    std::string body = "<p class=\"note\">Each row is the estimate that Constraints &gt; Total schedule gives for "
-                       "that entry: Required Schedule rated against the calculated schedule, then the phases "
-                       "searched that add up to it.";
+    std::string body =
+        "<p class=\"note\">Each row is the estimate that Constraints &gt; Total schedule gives for "
+        "that entry: Required Schedule rated against the calculated schedule, then the phases "
+        "searched that add up to it.";
     if (isSet(p.s.totalScheduleForced) || isSet(p.s.phaseScheduleForced) || isSet(p.s.phaseStaffForced))
         body += " The session's own constraint is set aside.";
     // The table is as wide as the page: it stands below its chart.
@@ -755,10 +771,11 @@ std::string documentsSection(const Page& p) {
 std::string htmlPage(CliSession& session, const std::string& fileName, Clock& clock,
                      const SimulationResult* simulation) {
     Page p{session, session.state(), deriveFigures(session.state()), fileName, clock, simulation};
-    std::string page = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-                       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-                       "<meta name=\"color-scheme\" content=\"light dark\">\n<title>ZANTO estimate: " +
-                       sessionTitle(p) + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n";
+    std::string page =
+        "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+        "<meta name=\"color-scheme\" content=\"light dark\">\n<title>ZANTO estimate: " +
+        sessionTitle(p) + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n";
     page += headline(p);
     page += "<main>\n";
     page += staffingSection(p);
@@ -771,7 +788,8 @@ std::string htmlPage(CliSession& session, const std::string& fileName, Clock& cl
     page += maintenanceSection(p);
     page += modulesSection(p);
     page += documentsSection(p);
-    page += "</main>\n<footer><p>Made by ZANTO from " + html(fileName) + ". Numbers are rounded as the printed "
+    page += "</main>\n<footer><p>Made by ZANTO from " + html(fileName) +
+            ". Numbers are rounded as the printed "
             "reports round them.</p></footer>\n</body>\n</html>\n";
     return page;
 }

@@ -58,7 +58,8 @@ std::vector<CountedFile> readChange(const nlohmann::json& document) {
         for (const auto& [key, entry] : entries->items()) {
             auto code = entry.is_object() ? entry.find("code") : entry.end();
             if (code == entry.end() || !code->is_number())
-                throw CountsError{std::string("not cloc output: \"") + part + "\" entry \"" + key + "\" has no code count"};
+                throw CountsError{std::string("not cloc output: \"") + part + "\" entry \"" + key +
+                                  "\" has no code count"};
             CountedFile& file = byPath[key];
             file.path = key;
             file.*field = checkedCount(code->get<double>(), std::string("\"") + part + "\" entry \"" + key + "\"");
@@ -201,7 +202,8 @@ int importSlocCommand(const Arguments& arguments, std::ostream& out, std::ostrea
     EstimateInputs inputs = takeEstimateInputs(args, FactorsOption::WholeFile);
     const CountOptions counting = takeCountOptions(args, false);
     std::string output;
-    takeOptions(args, {"-o", "--output"}, {}, {}, [&](const std::string&, const std::string& value) { output = value; });
+    takeOptions(args, {"-o", "--output"}, {}, {},
+                [&](const std::string&, const std::string& value) { output = value; });
     std::vector<std::string> inputFiles;
     for (const std::string& a : args) {
         if (isOption(a)) throw UsageError{"unknown option '" + a + "'"};

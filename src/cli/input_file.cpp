@@ -40,7 +40,7 @@ void requireRegular(const std::string& path, const struct stat& st, const InputK
 InputFile::InputFile(const std::string& path, const InputKind& kind) : path_(path), kind_(&kind) {
     // Looked at before it is opened: opening a FIFO waits for a writer, and
     // opening a device may do something to it.
-    struct stat st{};
+    struct stat st {};
     if (::stat(path.c_str(), &st) != 0) refuse(path, "cannot open", errno);
     requireRegular(path, st, kind);
     // Without waiting, in case something else now has the name; then looked
@@ -57,7 +57,7 @@ InputFile::InputFile(std::string name, const InputKind& kind, FileDescriptor fd)
     : path_(std::move(name)), kind_(&kind), fd_(std::move(fd)) {}
 
 InputFile InputFile::standardInput(const std::string& name, const InputKind& kind) {
-    struct stat st{};
+    struct stat st {};
     if (::fstat(STDIN_FILENO, &st) != 0) refuse(name, "cannot read", errno);
     if (S_ISDIR(st.st_mode)) refuse(name, "cannot read", EISDIR);
     // Pipes are FIFOs, or sockets in some shells.

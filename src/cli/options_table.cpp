@@ -35,7 +35,8 @@ Options inputOptions() {
     };
 }
 
-const OptionEntry kWholeFactors{{"--factors"}, "FILE.RFF", "ratings and settings of a factors file, as Load factors takes them"};
+const OptionEntry kWholeFactors{
+    {"--factors"}, "FILE.RFF", "ratings and settings of a factors file, as Load factors takes them"};
 const OptionEntry kSettingsFactors{{"--factors"}, "FILE.RFF", "the settings a session file lacks, from a factors file"};
 
 Options countOptions(bool git) {
@@ -86,9 +87,14 @@ std::vector<CommandEntry> makeTable() {
                   {{"--factors"}, "FILE.RFF", "settings from a factors file: one for both, or A's then B's"}},
                  inputOptions()}),
          "zanto compare PROJECT.RDF PROJECT.RDF --mode organic"},
-        {"calibrate", "", "HISTORY.csv", "coefficients fitted to completed projects",
-         {{{"--fit"}, "pooled|a|ab",
-           "one shop factor for every mode (pooled), or per mode the constant (a) or the constant and the exponent (ab)"},
+        {"calibrate",
+         "",
+         "HISTORY.csv",
+         "coefficients fitted to completed projects",
+         {{{"--fit"},
+           "pooled|a|ab",
+           "one shop factor for every mode (pooled), or per mode the constant (a) or the constant and the exponent "
+           "(ab)"},
           {{"--outlier-ratio"}, "R", "name the projects off the fit by more than R times either way (4)"},
           {{"--force"}, "", "write a fit far from the starting coefficients, or with size columns that disagree"},
           {{"--base"}, "FILE.RCF", "start from the coefficients of a coefficient file"},
@@ -108,7 +114,10 @@ std::vector<CommandEntry> makeTable() {
                   kSettingsFactors},
                  inputOptions()}),
          "zanto simulate PROJECT.RDF --runs 100000 --target-months 24"},
-        {"tradeoff", "", "SESSION.RDF|-", "what finishing sooner or later costs: effort and cost by required schedule",
+        {"tradeoff",
+         "",
+         "SESSION.RDF|-",
+         "what finishing sooner or later costs: effort and cost by required schedule",
          {{{"--step"}, "MONTHS", "the months between rows (about twenty rows from 75 % to twice the calculated)"},
           {{"--months"}, "M1,M2,...", "these required schedules instead"},
           {{"--simulate"}, "N", "P50 and P80 of effort and cost in each feasible row, from N runs"},
@@ -118,7 +127,10 @@ std::vector<CommandEntry> makeTable() {
           {{"-f", "--format"}, "text|json|csv", "the format (text)"},
           kSettingsFactors},
          "zanto tradeoff PROJECT.RDF --simulate 2000"},
-        {"plan", "", "SESSION.RDF|-", "the plan month by month: phases, staff, effort and cumulative cost",
+        {"plan",
+         "",
+         "SESSION.RDF|-",
+         "the plan month by month: phases, staff, effort and cumulative cost",
          {{{"--maintenance"}, "", "the fifteen maintenance years after the months"},
           {{"-f", "--format"}, "text|json|csv", "the format (text)"},
           kSettingsFactors},
@@ -202,8 +214,9 @@ std::string commandHelp(std::string_view name) {
         if (e.name == name) entries.push_back(&e);
     for (std::size_t k = 0; k < entries.size(); ++k) out += synopsis(*entries[k], k == 0 ? "usage: " : "       ");
     for (const CommandEntry* e : entries) {
-        out += "\n" + std::string(e->kind.empty() ? "" : "html: ") + std::string(1, static_cast<char>(std::toupper(e->summary[0]))) +
-               std::string(e->summary.substr(1)) + ".\n\nOptions:\n";
+        out += "\n" + std::string(e->kind.empty() ? "" : "html: ") +
+               std::string(1, static_cast<char>(std::toupper(e->summary[0]))) + std::string(e->summary.substr(1)) +
+               ".\n\nOptions:\n";
         for (const OptionEntry& o : e->options) {
             std::string names;
             for (std::string_view n : o.names) names += (names.empty() ? "" : ", ") + std::string(n);

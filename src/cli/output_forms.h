@@ -17,8 +17,8 @@
 namespace zanto::cli {
 
 // Floats stay single values, written in their shortest form.
-using SingleJson = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool, std::int64_t,
-                                        std::uint64_t, float>;
+using SingleJson =
+    nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool, std::int64_t, std::uint64_t, float>;
 
 enum class OutputFormat { Text, Json, Csv };
 // "text", "json" or "csv"; anything else is a usage error.

@@ -87,7 +87,8 @@ void writeText(std::ostream& out, const Outcome& o) {
     out << line({"", "", "(people)", "(mm)", "EFFORT (mm)", "COST"}) << "\n";
     for (const PlanMonth& m : o.months) {
         out << line({std::to_string(m.month), phasesCell(m.phases), shown("##,###.#", m.staff),
-                     shown("#,###,###.#", m.effort), shown("##,###,###.#", m.cumulativeEffort), dollars(m.cumulativeCost)})
+                     shown("#,###,###.#", m.effort), shown("##,###,###.#", m.cumulativeEffort),
+                     dollars(m.cumulativeCost)})
             << "\n";
         for (const PlanReview& r : m.reviews)
             out << "       " << kPhaseLabels[r.phase - 1].review << " at month " << shown("#,###.##", r.atMonth)
@@ -125,17 +126,20 @@ SingleJson monthObject(const PlanMonth& m, bool forCsv) {
     } else {
         SingleJson reviews = SingleJson::array();
         for (const PlanReview& r : m.reviews)
-            reviews.push_back(SingleJson{{"review", kPhaseLabels[r.phase - 1].review},
-                                         {"atMonth", static_cast<float>(r.atMonth)}});
+            reviews.push_back(
+                SingleJson{{"review", kPhaseLabels[r.phase - 1].review}, {"atMonth", static_cast<float>(r.atMonth)}});
         j["reviews"] = reviews;
     }
     return j;
 }
 
 SingleJson yearObject(const PlanYear& y) {
-    return SingleJson{{"year", y.year},     {"staff", y.staff},
-                      {"effort", y.effort}, {"cost", y.cost},
-                      {"cumulativeEffort", y.cumulativeEffort}, {"cumulativeCost", y.cumulativeCost}};
+    return SingleJson{{"year", y.year},
+                      {"staff", y.staff},
+                      {"effort", y.effort},
+                      {"cost", y.cost},
+                      {"cumulativeEffort", y.cumulativeEffort},
+                      {"cumulativeCost", y.cumulativeCost}};
 }
 
 SingleJson headObject(const Outcome& o) {

@@ -21,8 +21,8 @@ namespace zanto::cli {
 namespace {
 
 // Floats stay single values, written in their shortest form.
-using Json = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool, std::int64_t,
-                                  std::uint64_t, float>;
+using Json =
+    nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool, std::int64_t, std::uint64_t, float>;
 
 constexpr int kHistogramBins = 12;
 constexpr SimFigure kHistogramFigures[] = {SimFigure::Effort, SimFigure::Schedule, SimFigure::Cost};
@@ -183,7 +183,8 @@ void histogramText(std::ostream& out, const Outcome& o, SimFigure figure) {
     out << padded(title, 52) << "RUNS\n";
     for (std::size_t i = 0; i < h.bins.size(); ++i) {
         const HistogramBin& b = h.bins[i];
-        std::string line = rightAligned(shownFigure(info, b.from), 11) + " - " + rightAligned(shownFigure(info, b.to), 11);
+        std::string line =
+            rightAligned(shownFigure(info, b.from), 11) + " - " + rightAligned(shownFigure(info, b.to), 11);
         const std::size_t bar = static_cast<std::size_t>(std::llround(24.0 * double(b.runs) / double(most)));
         line += " |" + padded(std::string(bar, '#'), 24) + rightAligned(grouped(b.runs), 9);
         for (int p : kMarkedPercentiles)
@@ -374,8 +375,12 @@ int simulateCommand(const Arguments& arguments, std::ostream& out, std::ostream&
     for (const std::string& file : factors) session.takeFactorSettings(file);
     session.loadSession(request.path);
     applyEstimateInputs(session, inputs);
-    Outcome o{request, session.state(), runFigures(session.state()),
-              simulateSession(session, request.path, request.settings), {}, {}};
+    Outcome o{request,
+              session.state(),
+              runFigures(session.state()),
+              simulateSession(session, request.path, request.settings),
+              {},
+              {}};
     for (const SimFigureInfo& info : kSimFigureInfo)
         o.summaries[static_cast<int>(info.figure)] = o.result.summary(info.figure);
     o.commitment = commitmentAt(o.result, o.estimate, request.confidence);

@@ -86,9 +86,8 @@ SimulationResult simulateSession(CliSession& session, const std::string& path, c
     }
     // A run draws sizes beyond the session's own: its figures may overflow
     // where the estimate's do not.
-    static const char* const kOverflowing[kSimFigureCount] = {"the size of a run", "the effort of a run",
-                                                              "the schedule of a run", "the staff of a run",
-                                                              "the cost of a run"};
+    static const char* const kOverflowing[kSimFigureCount] = {
+        "the size of a run", "the effort of a run", "the schedule of a run", "the staff of a run", "the cost of a run"};
     for (int f = 0; f < kSimFigureCount; ++f)
         for (float v : result.values[static_cast<std::size_t>(f)])
             if (!std::isfinite(v)) throw FileRefused{path, refusedOverflow(kOverflowing[f])};

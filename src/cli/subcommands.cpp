@@ -25,15 +25,9 @@ struct Subcommand {
 };
 
 const Subcommand kSubcommands[] = {
-    {"estimate", cli::estimateCommand},
-    {"report", cli::reportCommand},
-    {"export", cli::exportCommand},
-    {"import-sloc", cli::importSlocCommand},
-    {"compare", cli::compareCommand},
-    {"calibrate", cli::calibrateCommand},
-    {"simulate", cli::simulateCommand},
-    {"tradeoff", cli::tradeoffCommand},
-    {"plan", cli::planCommand},
+    {"estimate", cli::estimateCommand},      {"report", cli::reportCommand},     {"export", cli::exportCommand},
+    {"import-sloc", cli::importSlocCommand}, {"compare", cli::compareCommand},   {"calibrate", cli::calibrateCommand},
+    {"simulate", cli::simulateCommand},      {"tradeoff", cli::tradeoffCommand}, {"plan", cli::planCommand},
 };
 
 const Subcommand* findSubcommand(std::string_view name) {
@@ -127,7 +121,8 @@ std::vector<std::string> takeFactorsOptions(Arguments& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--factors") {
-            if (i + 1 >= args.size() || args[i + 1].empty()) throw UsageError{"'--factors' needs a factors file (.RFF)"};
+            if (i + 1 >= args.size() || args[i + 1].empty())
+                throw UsageError{"'--factors' needs a factors file (.RFF)"};
             files.push_back(args[++i]);
         } else if (a.rfind("--factors=", 0) == 0) {
             if (a.size() == 10) throw UsageError{"'--factors' needs a factors file (.RFF)"};

@@ -115,8 +115,8 @@ void Svg::rect(double x, double y, double w, double h, std::string_view cls, std
         y += h;
         h = -h;
     }
-    body_ += "<rect x=\"" + svgNumber(x) + "\" y=\"" + svgNumber(y) + "\" width=\"" + svgNumber(w) +
-             "\" height=\"" + svgNumber(h) + "\"" + classAttribute(cls);
+    body_ += "<rect x=\"" + svgNumber(x) + "\" y=\"" + svgNumber(y) + "\" width=\"" + svgNumber(w) + "\" height=\"" +
+             svgNumber(h) + "\"" + classAttribute(cls);
     if (tip.empty()) {
         body_ += "/>";
     } else {
@@ -142,9 +142,8 @@ void Svg::text(double x, double y, std::string_view content, std::string_view cl
 }
 
 std::string Svg::markup() const {
-    return "<svg viewBox=\"0 0 " + svgNumber(width_) + " " +
-           svgNumber(height_) + "\" role=\"img\" aria-label=\"" + escapeMarkup(label_) + "\">\n" + body_ +
-           "</svg>";
+    return "<svg viewBox=\"0 0 " + svgNumber(width_) + " " + svgNumber(height_) + "\" role=\"img\" aria-label=\"" +
+           escapeMarkup(label_) + "\">\n" + body_ + "</svg>";
 }
 
 PathData& PathData::moveTo(double x, double y) {

@@ -26,7 +26,7 @@ bool environmentNamesUtf8() {
 }
 
 bool wantsUtf8(int fd) {
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0) return false;
     const bool terminalOrPipe = ::isatty(fd) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode);
     return terminalOrPipe && environmentNamesUtf8();

@@ -47,8 +47,8 @@ Request readArguments(const Arguments& args) {
             std::size_t from = 0;
             for (;;) {
                 const std::size_t comma = list.find(',', from);
-                r.months.push_back(monthsOption(a, list.substr(from, comma - from),
-                                                "months above 0 separated by commas"));
+                r.months.push_back(
+                    monthsOption(a, list.substr(from, comma - from), "months above 0 separated by commas"));
                 if (comma == std::string::npos) break;
                 from = comma + 1;
             }

@@ -10,7 +10,7 @@
 namespace zanto {
 
 struct CodeModule {
-    float kind = 0;  // 1 new, 2 adapted, 0 deleted
+    float kind = 0;    // 1 new, 2 adapted, 0 deleted
     std::string name;  // up to 16 characters
     float value1 = 0;
     float value2 = 0;
@@ -46,10 +46,12 @@ constexpr double kLargestModuleSize = 1e10;
 // no size beyond kLargestModuleSize; for an adapted module its equivalent new
 // code too. A deleted record (kind 0) counts for nothing and may hold anything.
 inline bool usableModuleValues(float kind, float v1, float v2, float v3, float v4) {
-    if (kind == 1) return v1 >= 0 && v2 >= 0 && v3 >= 0 && v4 >= 0 && v1 <= kLargestModuleSize &&
-                          v2 <= kLargestModuleSize && v3 <= kLargestModuleSize && v4 <= kLargestModuleSize;
-    if (kind == 2) return v1 >= 0 && v2 >= 0 && v3 >= 0 && v4 >= 0 && v1 <= kLargestModuleSize &&
-                          adaptedEquivalentSize(v1, v2, v3, v4) <= kLargestModuleSize;
+    if (kind == 1)
+        return v1 >= 0 && v2 >= 0 && v3 >= 0 && v4 >= 0 && v1 <= kLargestModuleSize && v2 <= kLargestModuleSize &&
+               v3 <= kLargestModuleSize && v4 <= kLargestModuleSize;
+    if (kind == 2)
+        return v1 >= 0 && v2 >= 0 && v3 >= 0 && v4 >= 0 && v1 <= kLargestModuleSize &&
+               adaptedEquivalentSize(v1, v2, v3, v4) <= kLargestModuleSize;
     return true;
 }
 
@@ -123,7 +125,8 @@ public:
     // Adds the sizes of records 1 to `count` to `sums`, in order.
     virtual void sumSizes(long long count, SizeSums& sums) = 0;
     // Hands records 1 to `count` to `visit`, in order (deleted ones too).
-    virtual void forEachModule(long long count, const std::function<void(long long record, const CodeModule&)>& visit) = 0;
+    virtual void forEachModule(long long count,
+                               const std::function<void(long long record, const CodeModule&)>& visit) = 0;
     // Runs `walk` with records 1 to `held` open to reads from any thread,
     // `held` being those of records 1 to `count` that the source holds; a
     // source short of `count` records then raises "Input past end of file"

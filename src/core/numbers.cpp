@@ -52,8 +52,7 @@ Decimal fromScientific(std::string_view text) {
 template <typename T>
 Decimal shortestOf(T value) {
     std::array<char, 64> buffer{};
-    auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                std::chars_format::scientific);
+    auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific);
     return fromScientific(std::string_view(buffer.data(), result.ptr - buffer.data()));
 }
 
@@ -197,7 +196,6 @@ std::string fillField(const Field& field, double value) {
     return std::string(field.width - text.size(), ' ') + text;
 }
 
-
 }  // namespace
 
 std::string shortestDecimal(float value) {
@@ -314,8 +312,8 @@ bool commonPlainDigits(float magnitude, char*& out) {
 // digits would stand before or after the point.
 char* generalPlainDigits(float magnitude, char* out) {
     char scientific[32];
-    char* end = std::to_chars(scientific, scientific + sizeof scientific - 1, magnitude,
-                              std::chars_format::scientific).ptr;
+    char* end =
+        std::to_chars(scientific, scientific + sizeof scientific - 1, magnitude, std::chars_format::scientific).ptr;
     *end = '\0';  // for the exponent's atoi
     char digits[16];
     int count = 0;
@@ -511,8 +509,6 @@ float roundHalfEven(float value) {
     return static_cast<float>(result) + 0.0f;  // no negative zero
 }
 
-float intFloor(float value) {
-    return std::floor(value) + 0.0f;
-}
+float intFloor(float value) { return std::floor(value) + 0.0f; }
 
 }  // namespace zanto

@@ -31,9 +31,7 @@ template <typename T, int R, int C>
 struct Grid {
     std::array<T, R * C> items{};
     T& operator()(double r, double c) { return items[tableIndex(r, R) * C + tableIndex(c, C)]; }
-    const T& operator()(double r, double c) const {
-        return items[tableIndex(r, R) * C + tableIndex(c, C)];
-    }
+    const T& operator()(double r, double c) const { return items[tableIndex(r, R) * C + tableIndex(c, C)]; }
     static constexpr int rows() { return R; }
     static constexpr int columns() { return C; }
 };

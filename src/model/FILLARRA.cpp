@@ -23,35 +23,23 @@ constexpr float kPhasePercent[2][6] = {
 };
 
 constexpr float kActivityPercent[16][8] = {
-    {50, 12, 2, 2, 6, 16, 5, 7},  {10, 42, 10, 4, 6, 15, 4, 9}, {3, 6, 55, 4, 8, 9, 8, 7},
-    {2, 4, 32, 3, 30, 10, 10, 9}, {48, 13, 4, 3, 7, 14, 4, 7},  {10, 42, 11, 5, 7, 13, 3, 9},
-    {3, 6, 55, 5, 9, 8, 7, 7},    {2, 4, 36, 3, 28, 9, 9, 9},   {46, 14, 6, 4, 8, 12, 4, 6},
-    {10, 42, 12, 6, 8, 11, 3, 8}, {3, 6, 55, 6, 10, 7, 7, 6},   {2, 4, 40, 4, 25, 8, 9, 8},
-    {44, 15, 8, 5, 9, 10, 4, 5},  {10, 42, 13, 7, 9, 9, 3, 7},  {3, 6, 55, 7, 11, 6, 7, 5},
-    {2, 4, 44, 4, 23, 7, 9, 7},
+    {50, 12, 2, 2, 6, 16, 5, 7}, {10, 42, 10, 4, 6, 15, 4, 9}, {3, 6, 55, 4, 8, 9, 8, 7},  {2, 4, 32, 3, 30, 10, 10, 9},
+    {48, 13, 4, 3, 7, 14, 4, 7}, {10, 42, 11, 5, 7, 13, 3, 9}, {3, 6, 55, 5, 9, 8, 7, 7},  {2, 4, 36, 3, 28, 9, 9, 9},
+    {46, 14, 6, 4, 8, 12, 4, 6}, {10, 42, 12, 6, 8, 11, 3, 8}, {3, 6, 55, 6, 10, 7, 7, 6}, {2, 4, 40, 4, 25, 8, 9, 8},
+    {44, 15, 8, 5, 9, 10, 4, 5}, {10, 42, 13, 7, 9, 9, 3, 7},  {3, 6, 55, 7, 11, 6, 7, 5}, {2, 4, 44, 4, 23, 7, 9, 7},
 };
 
 constexpr float kDevelopmentMultiplier[20][7] = {
-    {1.46f, 1.19f, 1.00f, 0.86f, 0.71f, 0.71f, 0.71f},
-    {1.42f, 1.17f, 1.00f, 0.86f, 0.70f, 0.70f, 0.70f},
-    {1.29f, 1.13f, 1.00f, 0.91f, 0.82f, 0.82f, 0.82f},
-    {1.21f, 1.10f, 1.00f, 0.90f, 0.90f, 0.90f, 0.90f},
-    {1.14f, 1.07f, 1.00f, 0.95f, 0.95f, 0.95f, 0.95f},
-    {1.00f, 1.00f, 1.00f, 1.11f, 1.30f, 1.66f, 1.66f},
-    {1.00f, 1.00f, 1.00f, 1.06f, 1.21f, 1.56f, 1.56f},
-    {0.87f, 0.87f, 1.00f, 1.15f, 1.30f, 1.49f, 1.49f},
-    {0.79f, 0.87f, 1.00f, 1.07f, 1.15f, 1.15f, 1.15f},
-    {0.91f, 0.91f, 1.00f, 1.19f, 1.38f, 1.62f, 1.62f},
-    {0.75f, 0.88f, 1.00f, 1.15f, 1.40f, 1.40f, 1.40f},
-    {0.94f, 0.94f, 1.00f, 1.08f, 1.16f, 1.16f, 1.16f},
-    {0.70f, 0.85f, 1.00f, 1.15f, 1.30f, 1.65f, 1.65f},
-    {1.00f, 1.00f, 1.00f, 1.10f, 1.30f, 1.50f, 1.50f},
-    {1.24f, 1.10f, 1.00f, 0.91f, 0.82f, 0.82f, 0.82f},
-    {1.24f, 1.10f, 1.00f, 0.91f, 0.83f, 0.73f, 0.62f},
-    {1.00f, 1.00f, 1.00f, 1.10f, 1.10f, 1.10f, 1.10f},
-    {1.00f, 1.20f, 1.40f, 1.60f, 1.80f, 2.00f, 2.50f},
-    {1.23f, 1.08f, 1.00f, 1.04f, 1.10f, 1.10f, 1.10f},
-    {1.00f, 1.00f, 1.00f, 1.00f, 1.00f, 1.00f, 1.00f},
+    {1.46f, 1.19f, 1.00f, 0.86f, 0.71f, 0.71f, 0.71f}, {1.42f, 1.17f, 1.00f, 0.86f, 0.70f, 0.70f, 0.70f},
+    {1.29f, 1.13f, 1.00f, 0.91f, 0.82f, 0.82f, 0.82f}, {1.21f, 1.10f, 1.00f, 0.90f, 0.90f, 0.90f, 0.90f},
+    {1.14f, 1.07f, 1.00f, 0.95f, 0.95f, 0.95f, 0.95f}, {1.00f, 1.00f, 1.00f, 1.11f, 1.30f, 1.66f, 1.66f},
+    {1.00f, 1.00f, 1.00f, 1.06f, 1.21f, 1.56f, 1.56f}, {0.87f, 0.87f, 1.00f, 1.15f, 1.30f, 1.49f, 1.49f},
+    {0.79f, 0.87f, 1.00f, 1.07f, 1.15f, 1.15f, 1.15f}, {0.91f, 0.91f, 1.00f, 1.19f, 1.38f, 1.62f, 1.62f},
+    {0.75f, 0.88f, 1.00f, 1.15f, 1.40f, 1.40f, 1.40f}, {0.94f, 0.94f, 1.00f, 1.08f, 1.16f, 1.16f, 1.16f},
+    {0.70f, 0.85f, 1.00f, 1.15f, 1.30f, 1.65f, 1.65f}, {1.00f, 1.00f, 1.00f, 1.10f, 1.30f, 1.50f, 1.50f},
+    {1.24f, 1.10f, 1.00f, 0.91f, 0.82f, 0.82f, 0.82f}, {1.24f, 1.10f, 1.00f, 0.91f, 0.83f, 0.73f, 0.62f},
+    {1.00f, 1.00f, 1.00f, 1.10f, 1.10f, 1.10f, 1.10f}, {1.00f, 1.20f, 1.40f, 1.60f, 1.80f, 2.00f, 2.50f},
+    {1.23f, 1.08f, 1.00f, 1.04f, 1.10f, 1.10f, 1.10f}, {1.00f, 1.00f, 1.00f, 1.00f, 1.00f, 1.00f, 1.00f},
 };
 
 // Rows of the maintenance multipliers that differ from the development ones.
@@ -59,23 +47,39 @@ constexpr float kMaintenanceReliability[7] = {1.35f, 1.15f, 1.00f, 0.98f, 1.10f,
 constexpr float kMaintenancePractices[7] = {1.35f, 1.16f, 1.00f, 0.86f, 0.74f, 0.74f, 0.74f};
 
 constexpr float kAdaWeight[6][5] = {
-    {0.04f, 0.03f, 0.02f, 0.01f, 0.00f}, {0.04f, 0.03f, 0.02f, 0.01f, 0.00f},
-    {0.04f, 0.03f, 0.02f, 0.01f, 0.00f}, {0.00f, 0.01f, 0.02f, 0.03f, 0.04f},
-    {0.12f, 0.09f, 0.06f, 0.03f, 0.00f}, {0.04f, 0.03f, 0.02f, 0.01f, 0.00f},
+    {0.04f, 0.03f, 0.02f, 0.01f, 0.00f}, {0.04f, 0.03f, 0.02f, 0.01f, 0.00f}, {0.04f, 0.03f, 0.02f, 0.01f, 0.00f},
+    {0.00f, 0.01f, 0.02f, 0.03f, 0.04f}, {0.12f, 0.09f, 0.06f, 0.03f, 0.00f}, {0.04f, 0.03f, 0.02f, 0.01f, 0.00f},
 };
 
 const char* const kRatingCodes[7] = {"VL", "LO", "NM", "HI", "VH", "XH", "XX"};
 
 const char* const kFactorNames[26] = {
-    "Analyst Capability",        "Programmer Capability",    "Applications Experience",
-    "Virtual Machine Experience", "Prog. Language Experience", "Execution Time Constraint",
-    "Main Storage Constraint",   "Virt. Machine Volatility", "Computer Turnaround Time",
-    "Requirements Volatility",   "Product Reliability",      "Data Base Size",
-    "Product Complexity",        "Required Reuse",           "Modern Programming Practices",
-    "Use Of S/W Tools",          "Required Security",        "Mgmt Reserve For Risk",
-    "Required Schedule",         "Software Development Mode", "Ada Experience",
-    "Design Thoroughness @ PDR", "Design Risk @ PDR",        "Ada Requirements Volatility",
-    "Ada Modern Programming Practices", "Ada Maintenance Procedures",
+    "Analyst Capability",
+    "Programmer Capability",
+    "Applications Experience",
+    "Virtual Machine Experience",
+    "Prog. Language Experience",
+    "Execution Time Constraint",
+    "Main Storage Constraint",
+    "Virt. Machine Volatility",
+    "Computer Turnaround Time",
+    "Requirements Volatility",
+    "Product Reliability",
+    "Data Base Size",
+    "Product Complexity",
+    "Required Reuse",
+    "Modern Programming Practices",
+    "Use Of S/W Tools",
+    "Required Security",
+    "Mgmt Reserve For Risk",
+    "Required Schedule",
+    "Software Development Mode",
+    "Ada Experience",
+    "Design Thoroughness @ PDR",
+    "Design Risk @ PDR",
+    "Ada Requirements Volatility",
+    "Ada Modern Programming Practices",
+    "Ada Maintenance Procedures",
 };
 
 void copyCoefficients(SessionState& s) {

@@ -27,8 +27,8 @@ void computeActivityDistribution(SessionState& state) {
 
     for (int a = 1; a <= 8; ++a)
         for (int k = 1; k <= 4; ++k)
-            state.activityEffort(a, k) = static_cast<float>(
-                double(state.activityPercent(state.sizeClass + k - 1, a)) * splitEffort(state, k) / 100);
+            state.activityEffort(a, k) = static_cast<float>(double(state.activityPercent(state.sizeClass + k - 1, a)) *
+                                                            splitEffort(state, k) / 100);
 }
 
 }  // namespace zanto

@@ -100,8 +100,8 @@ struct ProjectEstimates {
 struct Calibration {
     ShopFactor shopFactor;
     Table<ModeFit, 4> modes;
-    Table<AccuracyFigures, 4> accuracy;  // of each mode's projects
-    AccuracyFigures total;               // of all projects
+    Table<AccuracyFigures, 4> accuracy;      // of each mode's projects
+    AccuracyFigures total;                   // of all projects
     std::vector<ProjectEstimates> projects;  // in the order given
 };
 

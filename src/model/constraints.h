@@ -10,7 +10,6 @@
 
 namespace zanto {
 
-
 // No schedule may be forced below this share of the calculated one.
 constexpr float kShortestScheduleShare = 0.75f;
 inline float shortestSchedule(float calculatedSchedule) { return calculatedSchedule * kShortestScheduleShare; }

@@ -151,5 +151,4 @@ float scheduleEquation(const SessionState& state, float effort) {
     return static_cast<float>(double(state.coefC) * std::pow(double(effort), double(state.coefD)));
 }
 
-
 }  // namespace zanto

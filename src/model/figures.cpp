@@ -15,16 +15,21 @@ const PhaseLabel kPhaseLabels[6] = {
 };
 
 const char* const kActivityLabels[8] = {
-    "RQMTS ANALYSIS", "PRODUCT DESIGN", "PROGRAMMING", "TEST PLANNING",
-    "VERIFY & VALIDATE", "PROJECT OFFICE", "CM/QA", "MANUALS",
+    "RQMTS ANALYSIS",    "PRODUCT DESIGN", "PROGRAMMING", "TEST PLANNING",
+    "VERIFY & VALIDATE", "PROJECT OFFICE", "CM/QA",       "MANUALS",
 };
 
 const DocumentRule kDocumentRules[10] = {
-    {"SSDD, SRS, STD, AND STR", 75, 5, true},        {"IRS", 150, 10, false},
-    {"SDP", 400, 50, false},                         {"SDD (PRELIMINARY)", 30, 0, false},
-    {"SDD (FINAL, WITHOUT LISTINGS)", 10, 0, false}, {"STP, CSOM", 400, 10, true},
-    {"IDD", 75, 10, false},                          {"SPS, SPM", 800, 10, true},
-    {"SUM, CRISD", 800, 5, true},                    {"FSM", 1000, 3, false},
+    {"SSDD, SRS, STD, AND STR", 75, 5, true},
+    {"IRS", 150, 10, false},
+    {"SDP", 400, 50, false},
+    {"SDD (PRELIMINARY)", 30, 0, false},
+    {"SDD (FINAL, WITHOUT LISTINGS)", 10, 0, false},
+    {"STP, CSOM", 400, 10, true},
+    {"IDD", 75, 10, false},
+    {"SPS, SPM", 800, 10, true},
+    {"SUM, CRISD", 800, 5, true},
+    {"FSM", 1000, 3, false},
 };
 
 float documentPageCount(const SessionState& s, int document) {

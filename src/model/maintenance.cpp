@@ -8,7 +8,8 @@ namespace zanto {
 
 MaintenanceFigures computeMaintenance(const SessionState& s) {
     MaintenanceFigures m;
-    const float sizePower = static_cast<float>(std::pow(static_cast<double>(s.kdsiNominal), static_cast<double>(s.coefB)));
+    const float sizePower =
+        static_cast<float>(std::pow(static_cast<double>(s.kdsiNominal), static_cast<double>(s.coefB)));
     m.maintenanceBaseEffort = s.coefA * sizePower;
 
     // The development mode (factor 20) has no maintenance multiplier.

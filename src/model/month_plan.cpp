@@ -85,8 +85,8 @@ std::vector<PlanYear> maintenancePlan(const SessionState& s) {
     for (int y = 1; y <= 15; ++y) {
         effort += m.yearEffort(y);
         cost += m.yearCost(y);
-        years.push_back({y, m.yearStaff(y), m.yearEffort(y), m.yearCost(y), static_cast<float>(effort),
-                         static_cast<float>(cost)});
+        years.push_back(
+            {y, m.yearStaff(y), m.yearEffort(y), m.yearCost(y), static_cast<float>(effort), static_cast<float>(cost)});
     }
     return years;
 }

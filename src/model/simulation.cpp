@@ -65,8 +65,7 @@ public:
     double size = 0;  // DSI
 
     void sumSizes(long long /*count*/, SizeSums& sums) override { sums.size += size; }
-    void forEachModule(long long /*count*/,
-                       const std::function<void(long long, const CodeModule&)>& visit) override {
+    void forEachModule(long long /*count*/, const std::function<void(long long, const CodeModule&)>& visit) override {
         // The modules as one of the size they add up to.
         const float f = static_cast<float>(size);
         visit(1, CodeModule{1, "", f, f, f, f});
@@ -110,9 +109,9 @@ RunOutcome simulateRun(const SessionState& session, RunConstraint constraint, do
         // The session's development schedule met the request for its own
         // sizes; from there a run of the same inputs needs no step at all.
         // A run whose request is too short is counted, and searched anyway.
-        const ScheduleOutcome applied = applyTotalSchedule(
-            work, modules, session.phaseScheduleSum, nullptr,
-            {.startingSchedule = session.tdev, .searchWhenTooShort = true});
+        const ScheduleOutcome applied =
+            applyTotalSchedule(work, modules, session.phaseScheduleSum, nullptr,
+                               {.startingSchedule = session.tdev, .searchWhenTooShort = true});
         outcome.shortRequest = applied == ScheduleOutcome::TooShort;
     } else {
         if (!computeEstimate(work, modules)) return outcome;

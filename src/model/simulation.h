@@ -25,14 +25,14 @@ class RandomStream {
 public:
     RandomStream(std::uint64_t seed, std::uint64_t stream, std::uint64_t part = 0);
     std::uint64_t next();
-    double uniform();              // [0, 1), 53 bits
-    double normal();               // mean 0, standard deviation 1
-    double gamma(double shape);    // shape > 0, scale 1
+    double uniform();            // [0, 1), 53 bits
+    double normal();             // mean 0, standard deviation 1
+    double gamma(double shape);  // shape > 0, scale 1
     double beta(double a, double b);
 
     // What a gamma draw of one shape needs, worked out once for many draws.
     struct GammaShape {
-        double d = 0;      // of the shape, or of the shape + 1 below 1
+        double d = 0;  // of the shape, or of the shape + 1 below 1
         double c = 0;
         double power = 0;  // 1 / shape below 1, else 0
         static GammaShape of(double shape);

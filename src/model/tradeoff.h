@@ -81,7 +81,6 @@ struct RowSpread {
     double feasibleShare = 0;
 };
 // Over the draws of `sameModules` (a simulation of the same session).
-RowSpread simulateRow(const TradeoffRow& row, const SessionSimulation& sameModules,
-                      const SimulationSettings& settings);
+RowSpread simulateRow(const TradeoffRow& row, const SessionSimulation& sameModules, const SimulationSettings& settings);
 
 }  // namespace zanto

@@ -14,5 +14,4 @@ struct SessionState;
 enum class MaintenanceOutput { Display, Report };
 void maintenance(Program& program, MaintenanceOutput output);
 
-
 }  // namespace zanto

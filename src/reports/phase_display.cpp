@@ -11,7 +11,6 @@
 
 namespace zanto {
 
-
 void showPhaseDisplay(Program& program) {
     SessionState& s = program.state;
     Console& con = program.console;

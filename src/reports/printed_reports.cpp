@@ -41,8 +41,8 @@ void printEnvironmentalFactorsSection(Program& program) {
 
 void printCodeModuleListing(Program& program) {
     WorkFileModules modules(program);
-    writeCodeModuleListing(consoleSectionOutput(program), static_cast<long long>(roundHalfEven(program.state.moduleCount)),
-                           modules);
+    writeCodeModuleListing(consoleSectionOutput(program),
+                           static_cast<long long>(roundHalfEven(program.state.moduleCount)), modules);
 }
 
 }  // namespace zanto

@@ -124,15 +124,16 @@ void drawEditorMenu(Program& program) {
     Console& con = program.console;
     con.setColour(kNormal);
     con.clearScreen();
-    printLinesAt(program, 1, {
-                            "Choose your desired action with the appropriate function key. The 'F3'",
-                            "will let you edit existing modules, the 'F7'  will allow you to add a new",
-                            "code module, while the 'F8' will add a new adapted code module.  Once in",
-                            "edit mode, the data will only be put into the program's data base when the 'F2'",
-                            "is hit.  To delete a module from the data base, hit the 'F5' key.  Hitting",
-                            "the ESCape key while editing a module's data will not change the existing",
-                            "data, but if you were adding the module it will be deleted.",
-                        });
+    printLinesAt(program, 1,
+                 {
+                     "Choose your desired action with the appropriate function key. The 'F3'",
+                     "will let you edit existing modules, the 'F7'  will allow you to add a new",
+                     "code module, while the 'F8' will add a new adapted code module.  Once in",
+                     "edit mode, the data will only be put into the program's data base when the 'F2'",
+                     "is hit.  To delete a module from the data base, hit the 'F5' key.  Hitting",
+                     "the ESCape key while editing a module's data will not change the existing",
+                     "data, but if you were adding the module it will be deleted.",
+                 });
     showKeyLine(program, kMenuKeyLine);
 }
 
@@ -254,23 +255,25 @@ void ModuleScreens::drawEntryScreen(float& moduleCount, bool keepField) {
     con.clearScreen();
     if (moduleCount <= 0) moduleCount = 1;
     if (values_.kind == 1) {
-        printLinesAt(program_, 1, {
-                                "For each module enter the requested information.  Use the cursor control",
-                                "keys to move between fields to enter the requested data.  Hit the 'F2'",
-                                "key when you are satisfied with the entries.  The data will only be put",
-                                "into the program's data base when the 'F2' key is pressed.  When you are",
-                                "through entering new code modules, hit the 'ESCape' key to continue with",
-                                "the program.  Help is available by hitting the 'F1' key.",
-                            });
+        printLinesAt(program_, 1,
+                     {
+                         "For each module enter the requested information.  Use the cursor control",
+                         "keys to move between fields to enter the requested data.  Hit the 'F2'",
+                         "key when you are satisfied with the entries.  The data will only be put",
+                         "into the program's data base when the 'F2' key is pressed.  When you are",
+                         "through entering new code modules, hit the 'ESCape' key to continue with",
+                         "the program.  Help is available by hitting the 'F1' key.",
+                     });
     } else {
-        printLinesAt(program_, 1, {
-                                "For each module enter the requested information.  Use the cursor keys to",
-                                "move between fields until the data is correct.  Hit the 'F2' key when you",
-                                "are satisfied with the entries.  The data will only be put into the program's",
-                                "data base when the 'F2' key is pressed.  When you are through entering",
-                                "adapted code modules, hit the 'ESCape' key to continue with the program.",
-                                "Help is available by hitting the 'F1' key.",
-                            });
+        printLinesAt(program_, 1,
+                     {
+                         "For each module enter the requested information.  Use the cursor keys to",
+                         "move between fields until the data is correct.  Hit the 'F2' key when you",
+                         "are satisfied with the entries.  The data will only be put into the program's",
+                         "data base when the 'F2' key is pressed.  When you are through entering",
+                         "adapted code modules, hit the 'ESCape' key to continue with the program.",
+                         "Help is available by hitting the 'F1' key.",
+                     });
     }
     showKeyLine(program_, kEntryKeyLine);
     printModuleLabels(program_, values_.kind, false);

@@ -22,7 +22,8 @@ bool isFileNameCharacter(unsigned char c) {
 }
 
 bool allFileNameCharacters(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return isFileNameCharacter(static_cast<unsigned char>(c)); });
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return isFileNameCharacter(static_cast<unsigned char>(c)); });
 }
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
@@ -183,7 +184,8 @@ Listing makeListing(Program& program, const std::string& extension) {
 
 class Picker {
 public:
-    Picker(Program& program, Listing listing) : program_(program), con_(program.console), listing_(std::move(listing)) {}
+    Picker(Program& program, Listing listing)
+        : program_(program), con_(program.console), listing_(std::move(listing)) {}
 
     // Runs the picker; true with the chosen file name, false when cancelled
     // or when no file matches.
@@ -207,9 +209,7 @@ public:
                 case Key::Down:
                     if (row_ == kLastRow || !moveTo(row_ + 1, column_)) nextPage();
                     break;
-                case Key::Home:
-                    moveTo(kFirstRow, 1);
-                    break;
+                case Key::Home: moveTo(kFirstRow, 1); break;
                 case Key::PageDown: nextPage(); break;
                 case Key::PageUp:
                     next_ = 0;

@@ -22,51 +22,51 @@ void printExplanation(Program& program, int kind) {
     switch (kind) {
         case 1:
             printLinesAt(program, 1,
-                       {"This routine will allow you to specify the number of full time",
-                        "personnel during each phase of the development effort.  The program",
-                        "will then calculate the required schedule to accomplish the phase's",
-                        "activity and adjust the effort accordingly.  You will NOT be allowed",
-                        "to add more personnel if it will shorten the total schedule below 75%",
-                        "of its original schedule.  If you subsequently choose 'Remove' from",
-                        "the Constraint menu, the program will revert to its own calculated values.",
-                        "Use the cursor keys to move to the desired fields.  Hit the 'F2' key when",
-                        "ready to enter the data.  Hitting the 'ESCape' key at any point will cancel",
-                        "this module and return to the nominal display."});
+                         {"This routine will allow you to specify the number of full time",
+                          "personnel during each phase of the development effort.  The program",
+                          "will then calculate the required schedule to accomplish the phase's",
+                          "activity and adjust the effort accordingly.  You will NOT be allowed",
+                          "to add more personnel if it will shorten the total schedule below 75%",
+                          "of its original schedule.  If you subsequently choose 'Remove' from",
+                          "the Constraint menu, the program will revert to its own calculated values.",
+                          "Use the cursor keys to move to the desired fields.  Hit the 'F2' key when",
+                          "ready to enter the data.  Hitting the 'ESCape' key at any point will cancel",
+                          "this module and return to the nominal display."});
             break;
         case 2:
             printLinesAt(program, 1,
-                       {"This routine will allow you to force the program to accept a schedule of",
-                        "your choosing for each phase of the project.  The FSP AND effort will be",
-                        "recalculated appropriately.  The program will NOT allow you to shorten",
-                        "the total schedule below 75% of its original schedule.  If you subsequently",
-                        "choose  'Remove'  from the Constraint menu, the program will revert to its",
-                        "nominal calculated schedule.  Use the cursor keys to move to the desired",
-                        "fields.  Hit the 'F2' key when ready to enter the data.  Hitting the 'ESCape'",
-                        "key at any point will cancel this module and return to the nominal display."});
+                         {"This routine will allow you to force the program to accept a schedule of",
+                          "your choosing for each phase of the project.  The FSP AND effort will be",
+                          "recalculated appropriately.  The program will NOT allow you to shorten",
+                          "the total schedule below 75% of its original schedule.  If you subsequently",
+                          "choose  'Remove'  from the Constraint menu, the program will revert to its",
+                          "nominal calculated schedule.  Use the cursor keys to move to the desired",
+                          "fields.  Hit the 'F2' key when ready to enter the data.  Hitting the 'ESCape'",
+                          "key at any point will cancel this module and return to the nominal display."});
             break;
         case 3:
             printLinesAt(program, 1,
-                       {"The Program is using the numbers below to calculate the amount of",
-                        "effort in the System Engineering Phase.  If you want to change them",
-                        "enter your new numbers.  The values you input will remain until you",
-                        "choose 'Restart' from the Files menu, or use this module to change it",
-                        "again.  Hit 'ESCape' to exit this screen and return to the program's nominal",
-                        "values.  Hit 'F2' to enter your new values and recalculate.  Hitting 'F2'",
-                        "with '0' for percentage will zero out the system engineering phase.",
-                        "All previous forcing actions will be lost, you may have to redo them."});
+                         {"The Program is using the numbers below to calculate the amount of",
+                          "effort in the System Engineering Phase.  If you want to change them",
+                          "enter your new numbers.  The values you input will remain until you",
+                          "choose 'Restart' from the Files menu, or use this module to change it",
+                          "again.  Hit 'ESCape' to exit this screen and return to the program's nominal",
+                          "values.  Hit 'F2' to enter your new values and recalculate.  Hitting 'F2'",
+                          "with '0' for percentage will zero out the system engineering phase.",
+                          "All previous forcing actions will be lost, you may have to redo them."});
             break;
         default:
             printLinesAt(program, 1,
-                       {"You may change the effort and schedule for accomplishing DT&E after FQT.",
-                        "Enter the percentage of extra manpower to add (8% = 8), and the months",
-                        "of additional schedule (2 months=2) below.  This information will remain",
-                        "in effect until you choose 'Restart' from the Files menu or use this module",
-                        "to change it.  Hit 'ESCape' to exit this screen and return to the nominal",
-                        "values.  Hit 'F2' to enter your new values and recalculate.  Hitting 'F2'",
-                        "with '0' for percentage will zero out the DT&E phase.  A percentage of 22%",
-                        "is the nominal value for S/W to H/W integration.  Add 3% for each additional",
-                        "CSCI when there is more than one to account for S/W to S/W integration.",
-                        "All previous forcing actions will be lost, you may have to redo them."});
+                         {"You may change the effort and schedule for accomplishing DT&E after FQT.",
+                          "Enter the percentage of extra manpower to add (8% = 8), and the months",
+                          "of additional schedule (2 months=2) below.  This information will remain",
+                          "in effect until you choose 'Restart' from the Files menu or use this module",
+                          "to change it.  Hit 'ESCape' to exit this screen and return to the nominal",
+                          "values.  Hit 'F2' to enter your new values and recalculate.  Hitting 'F2'",
+                          "with '0' for percentage will zero out the DT&E phase.  A percentage of 22%",
+                          "is the nominal value for S/W to H/W integration.  Add 3% for each additional",
+                          "CSCI when there is more than one to account for S/W to S/W integration.",
+                          "All previous forcing actions will be lost, you may have to redo them."});
             break;
     }
 }

@@ -20,7 +20,6 @@ constexpr int kSecurityFactor = 17;
 constexpr int kScheduleFactor = 19;
 constexpr int kModeFactor = 20;
 
-
 // The column rule: each key jumps to the other column on the same row.
 int otherColumn(int field) {
     if (field <= 10) return field + 10;
@@ -288,9 +287,7 @@ Form factorsForm(Program& program, FormValues& values) {
     return Form(program, KeyVariant::Main, std::move(fields), values, {.foreground = 7});
 }
 
-void editEnvironmentalFactors(Program& program, FactorsScreenValues& values) {
-    FactorsScreen(program, values).run();
-}
+void editEnvironmentalFactors(Program& program, FactorsScreenValues& values) { FactorsScreen(program, values).run(); }
 
 void editEnvironmentalFactors(Program& program) {
     FactorsScreenValues values;

@@ -45,7 +45,8 @@ constexpr std::array<FieldPlace, 43> kFieldPlaces = [] {
 
 Field tableField(int number, Typing typing) {
     const FieldPlace& f = fieldPlace(number);
-    return Field{.number = number, .row = f.row, .column = f.column, .width = f.width, .typing = typing, .limit = f.limit};
+    return Field{
+        .number = number, .row = f.row, .column = f.column, .width = f.width, .typing = typing, .limit = f.limit};
 }
 
 }  // namespace
@@ -76,9 +77,7 @@ Form::Form(Program& program, KeyVariant keys, std::vector<Field> fields, FormVal
         if (fields_[i].number != fields_[i - 1].number + 1) throw std::invalid_argument("form fields out of order");
 }
 
-const Field& Form::field(int number) const {
-    return fields_.at(static_cast<std::size_t>(number - firstField()));
-}
+const Field& Form::field(int number) const { return fields_.at(static_cast<std::size_t>(number - firstField())); }
 
 void Form::startAt(int number) {
     values_.currentField = number;

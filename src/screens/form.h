@@ -55,7 +55,7 @@ struct Field {
     int column = 0;  // the value's first cell; the highlight bar starts one before
     int width = 0;   // cells of the value
     Typing typing = Typing::Number;
-    std::string_view picture = {};  // numeric fields
+    std::string_view picture = {};    // numeric fields
     std::optional<float> limit = {};  // the largest value that typing lets stand
     // When set, the field left behind is shown bright while its value differs
     // from this one and grey while it is the same.

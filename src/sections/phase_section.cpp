@@ -20,9 +20,8 @@ struct PhaseRowLabel {
 };
 
 const PhaseRowLabel kPhaseRows[6] = {
-    {"SYSTEMS ENG", 18, "(SSR)"},       {"PRELIM. DESIGN", 18, "(PDR)*"},
-    {"CRITICAL DESIGN", 18, "(CDR)*"},  {"CODE & DEBUG", 18, "(TRR)*"},
-    {"INTEGRATE & TEST", 18, "(FQT)*"}, {"DEV TEST & INT", 17, "(DT&E)"},
+    {"SYSTEMS ENG", 18, "(SSR)"},   {"PRELIM. DESIGN", 18, "(PDR)*"},   {"CRITICAL DESIGN", 18, "(CDR)*"},
+    {"CODE & DEBUG", 18, "(TRR)*"}, {"INTEGRATE & TEST", 18, "(FQT)*"}, {"DEV TEST & INT", 17, "(DT&E)"},
 };
 
 float directLaborHours(const SessionState& s) { return s.effortNominal * s.hoursPerManMonth; }

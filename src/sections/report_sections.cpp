@@ -181,8 +181,7 @@ constexpr long long kRowsPerChunk = 384;
 
 }  // namespace
 
-void writeCodeModuleListing(const SectionOutput& output, long long count, ModuleSource& modules,
-                            bool blankLineFirst) {
+void writeCodeModuleListing(const SectionOutput& output, long long count, ModuleSource& modules, bool blankLineFirst) {
     Printer& out = output.out;
     struct Column {
         int column;
@@ -201,8 +200,7 @@ void writeCodeModuleListing(const SectionOutput& output, long long count, Module
         // Without a guard around each row (the subcommands), the rows are
         // made in parallel and printed in record order. The new and the
         // adapted modules are listed apart, so each kind walks the records.
-        if (!output.guard &&
-            modules.withSharedReads(count, [&](const SharedModuleReads& reads, long long held) {
+        if (!output.guard && modules.withSharedReads(count, [&](const SharedModuleReads& reads, long long held) {
                 formatInOrder(
                     held, kRowsPerChunk,
                     [&](long long first, long long n, std::string& text) {

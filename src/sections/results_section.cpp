@@ -71,7 +71,6 @@ void resultsLines(LineLayout& out, const SessionState& s) {
     coefficientNote(out, s);
 }
 
-
 void writeResultsSection(const SectionOutput& output, const SessionState& s) {
     Printer& out = output.out;
     output.block([&] {

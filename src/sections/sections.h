@@ -67,8 +67,7 @@ void activityLines(LineLayout& out, const SessionState& state);
 void pageEstimateLines(LineLayout& out, Clock& clock, const SessionState& state, bool printed);
 // The heading of the maintenance years, and the values of one year.
 void maintenanceHeadingLine(LineLayout& out);
-void maintenanceYearValues(LineLayout& out, const SessionState& state, const MaintenanceFigures& figures,
-                           int year);
+void maintenanceYearValues(LineLayout& out, const SessionState& state, const MaintenanceFigures& figures, int year);
 
 // ---- Printed sections
 

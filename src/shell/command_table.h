@@ -14,8 +14,8 @@ struct MenuTitle {
 };
 
 struct Command {
-    int menu;  // 1 to 9, in the order of the titles
-    int item;  // 1 to 5 within the menu
+    int menu;          // 1 to 9, in the order of the titles
+    int item;          // 1 to 5 within the menu
     const char* text;  // the item as the menu bar shows it
     void (*run)(Program&);
 };

@@ -69,8 +69,7 @@ void printedReport(Program& program, void (*print)(Program&)) {
 }
 
 const MenuTitle kMenuTitles[] = {
-    {"Files"}, {"Reports"}, {"Environment"}, {"Constraints"}, {"Misc"},
-    {"Displays"}, {"Sloc"}, {"Begin"}, {"Quit"},
+    {"Files"}, {"Reports"}, {"Environment"}, {"Constraints"}, {"Misc"}, {"Displays"}, {"Sloc"}, {"Begin"}, {"Quit"},
 };
 
 const Command kCommands[] = {
@@ -182,9 +181,7 @@ int itemCount(int menu) {
     return items;
 }
 
-std::string menuTitleText(int menu) {
-    return menu >= 1 && menu <= menuCount() ? kMenuTitles[menu - 1].title : "";
-}
+std::string menuTitleText(int menu) { return menu >= 1 && menu <= menuCount() ? kMenuTitles[menu - 1].title : ""; }
 
 std::string itemText(int menu, int item) {
     const Command* c = findCommand(menu, item);

@@ -123,15 +123,9 @@ void drawMenuItems(Program& program) {
 Key readMenuKey(Program& program) {
     const Key key = readKey(program, KeyVariant::MenuBar);
     switch (key) {
-        case Key::F1:
-            showHelp(program, kMenuBarHelpTopic);
-            throw ReturnToMenu{};
-        case Key::Alt8:
-            runShortcut(program, MiscItem::EquationsSaved);
-            throw ReturnToMenu{};
-        case Key::Alt2:
-            runShortcut(program, MiscItem::ChangeEquations);
-            throw ReturnToMenu{};
+        case Key::F1: showHelp(program, kMenuBarHelpTopic); throw ReturnToMenu{};
+        case Key::Alt8: runShortcut(program, MiscItem::EquationsSaved); throw ReturnToMenu{};
+        case Key::Alt2: runShortcut(program, MiscItem::ChangeEquations); throw ReturnToMenu{};
         case Key::Return:
             blankRow(program, 23);
             blankRow(program, 24);

@@ -220,7 +220,7 @@ std::string saveRescueSession(Program& program) {
         // not even an earlier rescue that was never loaded again.
         for (int n = 0; n <= kLastRescueNumber; ++n) {
             path = program.pathOf(rescueFileName(n) + ".RDF");
-            struct stat st{};
+            struct stat st {};
             if (::lstat(path.c_str(), &st) == 0) continue;
             if (file.commitAsNew(path)) break;
         }

@@ -72,8 +72,8 @@ Lines sessionLines(SessionState& s) {
     Lines lines;
     for (int i = 1; i <= 5; ++i) lines.push_back({commentOf(s.commentLine(i))});
     lines.push_back({textOf(s.sessionName), numberOf(s.phaseScheduleSum), numberOf(s.totalSchedule),
-                     numberOf(s.effortNominal), numberOf(s.effortHigh), numberOf(s.effortLow),
-                     numberOf(s.kdsiNominal), numberOf(s.kdsiSigma), numberOf(s.dollarsPerManHour)});
+                     numberOf(s.effortNominal), numberOf(s.effortHigh), numberOf(s.effortLow), numberOf(s.kdsiNominal),
+                     numberOf(s.kdsiSigma), numberOf(s.dollarsPerManHour)});
     lines.push_back({numberOf(s.hoursPerManMonth, Rule::Hours), numberOf(s.totalScheduleForced),
                      numberOf(s.phaseScheduleForced), numberOf(s.phaseStaffForced), numberOf(s.sysEngForced),
                      numberOf(s.dteForced)});
@@ -151,7 +151,8 @@ std::string ruleFault(const ItemRef& item, float v) {
     switch (item.rule) {
         case Rule::Any: break;
         case Rule::Rating:
-            if (!(v >= 1 && v <= 7)) return "factor " + std::to_string(item.factor) + " has a rating that is not 1 to 7";
+            if (!(v >= 1 && v <= 7))
+                return "factor " + std::to_string(item.factor) + " has a rating that is not 1 to 7";
             break;
         case Rule::Mode:
             if (!(v >= 1 && v <= 4)) return "the development mode is not 1 to 4";
@@ -340,7 +341,8 @@ FileCheck readSessionFile(ItemReader& in, SessionState& staged,
                 m.value3 = in.number();
                 m.value4 = in.number();
             }
-            if (m.kind != 0 && m.kind != 1 && m.kind != 2) return damaged(line, "the kind of a module is not 0, 1 or 2");
+            if (m.kind != 0 && m.kind != 1 && m.kind != 2)
+                return damaged(line, "the kind of a module is not 0, 1 or 2");
             for (float* v : {&m.value1, &m.value2, &m.value3, &m.value4}) {
                 fitRecord(*v);
                 if (std::fabs(*v) > kRecordMax) return damaged(line, "a module value is too large for a record");

@@ -25,7 +25,8 @@ bool quickNumber(std::string_view text, float& value) {
     if (n > 0 && n <= 9) {
         std::uint32_t whole = 0;
         std::size_t d = 0;
-        while (d < n && text[d] >= '0' && text[d] <= '9') whole = whole * 10 + static_cast<std::uint32_t>(text[d++] - '0');
+        while (d < n && text[d] >= '0' && text[d] <= '9')
+            whole = whole * 10 + static_cast<std::uint32_t>(text[d++] - '0');
         if (d == n) {
             value = static_cast<float>(whole);
             return true;
@@ -181,7 +182,8 @@ bool isNumberText(std::string_view text) {
 ItemReader::ItemReader(std::string_view bytes)
     : pos_(bytes.data()), end_(bytes.data() + bytes.size()), base_(bytes.data()) {}
 
-ItemReader::ItemReader(Fill fill, std::size_t chunk) : fill_(std::move(fill)), buffer_(std::max<std::size_t>(chunk, 1)) {}
+ItemReader::ItemReader(Fill fill, std::size_t chunk)
+    : fill_(std::move(fill)), buffer_(std::max<std::size_t>(chunk, 1)) {}
 
 bool ItemReader::more() {
     if (finished_ || !fill_) return false;

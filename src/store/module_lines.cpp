@@ -200,8 +200,16 @@ long long readAt(int fd, char* buffer, std::size_t capacity, long long offset) {
 class BulkLoad {
 public:
     BulkLoad(int fd, long long start, long long size, long long count, WorkFile& into, unsigned parts)
-        : fd_(fd), size_(size), count_(count), into_(into), parts_(parts), bounds_(parts + 1), lineEnds_(parts),
-          blocks_(2 * parts), memory_(new char[parts * kPartMemory]), blockFree_(parts) {
+        : fd_(fd),
+          size_(size),
+          count_(count),
+          into_(into),
+          parts_(parts),
+          bounds_(parts + 1),
+          lineEnds_(parts),
+          blocks_(2 * parts),
+          memory_(new char[parts * kPartMemory]),
+          blockFree_(parts) {
         for (unsigned k = 0; k <= parts; ++k) bounds_[k] = start + (size - start) * static_cast<long long>(k) / parts;
         for (unsigned k = 0; k < parts; ++k) {
             std::memset(input(k) + kReadBlock, 0, kSlack);
@@ -416,7 +424,7 @@ private:
 
 bool loadSavedModuleLines(int fd, long long from, long long count, WorkFile& into) {
     if (count <= 0) return count == 0;
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
     const long long size = st.st_size;
     char lineEnd[2];

@@ -19,7 +19,7 @@ namespace {
 // New files get the permissions the user's mask allows; a replaced file
 // keeps its own.
 void setMode(int fd, const std::filesystem::path& target, unsigned newFileMode) {
-    struct stat st{};
+    struct stat st {};
     mode_t mode;
     if (::stat(target.c_str(), &st) == 0) {
         mode = st.st_mode & 07777;
@@ -39,9 +39,9 @@ void syncFolder(const std::filesystem::path& folder) {
 }  // namespace
 
 ReplacementFile::ReplacementFile(std::filesystem::path target, unsigned newFileMode) : target_(std::move(target)) {
-    std::string name = (target_.parent_path() / ("." + target_.filename().string() + "." +
-                                                 std::to_string(::getpid()) + ".XXXXXX"))
-                           .string();
+    std::string name =
+        (target_.parent_path() / ("." + target_.filename().string() + "." + std::to_string(::getpid()) + ".XXXXXX"))
+            .string();
     int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) fail(errno);
     fd_.reset(fd);
@@ -136,7 +136,7 @@ int removeStaleReplacements(const std::filesystem::path& folder) {
         const pid_t pid = static_cast<pid_t>(std::stol(digits));
         if (pid <= 0 || pid == ::getpid()) continue;
         if (::kill(pid, 0) == 0 || errno != ESRCH) continue;  // alive, or not ours to know
-        struct stat st{};
+        struct stat st {};
         if (::lstat(entry.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
         if (::unlink(entry.path().c_str()) == 0) ++removed;
     }

@@ -54,7 +54,7 @@ SessionLock SessionLock::claim(const std::filesystem::path& path) {
         return lock;
     }
     lock.fd_.reset(dir);
-    struct stat st{};
+    struct stat st {};
     if (::flock(dir, LOCK_EX | LOCK_NB) != 0) {
         lock.systemError_ = errno;
         lock.outcome_ = Outcome::TakenByOther;
@@ -71,7 +71,8 @@ SessionLock SessionLock::claim(const std::filesystem::path& path) {
         lock.fd_.reset();
         return std::move(lock);
     };
-    if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return refuse(Outcome::NotAFile, kindOf(st.st_mode), 0);
+    if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return refuse(Outcome::NotAFile, kindOf(st.st_mode), 0);
     int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT) fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {

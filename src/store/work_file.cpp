@@ -23,7 +23,7 @@ namespace zanto {
 namespace {
 constexpr std::size_t kBlock = 256 * 1024;
 constexpr long long kWindow = 512 * 1024;  // a multiple of the record length
-constexpr int kFetchAhead = 4096;  // bytes
+constexpr int kFetchAhead = 4096;          // bytes
 constexpr int kNameOffset = 8;
 constexpr int kNameLength = 16;
 constexpr int kValueOffset = 24;
@@ -190,9 +190,9 @@ struct FourTerms {
     // New: (value3 - value1) / 6. Adapted: value1 * (0.4 * value2 +
     // 0.3 * value3 + 0.3 * value4) / 100.
     const __m256d spreadTimes6 = _mm256_sub_pd(v3, v1);
-    const __m256d weights = _mm256_add_pd(
-        _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(0.4), v2), _mm256_mul_pd(_mm256_set1_pd(0.3), v3)),
-        _mm256_mul_pd(_mm256_set1_pd(0.3), v4));
+    const __m256d weights =
+        _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(0.4), v2), _mm256_mul_pd(_mm256_set1_pd(0.3), v3)),
+                      _mm256_mul_pd(_mm256_set1_pd(0.3), v4));
     const __m256d equivalentTimes100 = _mm256_mul_pd(v1, weights);
     const __m256d quotient = _mm256_div_pd(_mm256_blendv_pd(equivalentTimes100, spreadTimes6, isNew),
                                            _mm256_blendv_pd(_mm256_set1_pd(100.0), _mm256_set1_pd(6.0), isNew));
@@ -278,9 +278,11 @@ struct FourTerms {
     // Bytes 24 to 55 of a record: value1 to value4.
     const __m256i y0 = loadHalf(r + 24), y1 = loadHalf(r + 88), y2 = loadHalf(r + 152), y3 = loadHalf(r + 216);
     const __m256i kind02 = _mm256_inserti128_si256(_mm256_castsi128_si256(loadQuarter(r)), loadQuarter(r + 128), 1);
-    const __m256i kind13 = _mm256_inserti128_si256(_mm256_castsi128_si256(loadQuarter(r + 64)), loadQuarter(r + 192), 1);
+    const __m256i kind13 =
+        _mm256_inserti128_si256(_mm256_castsi128_si256(loadQuarter(r + 64)), loadQuarter(r + 192), 1);
     const __m256i kind = _mm256_unpacklo_epi64(kind02, kind13);
-    seen = _mm256_or_si256(seen, _mm256_or_si256(_mm256_or_si256(y0, y1), _mm256_or_si256(_mm256_or_si256(y2, y3), kind)));
+    seen =
+        _mm256_or_si256(seen, _mm256_or_si256(_mm256_or_si256(y0, y1), _mm256_or_si256(_mm256_or_si256(y2, y3), kind)));
     // The top halves of two records' values side by side: value1 of records
     // 0 and 1, value2 of 0 and 1, ...
     const __m256 s01 = singlesFromHighHalves(_mm256_blend_epi32(_mm256_srli_epi64(y0, 32), y1, 0xAA));
@@ -297,7 +299,6 @@ struct FourTerms {
 
     return termsOfFour(isNew, isAdapted, v1, v2, v3, v4);
 }
-
 
 // addSizesFourAtATime for records of the kind above. Returns false, the sums
 // then of no use, when a record is not of that kind: a value or kind with
@@ -362,8 +363,7 @@ void addSizes(const std::uint8_t* records, std::size_t n, SizeSums& sums, bool& 
 
 }  // namespace
 
-WorkFile::WorkFile(std::filesystem::path path, FaultPlan* faults)
-    : path_(std::move(path)), faults_(faults) {}
+WorkFile::WorkFile(std::filesystem::path path, FaultPlan* faults) : path_(std::move(path)), faults_(faults) {}
 
 WorkFile::WorkFile(PrivateIn where) : path_(std::move(where.folder)), faults_(nullptr), private_(true) {}
 
@@ -382,7 +382,7 @@ void WorkFile::openNamed(int extraFlags) {
     if (fd_ < 0) fail(errno);
     // Only a regular file: a FIFO, device or folder put in its place is
     // refused, never read or written.
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
         closeDescriptor();
         throw RuntimeFailure{error::kPathFileAccess};
@@ -418,7 +418,7 @@ void WorkFile::recreate() {
         // Emptied only when it holds something: a file cut to nothing is
         // written to the disk in full when it is closed, which a scratch file
         // never needs.
-        struct stat st{};
+        struct stat st {};
         if (::fstat(fd_, &st) != 0) fail(errno);
         if (st.st_size > 0 && ::ftruncate(fd_, 0) != 0) fail(errno);
         return;
@@ -484,8 +484,8 @@ void WorkFile::flushWrites() {
 const std::uint8_t* WorkFile::recordAt(long long record) {
     // The common case: the record lies in the window already mapped.
     long long offset = (record - 1) * kRecordLength;
-    if (window_ && record >= 1 && writeBuffer_.empty() && (!faults_ || faults_->idle()) &&
-        offset >= windowStart_ && offset + kRecordLength <= windowStart_ + windowLength_)
+    if (window_ && record >= 1 && writeBuffer_.empty() && (!faults_ || faults_->idle()) && offset >= windowStart_ &&
+        offset + kRecordLength <= windowStart_ + windowLength_)
         return window_ + (offset - windowStart_);
     return recordAtSlow(record);
 }
@@ -505,7 +505,7 @@ const std::uint8_t* WorkFile::recordAtSlow(long long record) {
 // the size of the file.
 void WorkFile::mapWindow(long long offset) {
     unmapWindow();
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd_, &st) != 0) fail(errno);
     if (offset + kRecordLength > st.st_size) throw RuntimeFailure{error::kInputPastEnd};
     long long start = offset - offset % kWindow;
@@ -546,9 +546,7 @@ void WorkFile::write(long long record, const CodeModule& module) {
     RecordBytes r = encodeRecord(module);
     long long offset = (record - 1) * kRecordLength;
     unmapWindow();
-    if (!writeBuffer_.empty() &&
-        offset != writeStart_ + static_cast<long long>(writeBuffer_.size()))
-        flushWrites();
+    if (!writeBuffer_.empty() && offset != writeStart_ + static_cast<long long>(writeBuffer_.size())) flushWrites();
     // Flush before taking the record, so that a retried write never adds it twice.
     if (writeBuffer_.size() + kRecordLength > kBlock) flushWrites();
     if (writeBuffer_.empty()) writeStart_ = offset;
@@ -575,7 +573,7 @@ void WorkFile::writeRecords(long long first, const std::uint8_t* records, std::s
 long long WorkFile::recordsInFile() {
     if (fd_ >= 0) {
         flushWrites();
-        struct stat st{};
+        struct stat st {};
         if (::fstat(fd_, &st) != 0) fail(errno);
         return st.st_size / kRecordLength;
     }
@@ -588,7 +586,7 @@ long long WorkFile::recordsToWalk(long long count) {
     if (fd_ < 0) open();
     if (faults_) faults_->check(FaultPlace::WorkFileRead);
     flushWrites();
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd_, &st) != 0) fail(errno);
     return std::min(count, static_cast<long long>(st.st_size) / kRecordLength);
 }
@@ -664,9 +662,13 @@ public:
             for (std::size_t w = 0; w < viewed; ++w) {
                 const std::uint8_t* record = bytes + wanted[w] * kRecordLength;
                 const ModuleSizes m = decodeSizesAt(record);
-                run[w] = ModuleView{first + done + wanted[w], m.kind,
+                run[w] = ModuleView{first + done + wanted[w],
+                                    m.kind,
                                     std::string_view(reinterpret_cast<const char*>(record + kNameOffset), kNameLength),
-                                    m.value1, m.value2, m.value3, m.value4};
+                                    m.value1,
+                                    m.value2,
+                                    m.value3,
+                                    m.value4};
             }
             if (viewed > 0) visit(std::span<const ModuleView>(run, viewed));
             done += n;

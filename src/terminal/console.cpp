@@ -44,8 +44,7 @@ const Cell& Console::cell(int row, int column) const {
 
 std::string Console::screenText(int row, int column, int length) const {
     std::string out;
-    for (int i = 0; i < length && column + i <= kColumns; ++i)
-        out += static_cast<char>(screenChar(row, column + i));
+    for (int i = 0; i < length && column + i <= kColumns; ++i) out += static_cast<char>(screenChar(row, column + i));
     return out;
 }
 
@@ -71,8 +70,7 @@ void Console::newLine() {
 void Console::scrollUp() {
     std::copy(cells_.begin() + kColumns, cells_.end(), cells_.begin());
     for (int c = 0; c < kColumns; ++c)
-        cells_[(kRows - 1) * kColumns + c] =
-            Cell{' ', static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)};
+        cells_[(kRows - 1) * kColumns + c] = Cell{' ', static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)};
     markAllDirty();
 }
 

@@ -33,20 +33,36 @@ namespace {
 
 std::string rawKeyForCode(int code) {
     switch (code) {
-        case KEY_UP: case KEY_SR: return raw::up;
-        case KEY_DOWN: case KEY_SF: return raw::down;
-        case KEY_LEFT: case KEY_SLEFT: return raw::left;
-        case KEY_RIGHT: case KEY_SRIGHT: return raw::right;
-        case KEY_HOME: case KEY_FIND: case KEY_A1: case KEY_SHOME: return raw::home;
-        case KEY_END: case KEY_SELECT: case KEY_C1: case KEY_LL: case KEY_SEND: return raw::end;
-        case KEY_PPAGE: case KEY_A3: case KEY_SPREVIOUS: return raw::pageUp;
-        case KEY_NPAGE: case KEY_C3: case KEY_SNEXT: return raw::pageDown;
+        case KEY_UP:
+        case KEY_SR: return raw::up;
+        case KEY_DOWN:
+        case KEY_SF: return raw::down;
+        case KEY_LEFT:
+        case KEY_SLEFT: return raw::left;
+        case KEY_RIGHT:
+        case KEY_SRIGHT: return raw::right;
+        case KEY_HOME:
+        case KEY_FIND:
+        case KEY_A1:
+        case KEY_SHOME: return raw::home;
+        case KEY_END:
+        case KEY_SELECT:
+        case KEY_C1:
+        case KEY_LL:
+        case KEY_SEND: return raw::end;
+        case KEY_PPAGE:
+        case KEY_A3:
+        case KEY_SPREVIOUS: return raw::pageUp;
+        case KEY_NPAGE:
+        case KEY_C3:
+        case KEY_SNEXT: return raw::pageDown;
         case KEY_BTAB: return raw::shiftTab;
         case KEY_ENTER: return raw::enter;
         case KEY_BACKSPACE: return raw::backspace;
         case KEY_IC: return raw::extended(82);
         case KEY_DC: return raw::extended(83);
-        case KEY_B2: case KEY_BEG: return raw::extended(76);
+        case KEY_B2:
+        case KEY_BEG: return raw::extended(76);
         default: break;
     }
     if (code >= KEY_F(1) && code <= KEY_F(10)) return raw::function(code - KEY_F0);
@@ -63,8 +79,10 @@ std::string rawKeyForCode(int code) {
 
 std::string rawKeyForChar(int c) {
     switch (c) {
-        case '\r': case '\n': return raw::enter;
-        case 8: case 127: return raw::backspace;
+        case '\r':
+        case '\n': return raw::enter;
+        case 8:
+        case 127: return raw::backspace;
         case '\t': return raw::tab;
         case 0: return kHarmlessKey;
         default: break;
@@ -125,7 +143,7 @@ extern "C" void onStopSignal(int sig) {
 constexpr std::array<int, 4> kStopSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 // Every other signal whose default action ends the program.
 constexpr std::array<int, 15> kFatalSignals = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,    SIGABRT, SIGTRAP, SIGSYS, SIGXCPU,
-                                              SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR};
+                                               SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR};
 constexpr int kSignalSlots = 65;
 struct sigaction gPreviousAction[kSignalSlots];
 
@@ -179,18 +197,17 @@ struct KnownSequence {
     int code;
 };
 const KnownSequence kCommonSequences[] = {
-    {"\033[A", KEY_UP},      {"\033[B", KEY_DOWN},    {"\033[C", KEY_RIGHT},   {"\033[D", KEY_LEFT},
-    {"\033OA", KEY_UP},      {"\033OB", KEY_DOWN},    {"\033OC", KEY_RIGHT},   {"\033OD", KEY_LEFT},
-    {"\033[H", KEY_HOME},    {"\033OH", KEY_HOME},    {"\033[1~", KEY_HOME},   {"\033[7~", KEY_HOME},
-    {"\033[F", KEY_END},     {"\033OF", KEY_END},     {"\033[4~", KEY_END},    {"\033[8~", KEY_END},
-    {"\033[5~", KEY_PPAGE},  {"\033[6~", KEY_NPAGE},  {"\033[2~", KEY_IC},     {"\033[3~", KEY_DC},
-    {"\033[Z", KEY_BTAB},
-    {"\033OP", KEY_F(1)},    {"\033OQ", KEY_F(2)},    {"\033OR", KEY_F(3)},    {"\033OS", KEY_F(4)},
-    {"\033[11~", KEY_F(1)},  {"\033[12~", KEY_F(2)},  {"\033[13~", KEY_F(3)},  {"\033[14~", KEY_F(4)},
-    {"\033[[A", KEY_F(1)},   {"\033[[B", KEY_F(2)},   {"\033[[C", KEY_F(3)},   {"\033[[D", KEY_F(4)},
-    {"\033[[E", KEY_F(5)},   {"\033[15~", KEY_F(5)},  {"\033[17~", KEY_F(6)},  {"\033[18~", KEY_F(7)},
-    {"\033[19~", KEY_F(8)},  {"\033[20~", KEY_F(9)},  {"\033[21~", KEY_F(10)}, {"\033[23~", KEY_F(11)},
-    {"\033[24~", KEY_F(12)},
+    {"\033[A", KEY_UP},      {"\033[B", KEY_DOWN},    {"\033[C", KEY_RIGHT},  {"\033[D", KEY_LEFT},
+    {"\033OA", KEY_UP},      {"\033OB", KEY_DOWN},    {"\033OC", KEY_RIGHT},  {"\033OD", KEY_LEFT},
+    {"\033[H", KEY_HOME},    {"\033OH", KEY_HOME},    {"\033[1~", KEY_HOME},  {"\033[7~", KEY_HOME},
+    {"\033[F", KEY_END},     {"\033OF", KEY_END},     {"\033[4~", KEY_END},   {"\033[8~", KEY_END},
+    {"\033[5~", KEY_PPAGE},  {"\033[6~", KEY_NPAGE},  {"\033[2~", KEY_IC},    {"\033[3~", KEY_DC},
+    {"\033[Z", KEY_BTAB},    {"\033OP", KEY_F(1)},    {"\033OQ", KEY_F(2)},   {"\033OR", KEY_F(3)},
+    {"\033OS", KEY_F(4)},    {"\033[11~", KEY_F(1)},  {"\033[12~", KEY_F(2)}, {"\033[13~", KEY_F(3)},
+    {"\033[14~", KEY_F(4)},  {"\033[[A", KEY_F(1)},   {"\033[[B", KEY_F(2)},  {"\033[[C", KEY_F(3)},
+    {"\033[[D", KEY_F(4)},   {"\033[[E", KEY_F(5)},   {"\033[15~", KEY_F(5)}, {"\033[17~", KEY_F(6)},
+    {"\033[18~", KEY_F(7)},  {"\033[19~", KEY_F(8)},  {"\033[20~", KEY_F(9)}, {"\033[21~", KEY_F(10)},
+    {"\033[23~", KEY_F(11)}, {"\033[24~", KEY_F(12)},
 };
 
 void addCommonSequences() {
@@ -222,7 +239,9 @@ chtype narrowGlyph(unsigned char code) {
         default: return ACS_PLUS;
     }
     switch (code) {
-        case 176: case 177: case 178: return ACS_CKBOARD;
+        case 176:
+        case 177:
+        case 178: return ACS_CKBOARD;
         case 219: return ACS_BLOCK;
         case 248: return ACS_DEGREE;
         case 241: return ACS_PLMINUS;
@@ -231,11 +250,17 @@ chtype narrowGlyph(unsigned char code) {
         case 227: return ACS_PI;
         case 156: return ACS_STERLING;
         case 4: return ACS_DIAMOND;
-        case 7: case 249: case 250: return ACS_BULLET;
-        case 24: case 30: return ACS_UARROW;
-        case 25: case 31: return ACS_DARROW;
-        case 16: case 26: return ACS_RARROW;
-        case 17: case 27: return ACS_LARROW;
+        case 7:
+        case 249:
+        case 250: return ACS_BULLET;
+        case 24:
+        case 30: return ACS_UARROW;
+        case 25:
+        case 31: return ACS_DARROW;
+        case 16:
+        case 26: return ACS_RARROW;
+        case 17:
+        case 27: return ACS_LARROW;
         default: return static_cast<chtype>(static_cast<unsigned char>(toAscii(code)));
     }
 }

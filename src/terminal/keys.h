@@ -57,8 +57,6 @@ std::string_view keyName(Key key);
 // (raw::unheldCharacter).
 bool isUnheldCharacter(const std::string& rawKey);
 
-inline bool isExtendedKey(const std::string& rawKey) {
-    return rawKey.size() == 2 && rawKey[0] == '\0';
-}
+inline bool isExtendedKey(const std::string& rawKey) { return rawKey.size() == 2 && rawKey[0] == '\0'; }
 
 }  // namespace zanto

@@ -9,17 +9,16 @@ namespace zanto {
 
 std::string VirtualTerminal::keyByName(const std::string& name) {
     static const std::map<std::string, std::string> names = {
-        {"UP", raw::up},         {"DOWN", raw::down},       {"LEFT", raw::left},
-        {"RIGHT", raw::right},   {"HOME", raw::home},       {"END", raw::end},
-        {"PGUP", raw::pageUp},   {"PGDN", raw::pageDown},   {"SHIFT TAB", raw::shiftTab},
-        {"TAB", raw::tab},       {"RETURN", raw::enter},    {"ENTER", raw::enter},
-        {"ESC", raw::escape},    {"ESCAPE", raw::escape},   {"SPACE", " "},
-        {"SPACE BAR", " "},      {"BACKSPACE", raw::backspace},
-        {"ALT2", raw::alt2},     {"ALT8", raw::alt8},
-        {"F1", raw::function(1)}, {"F2", raw::function(2)}, {"F3", raw::function(3)},
-        {"F4", raw::function(4)}, {"F5", raw::function(5)}, {"F6", raw::function(6)},
-        {"F7", raw::function(7)}, {"F8", raw::function(8)}, {"F9", raw::function(9)},
-        {"F10", raw::function(10)}, {"UNHELD", raw::unheldCharacter},
+        {"UP", raw::up},          {"DOWN", raw::down},           {"LEFT", raw::left},
+        {"RIGHT", raw::right},    {"HOME", raw::home},           {"END", raw::end},
+        {"PGUP", raw::pageUp},    {"PGDN", raw::pageDown},       {"SHIFT TAB", raw::shiftTab},
+        {"TAB", raw::tab},        {"RETURN", raw::enter},        {"ENTER", raw::enter},
+        {"ESC", raw::escape},     {"ESCAPE", raw::escape},       {"SPACE", " "},
+        {"SPACE BAR", " "},       {"BACKSPACE", raw::backspace}, {"ALT2", raw::alt2},
+        {"ALT8", raw::alt8},      {"F1", raw::function(1)},      {"F2", raw::function(2)},
+        {"F3", raw::function(3)}, {"F4", raw::function(4)},      {"F5", raw::function(5)},
+        {"F6", raw::function(6)}, {"F7", raw::function(7)},      {"F8", raw::function(8)},
+        {"F9", raw::function(9)}, {"F10", raw::function(10)},    {"UNHELD", raw::unheldCharacter},
     };
     auto it = names.find(name);
     return it == names.end() ? std::string() : it->second;

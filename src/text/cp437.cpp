@@ -6,6 +6,8 @@ namespace zanto::cp437 {
 
 namespace {
 
+// The tables keep eight codes a line, as the code page is laid out.
+// clang-format off
 // Glyphs of the control codes 0 to 31 and of 127.
 constexpr std::array<char32_t, 32> kLow = {
     U' ',      U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660', U'\u2022',
@@ -54,6 +56,7 @@ constexpr std::array<unsigned, 40> kArms = {
     U | L | R, D | L | R, D | L | R, U | R,     U | R,     D | R,     D | R,             // 208
     U | D | L | R, U | D | L | R, U | L, D | R,                                            // 215
 };
+// clang-format on
 
 // ASCII look-alikes of codes 128 to 175 and 224 to 255.
 constexpr char kAsciiAccents[] = "CueaaaaceeeiiiAAEaAooouuyOUcLYPfaiounNao?--%%!<>";
@@ -93,10 +96,14 @@ char toAscii(unsigned char code) {
     switch (code) {
         case 0: return ' ';
         case 7: return 'o';
-        case 16: case 26: return '>';
-        case 17: case 27: return '<';
-        case 24: case 30: return '^';
-        case 25: case 31: return 'v';
+        case 16:
+        case 26: return '>';
+        case 17:
+        case 27: return '<';
+        case 24:
+        case 30: return '^';
+        case 25:
+        case 31: return 'v';
         default: return '?';
     }
 }

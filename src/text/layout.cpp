@@ -19,9 +19,7 @@ void LineLayout::printUsing(std::string_view picture, std::initializer_list<doub
     printRaw(picturedNumber(picture, values));
 }
 
-void LineLayout::printUsing(std::string_view picture, double value) {
-    printRaw(picturedNumber(picture, value));
-}
+void LineLayout::printUsing(std::string_view picture, double value) { printRaw(picturedNumber(picture, value)); }
 
 void LineLayout::printRaw(std::string_view text) { putText(text); }
 

@@ -63,8 +63,7 @@ void CommandPrinterSink::finish() {
     std::fflush(pipe_);
     int status = pclose(pipe_);
     pipe_ = nullptr;
-    if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw RuntimeFailure{kDeviceTimeout};
+    if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) throw RuntimeFailure{kDeviceTimeout};
 }
 
 void Printer::sendLine(std::string_view ending) {

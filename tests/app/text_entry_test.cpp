@@ -32,7 +32,10 @@ std::string moduleName(Scenario& s) {
 
 const Entry kEntries[] = {
     {"module name", {"S", "N", "HOME"}, {"DOWN", "DOWN", "1000", "F2", "ESC"}, moduleName},
-    {"comment line", {"E", "E", "F6"}, {"RETURN", "RETURN", "F2"}, [](Scenario& s) { return s.state().commentLine(1); }},
+    {"comment line",
+     {"E", "E", "F6"},
+     {"RETURN", "RETURN", "F2"},
+     [](Scenario& s) { return s.state().commentLine(1); }},
     {"session name", {"R", "F"}, {"RETURN", "ESC"}, [](Scenario& s) { return s.state().sessionName; }},
     {"coefficient title", {"M", "C", "END"}, {"F2"}, [](Scenario& s) { return s.state().coefficientSetName; }},
 };
@@ -58,10 +61,10 @@ TEST(TextEntry, CodePage437CharactersAreKeptAndOthersRefusedWithTheBell) {
 // The codes go into the saved file as they are and come back on loading.
 TEST(TextEntry, SavedFilesHoldTheCodePage437Bytes) {
     Scenario s;
-    s.run({"S", "N", "HOME", kTyped, "DOWN", "DOWN", "1000", "F2", "ESC", "E", "E", "F6", kTyped, "RETURN", "RETURN", "F2",
-           "F", "S", "P", "RETURN"});
+    s.run({"S", "N",  "HOME", kTyped,   "DOWN",   "DOWN", "1000", "F2", "ESC", "E",
+           "E", "F6", kTyped, "RETURN", "RETURN", "F2",   "F",    "S",  "P",   "RETURN"});
     const std::string file = s.folder.read("P.RDF");
-    EXPECT_NE(file.find("\"" + kTyped + "\"\r\n"), std::string::npos);                       // comment line 1
+    EXPECT_NE(file.find("\"" + kTyped + "\"\r\n"), std::string::npos);  // comment line 1
     EXPECT_NE(file.find(",\"" + kTyped + std::string(16 - kTyped.size(), ' ') + "\","), std::string::npos);  // module
 
     Scenario t;

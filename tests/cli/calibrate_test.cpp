@@ -158,8 +158,8 @@ TEST(CalibrationFit, TooFewProjectsKeepTheCoefficientsInTheFitAndWithoutTheProje
     struct Case {
         std::size_t projects;
         FitKind kind;
-        Fitted fitted;         // the whole mode
-        Fitted withoutOne;     // the fit without a project
+        Fitted fitted;      // the whole mode
+        Fitted withoutOne;  // the fit without a project
     };
     const Case cases[] = {
         {4, FitKind::Constant, Fitted::None, Fitted::None},
@@ -217,8 +217,7 @@ TEST(CalibrationFit, ExponentsComeBackFromProjectsOnALine) {
     // on 2.8 × MM^0.35 of that effort; two more without months count for the
     // effort only.
     std::vector<CompletedProject> projects = onLine(4, 2.5, 1.1, std::vector<double>(12, 0.0));
-    for (std::size_t i = 0; i < 10; ++i)
-        projects[i].months = 2.8 * std::pow(projects[i].effort, 0.35);
+    for (std::size_t i = 0; i < 10; ++i) projects[i].months = 2.8 * std::pow(projects[i].effort, 0.35);
 
     const Calibration ab = calibrate(projects, builtIn(), FitKind::ConstantAndExponent);
     const ModeFit& f = ab.modes(4);
@@ -235,7 +234,8 @@ TEST(CalibrationFit, ExponentsComeBackFromProjectsOnALine) {
     // The constant alone: ln C = mean of ln months - D ln(fitted effort), D kept.
     const Calibration a = calibrate(projects, builtIn(), FitKind::Constant);
     std::vector<double> r;
-    for (std::size_t i = 0; i < 10; ++i) r.push_back(std::log(projects[i].months) - 0.32 * std::log(a.projects[i].after));
+    for (std::size_t i = 0; i < 10; ++i)
+        r.push_back(std::log(projects[i].months) - 0.32 * std::log(a.projects[i].after));
     EXPECT_EQ(a.modes(4).schedule, Fitted::Constant);
     EXPECT_NEAR(a.modes(4).after.c, std::exp(meanOf(r)), 1e-12);
     EXPECT_EQ(a.modes(4).after.d, 0.32);
@@ -250,7 +250,8 @@ TEST(CalibrationFit, ExponentsComeBackFromProjectsOnALine) {
 }
 
 TEST(CalibrationFit, SizesAllAlikeGiveNoExponent) {
-    std::vector<CompletedProject> projects = onLine(3, 3.0, 1.12, {0.1, -0.1, 0.2, -0.2, 0.3, -0.3, 0, 0.1, -0.1, 0.05});
+    std::vector<CompletedProject> projects =
+        onLine(3, 3.0, 1.12, {0.1, -0.1, 0.2, -0.2, 0.3, -0.3, 0, 0.1, -0.1, 0.05});
     for (CompletedProject& p : projects) p.kdsi = 40;
     const Calibration c = calibrate(projects, builtIn(), FitKind::ConstantAndExponent);
     EXPECT_EQ(c.modes(3).effort, Fitted::Constant);
@@ -295,8 +296,8 @@ TEST(CalibrationFit, ShopFactorWorkedByHand) {
         double kdsi, eaf, ratio, leftOutFactor;
     };
     const Row rows[] = {
-        {2, 1, 1, 0.5, 1.0},  {2, 1, 1, 0.9, 1.0},   {2, 1, 1, 2.0, 0.9},
-        {3, 1, 1, 1.0, 0.9},  {4, 1, 1, 0.7, 1.0},   {4, 10, 1.5, 1.25, 0.9},
+        {2, 1, 1, 0.5, 1.0}, {2, 1, 1, 0.9, 1.0}, {2, 1, 1, 2.0, 0.9},
+        {3, 1, 1, 1.0, 0.9}, {4, 1, 1, 0.7, 1.0}, {4, 10, 1.5, 1.25, 0.9},
     };
     const ModeCoefficientTable base = builtIn();
     std::vector<CompletedProject> projects;
@@ -356,8 +357,8 @@ TEST(CalibrationFit, ShopFactorNeedsFiveProjectsAndFiveLeftWithoutOne) {
         SCOPED_TRACE(n);
         std::vector<CompletedProject> projects;
         for (std::size_t i = 0; i < n; ++i) {
-            std::vector<CompletedProject> one = onLine(i % 2 ? 2 : 4, i % 2 ? base(2).a : base(4).a,
-                                                      i % 2 ? base(2).b : base(4).b, {d[i]});
+            std::vector<CompletedProject> one =
+                onLine(i % 2 ? 2 : 4, i % 2 ? base(2).a : base(4).a, i % 2 ? base(2).b : base(4).b, {d[i]});
             projects.push_back(one[0]);
         }
         const Calibration c = calibrate(projects, base, FitKind::Pooled);
@@ -437,11 +438,16 @@ std::vector<DataRow> readDataSet() {
         DataRow r;
         for (std::size_t k = 0; k < cells.size(); ++k) {
             const std::string& h = header[k];
-            if (h == "num") r.num = cells[k];
-            else if (h == "dev_mode") r.mode = modes.at(cells[k]);
-            else if (h == "loc") r.kdsi = std::stod(cells[k]);
-            else if (h == "actual") r.actual = std::stod(cells[k]);
-            else r.eaf *= std::stod(cells[k]);
+            if (h == "num")
+                r.num = cells[k];
+            else if (h == "dev_mode")
+                r.mode = modes.at(cells[k]);
+            else if (h == "loc")
+                r.kdsi = std::stod(cells[k]);
+            else if (h == "actual")
+                r.actual = std::stod(cells[k]);
+            else
+                r.eaf *= std::stod(cells[k]);
         }
         rows.push_back(r);
     }
@@ -724,9 +730,9 @@ TEST(CalibrateHistory, ColumnsBySeveralNamesGiveTheSameProjects) {
 
 TEST(CalibrateHistory, RatingCodesTakeTheMultipliersOfTheFactor) {
     // Use Of S/W Tools, the one factor whose XH and XX differ.
-    const std::vector<std::pair<std::string, double>> codes = {
-        {"vl", 1.24}, {"L", 1.10}, {"lo", 1.10}, {"n", 1.00}, {"NM", 1.00}, {"h", 0.91},
-        {"Hi", 0.91}, {"vh", 0.83}, {"xh", 0.73}, {"xX", 0.62}, {".5", 0.5}, {"", 1.00}};
+    const std::vector<std::pair<std::string, double>> codes = {{"vl", 1.24}, {"L", 1.10},  {"lo", 1.10}, {"n", 1.00},
+                                                               {"NM", 1.00}, {"h", 0.91},  {"Hi", 0.91}, {"vh", 0.83},
+                                                               {"xh", 0.73}, {"xX", 0.62}, {".5", 0.5},  {"", 1.00}};
     std::string csv = "mode,kdsi,effort,tool,eaf\n";
     for (const auto& [code, multiplier] : codes) csv += "OR,10,30," + code + ",\n";
     csv += "OR,10,30,vl,2\n";  // an EAF of its own leaves the factors aside
@@ -773,8 +779,9 @@ TEST(CalibrateHistory, SessionColumnTakesModeSizeAndMultipliersFromTheSession) {
 
     // A session that is not there, or not a session.
     f.put("BROKEN.RDF", "\"Version 8.7.6 - 25 Oct 1989\"\r\n\"only a line\"\r\n");
-    for (const auto& [file, reason] : {std::pair{std::string("NONE.RDF"), std::string("cannot open: No such file or directory")},
-                                       std::pair{std::string("BROKEN.RDF"), std::string("damaged: line 3: the data ends early")}}) {
+    for (const auto& [file, reason] :
+         {std::pair{std::string("NONE.RDF"), std::string("cannot open: No such file or directory")},
+          std::pair{std::string("BROKEN.RDF"), std::string("damaged: line 3: the data ends early")}}) {
         const std::string history = f.put("BAD.csv", "session,effort\n" + file + ",10\n");
         Outcome o = run({"calibrate", history});
         EXPECT_EQ(o.status, 2);
@@ -848,11 +855,11 @@ TEST(CalibrateRefusals, FitsThatCannotBeRightAreRefusedAndNothingIsWritten) {
         const int effort = 30 * i + i * i;
         const std::string kdsi = std::to_string(10 * i);
         normal.push_back("OR," + kdsi + "," + std::to_string(effort));
-        lines.push_back("OR," + kdsi + "000," + std::to_string(effort));  // lines in a column of thousands
+        lines.push_back("OR," + kdsi + "000," + std::to_string(effort));     // lines in a column of thousands
         hours.push_back("OR," + kdsi + "," + std::to_string(152 * effort));  // hours, not man-months
     }
     std::vector<std::string> absurd(5, "OR,1E+300,10");  // the fit of these was A = 0
-    std::vector<std::string> heavy(5, "OR,1,1E+50");      // an A beyond the single values
+    std::vector<std::string> heavy(5, "OR,1,1E+50");     // an A beyond the single values
     std::vector<std::string> oneAbsurd = normal;
     oneAbsurd.push_back("OR,1E+300,10");
     struct Case {
@@ -863,21 +870,44 @@ TEST(CalibrateRefusals, FitsThatCannotBeRightAreRefusedAndNothingIsWritten) {
         bool forced;  // --force writes it all the same
     };
     const Case cases[] = {
-        {absurd, {}, "no fit: the shop factor k comes to ",
-         ", which makes an A that a coefficient file cannot hold (sizes far too large for the efforts?)", false},
-        {absurd, {"--fit", "a"}, "no fit: the A of Organic comes to ",
-         ", which a coefficient file cannot hold (sizes far too large for the efforts?)", false},
-        {absurd, {"--fit", "ab"}, "no fit: the A of Organic comes to ", "(sizes far too large for the efforts?)",
+        {absurd,
+         {},
+         "no fit: the shop factor k comes to ",
+         ", which makes an A that a coefficient file cannot hold (sizes far too large for the efforts?)",
          false},
-        {heavy, {}, "no fit: the shop factor k comes to 2.886503E+49",
-         ", which makes an A that a coefficient file cannot hold (sizes far too small for the efforts?)", false},
-        {oneAbsurd, {}, "line 8: an estimate of this project is beyond the range of numbers",
-         " (KDSI 1E+300, EAF 1, effort 10)", false},
-        {lines, {}, "the shop factor k = ",
-         " is below 1/10: sizes look like lines, not thousands? (--force takes the fit)", true},
-        {lines, {"--fit", "ab"}, "the fit of Organic makes its estimates ",
-         " times the starting ones, below 1/10: sizes look like lines, not thousands? (--force takes the fit)", true},
-        {hours, {"--fit", "a"}, "the fit of Organic makes its estimates ",
+        {absurd,
+         {"--fit", "a"},
+         "no fit: the A of Organic comes to ",
+         ", which a coefficient file cannot hold (sizes far too large for the efforts?)",
+         false},
+        {absurd,
+         {"--fit", "ab"},
+         "no fit: the A of Organic comes to ",
+         "(sizes far too large for the efforts?)",
+         false},
+        {heavy,
+         {},
+         "no fit: the shop factor k comes to 2.886503E+49",
+         ", which makes an A that a coefficient file cannot hold (sizes far too small for the efforts?)",
+         false},
+        {oneAbsurd,
+         {},
+         "line 8: an estimate of this project is beyond the range of numbers",
+         " (KDSI 1E+300, EAF 1, effort 10)",
+         false},
+        {lines,
+         {},
+         "the shop factor k = ",
+         " is below 1/10: sizes look like lines, not thousands? (--force takes the fit)",
+         true},
+        {lines,
+         {"--fit", "ab"},
+         "the fit of Organic makes its estimates ",
+         " times the starting ones, below 1/10: sizes look like lines, not thousands? (--force takes the fit)",
+         true},
+        {hours,
+         {"--fit", "a"},
+         "the fit of Organic makes its estimates ",
          " times the starting ones, above 10: sizes look like thousands, not lines, or efforts like hours, not "
          "man-months? (--force takes the fit)",
          true},
@@ -971,11 +1001,12 @@ TEST(CalibrateReport, OutliersAreNamedInTextAndJson) {
 
     Outcome o = run({"calibrate", history, "--outlier-ratio", "4.5"});
     ASSERT_EQ(o.status, 0) << o.err;
-    const std::string tail = "\nOUTLIERS: actual effort over 4.5 times, or under 1/4.5 of, the estimate after\n"
-                             "PROJECT        ACTUAL / AFTER\n"
-                             "ten times                10.0\n"
-                             "a fifth                   0.2\n"
-                             "A project so far off usually has its size, effort or scope recorded differently.\n";
+    const std::string tail =
+        "\nOUTLIERS: actual effort over 4.5 times, or under 1/4.5 of, the estimate after\n"
+        "PROJECT        ACTUAL / AFTER\n"
+        "ten times                10.0\n"
+        "a fifth                   0.2\n"
+        "A project so far off usually has its size, effort or scope recorded differently.\n";
     EXPECT_TRUE(o.out.ends_with(tail)) << o.out;
 }
 
@@ -1036,8 +1067,12 @@ TEST(CalibrateReport, OneDecimalFiguresRoundTheValueAsItIsHeld) {
         const char* effortShown;
     };
     const Case cases[] = {
-        {".25", "2.25", "0.2", "2.2"},        {"1.25", ".75", "1.2", "0.8"},   {"2.5", "10.75", "2.5", "10.8"},
-        {".35", ".45", "0.3", "0.5"},         {".05", ".15", "0.1", "0.1"},    {".04", "1E+6", ".04", "1000000.0"},
+        {".25", "2.25", "0.2", "2.2"},
+        {"1.25", ".75", "1.2", "0.8"},
+        {"2.5", "10.75", "2.5", "10.8"},
+        {".35", ".45", "0.3", "0.5"},
+        {".05", ".15", "0.1", "0.1"},
+        {".04", "1E+6", ".04", "1000000.0"},
         {"9999.95", "1234567.25", "10000.0", "1234567.2"},
     };
     std::vector<std::string> rows;
@@ -1078,7 +1113,8 @@ TEST(CalibrateHistory, UsageErrorsExitWith64) {
         {{history, "--outlier-ratio"}, "'--outlier-ratio' needs a value"},
         {{history, "--fit"}, "'--fit' needs a value"},
         {{history, "--format", "csv"}, "--format is text or json, not 'csv'"},
-        {{history, "--title", "A TITLE OF TWENTY-SIX CHAR"}, "--title has 26 characters, at most 25 fit the title field"},
+        {{history, "--title", "A TITLE OF TWENTY-SIX CHAR"},
+         "--title has 26 characters, at most 25 fit the title field"},
         {{history, "--title", ""}, "--title is empty"},
         {{history, "--title", "DEFAULT"}, "--title DEFAULT is the name of the built-in coefficients"},
         {{history, "-o"}, "'-o' needs a value"},
@@ -1117,15 +1153,17 @@ TEST(CalibrateOutput, WritesTheFittedSetUnderItsTitle) {
     const double k = 3 / 3.4644;
     auto scaled = [&](double a) { return numberItem(static_cast<float>(k * a)); };
     f.put("SHOP.RCF",
-          "\"Version 8.7.6 - 25 Oct 1989\"\r\n\"SHOP\"\r\n7,1,4,.3\r\n4,1.05,3,.38\r\n5,1.2,3.5,.33\r\n6,1.3,4.5,.31\r\n");
+          "\"Version 8.7.6 - 25 Oct "
+          "1989\"\r\n\"SHOP\"\r\n7,1,4,.3\r\n4,1.05,3,.38\r\n5,1.2,3.5,.33\r\n6,1.3,4.5,.31\r\n");
     const std::string head = "\"Version 8.7.6 - 25 Oct 1989\"\r\n";
     const std::string title = "\"LOCAL 6 PROJECTS\"\r\n";
     // Started from another set, the modes without projects keep its
     // coefficients with --fit a, and are scaled by the shop factor (there
     // 3 / 4) by default.
     const std::vector<std::pair<std::vector<std::string>, std::string>> runs = {
-        {{}, head + title + scaled(6.8) + ",.941,4.376,.32\r\n3,1.05,2.5,.38\r\n" + scaled(3.97) +
-                 ",1.12,3.8,.35\r\n" + scaled(3.312) + ",1.2,4.376,.32\r\n"},
+        {{},
+         head + title + scaled(6.8) + ",.941,4.376,.32\r\n3,1.05,2.5,.38\r\n" + scaled(3.97) + ",1.12,3.8,.35\r\n" +
+             scaled(3.312) + ",1.2,4.376,.32\r\n"},
         {{"--fit", "a"},
          head + title + "6.8,.941,4.376,.32\r\n3,1.05,2.5,.38\r\n3.97,1.12,3.8,.35\r\n3.312,1.2,4.376,.32\r\n"},
         {{"--base", f.path("SHOP.RCF")},
@@ -1144,8 +1182,8 @@ TEST(CalibrateOutput, WritesTheFittedSetUnderItsTitle) {
             EXPECT_NE(o.out.find("Written: " + f.path("LOCAL.RCF") + ", titled LOCAL 6 PROJECTS\n"), std::string::npos);
         }
     }
-    Outcome titled = run({"calibrate", history, "--base", f.path("SHOP.RCF"), "--title", "Shop \"B\" 2026 \u00e9",
-                          "--format", "json"});
+    Outcome titled = run(
+        {"calibrate", history, "--base", f.path("SHOP.RCF"), "--title", "Shop \"B\" 2026 \u00e9", "--format", "json"});
     ASSERT_EQ(titled.status, 0) << titled.err;
     nlohmann::json j = nlohmann::json::parse(titled.out);
     EXPECT_EQ(j["base"], "SHOP");
@@ -1175,7 +1213,7 @@ namespace {
 
 // Factors of the data set's columns.
 const std::map<std::string, int> kFactorOfColumn = {
-    {"acap", 1}, {"pcap", 2}, {"aexp", 3}, {"vexp", 4}, {"lexp", 5},  {"time", 6},  {"stor", 7}, {"virt", 8},
+    {"acap", 1}, {"pcap", 2},  {"aexp", 3},  {"vexp", 4},  {"lexp", 5},  {"time", 6},  {"stor", 7}, {"virt", 8},
     {"turn", 9}, {"rely", 11}, {"data", 12}, {"cplx", 13}, {"modp", 15}, {"tool", 16}, {"sced", 19}};
 
 // A session of one project of the data set: its size as one new-code module

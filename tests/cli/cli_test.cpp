@@ -289,13 +289,14 @@ TEST(CliReport, SessionWithoutSizePrintsTheFiguresOfTheFileWithANote) {
     // Adapted code without rework adds no size; the console then keeps the
     // loaded figures, and so does the report.
     Files f;
-    const std::string session = sessionFile({adaptedModule("FROZEN", 5000, 0, 0, 0)},
-                                            [](SessionState& st) { st.sessionName = "NO SIZE"; });
+    const std::string session =
+        sessionFile({adaptedModule("FROZEN", 5000, 0, 0, 0)}, [](SessionState& st) { st.sessionName = "NO SIZE"; });
     const std::string path = f.put("Z.RDF", session);
     Outcome o = run({"report", "phase", path});
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.out, consolePrinted(session, {"R", "P", "RETURN", "F2"}));
-    EXPECT_EQ(o.err, "zanto: " + path + ": note: the code modules add up to no size; the figures are those of the file\n");
+    EXPECT_EQ(o.err,
+              "zanto: " + path + ": note: the code modules add up to no size; the figures are those of the file\n");
 }
 
 // ---- export
@@ -451,8 +452,12 @@ TEST(CliImportSloc, GroupsFilesByTheirTopLevelFolder) {
          {{"a", 10}, {"b", 20}}},
         {"name cut to 16 characters, UTF-8 to the console's characters",
          "{\"a_very_long_folder_name_indeed/x.c\":{\"code\":5,\"language\":\"C\"},"
-         "\"\xC3\x9C" "bersicht/y.c\":{\"code\":6,\"language\":\"C\"}}",
-         {{"a_very_long_fold", 5}, {"\x9A" "bersicht", 6}}},
+         "\"\xC3\x9C"
+         "bersicht/y.c\":{\"code\":6,\"language\":\"C\"}}",
+         {{"a_very_long_fold", 5},
+          {"\x9A"
+           "bersicht",
+           6}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -555,9 +560,8 @@ TEST(CliCompare, ShowsTheInputsThatDifferAndThePhaseFigures) {
     ASSERT_NE(start, out.end());
     std::vector<std::string> labels;
     for (auto it = start + 1; it != out.end() && !it->empty(); ++it) labels.push_back(it->substr(0, 31));
-    const std::vector<std::string> expected = {
-        "Product Complexity             ", "New code, expected DSI         ",
-        "Size (KDSI)                    ", "Standard deviation (KDSI)      "};
+    const std::vector<std::string> expected = {"Product Complexity             ", "New code, expected DSI         ",
+                                               "Size (KDSI)                    ", "Standard deviation (KDSI)      "};
     EXPECT_EQ(labels, expected);
     EXPECT_EQ(*(start + 1), "Product Complexity              VH  1.30                XH  1.65");
     // (2000 + 12000 + 5000) / 6 = 3166.7 more than 500 DSI below the new one
@@ -636,10 +640,10 @@ TEST(CliCompare, AForcedTotalScheduleShowsTheForcedMonths) {
 TEST(CliFactors, TheFactorsFileSavedWithTheSessionReproducesTheConsole) {
     Scenario s;
     s.folder.write("CLI.RDF", fixedSession());
-    s.run({"F", "L", "RETURN",                         // load
-           "E", "E", "END", "9", "UP", "3", "F2",      // annual change traffic 9, default DT&E 3 %
-           "E", "S", "MINE", "RETURN", "F", "S", "MINE", "RETURN",  // both files
-           "R", "F", "RETURN", "F2", "R", "M", "RETURN", "F2"});   // full and maintenance reports
+    s.run({"F", "L", "RETURN",                                           // load
+           "E", "E", "END",    "9",      "UP", "3", "F2",                // annual change traffic 9, default DT&E 3 %
+           "E", "S", "MINE",   "RETURN", "F",  "S", "MINE",   "RETURN",  // both files
+           "R", "F", "RETURN", "F2",     "R",  "M", "RETURN", "F2"});    // full and maintenance reports
     ASSERT_EQ(s.state().dteNominalPercent, 3);
     ASSERT_EQ(s.state().annualChangeTraffic, 9);
     Files f;
@@ -774,10 +778,16 @@ TEST(CliErrors, RefusedAndUnreadableFilesExitWithTwoAndOneLine) {
         {{"import-sloc", byLanguage}, byLanguage, "counts by language, not by file (run cloc with --by-file)"},
         {{"import-sloc", empty}, empty, "not cloc output: the file is empty"},
         {{"import-sloc", folder}, folder, "cannot read: Is a directory"},
-        {{"import-sloc", negative}, negative, "entry \"a/x.c\": the code count -500 is not a whole number of lines from 0 to 1,000,000,000"},
-        {{"import-sloc", fraction}, fraction, "entry \"a/x.c\": the code count 1.5 is not a whole number of lines from 0 to 1,000,000,000"},
+        {{"import-sloc", negative},
+         negative,
+         "entry \"a/x.c\": the code count -500 is not a whole number of lines from 0 to 1,000,000,000"},
+        {{"import-sloc", fraction},
+         fraction,
+         "entry \"a/x.c\": the code count 1.5 is not a whole number of lines from 0 to 1,000,000,000"},
         {{"import-sloc", huge}, huge, "not cloc output: a number in the JSON is out of range"},
-        {{"import-sloc", infinite}, infinite, "line 2: the code count inf is not a whole number of lines from 0 to 1,000,000,000"},
+        {{"import-sloc", infinite},
+         infinite,
+         "line 2: the code count inf is not a whole number of lines from 0 to 1,000,000,000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0] + " " + c.args[1]);
@@ -887,9 +897,10 @@ TEST(CliErrors, OtherArgumentsAreLeftToTheConsoleProgram) {
     std::vector<std::string> entries;
     for (const std::string& line : lines(subcommandHelp())) {
         EXPECT_LE(line.size(), 80u) << line;
-        if (line.size() > 2 && line.starts_with("  ") && line[2] != ' ') entries.push_back(line.substr(2, line.find(' ', 2) - 2));
+        if (line.size() > 2 && line.starts_with("  ") && line[2] != ' ')
+            entries.push_back(line.substr(2, line.find(' ', 2) - 2));
     }
-    const std::vector<std::string> names = {"estimate", "report",   "export",   "import-sloc", "compare",
+    const std::vector<std::string> names = {"estimate",  "report",   "export",   "import-sloc", "compare",
                                             "calibrate", "simulate", "tradeoff", "plan"};
     EXPECT_EQ(entries, names);
 }
@@ -902,8 +913,8 @@ TEST(CliExport, PageCountsOfTheLargestSessionsStayNumbers) {
     Files f;
     // A thousand modules of the largest size a session file may hold.
     const float largest = static_cast<float>(kLargestModuleSize);
-    const std::string path = f.put(
-        "BIG.RDF", sessionFile(std::vector<CodeModule>(1000, newModule("a", largest, largest, largest))));
+    const std::string path =
+        f.put("BIG.RDF", sessionFile(std::vector<CodeModule>(1000, newModule("a", largest, largest, largest))));
     Outcome o = run({"export", path});
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.out.find("-9223372036854775808"), std::string::npos);
@@ -917,11 +928,11 @@ TEST(CliExport, PageCountsOfTheLargestSessionsStayNumbers) {
 // Numbers in the export as the JSON library writes a single, whether or not
 // they take the short cut for common values.
 TEST(JsonNumbers, AsTheLibraryWritesThem) {
-    using Json = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool, std::int64_t,
-                                      std::uint64_t, float>;
-    std::vector<float> values = {0.0f,   -0.0f,    1.0f,       8000.0f, 10333.333f, 65.9f,  0.5f,     0.0001f,
-                                 0.001f, 0.00012f, 123456.0f,  999999.0f, 1000000.0f, 1234567.0f, 9999999.0f,
-                                 1e7f,   3.4e38f,  1e-30f,     1.5e-7f, 2.5e-8f,    -3166.6667f, NAN, INFINITY};
+    using Json =
+        nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool, std::int64_t, std::uint64_t, float>;
+    std::vector<float> values = {0.0f,    -0.0f,    1.0f,      8000.0f,   10333.333f,  65.9f,      0.5f,       0.0001f,
+                                 0.001f,  0.00012f, 123456.0f, 999999.0f, 1000000.0f,  1234567.0f, 9999999.0f, 1e7f,
+                                 3.4e38f, 1e-30f,   1.5e-7f,   2.5e-8f,   -3166.6667f, NAN,        INFINITY};
     for (int n = 0; n <= 1000000; n += 7) values.push_back(static_cast<float>(n));  // every length of digits
     std::mt19937 random(5);
     for (int i = 0; i < 50000; ++i) {

@@ -52,8 +52,8 @@ struct Repository {
     fs::path root = folder.path() / "proj";
 
     int git(const std::string& args) const {
-        return std::system(("git -C " + quoted(root) + " -c user.name=t -c user.email=t@t " + args + " >/dev/null 2>&1")
-                               .c_str());
+        return std::system(
+            ("git -C " + quoted(root) + " -c user.name=t -c user.email=t@t " + args + " >/dev/null 2>&1").c_str());
     }
 
     Repository() {
@@ -97,7 +97,8 @@ std::unique_ptr<Loaded> loadInConsole(const std::string& session) {
     auto loaded = std::make_unique<Loaded>();
     test::consoleLoad(loaded->console, session);
     WorkFile work(loaded->console.folder.path() / "WORKLOC.CDE");
-    for (int k = 1; k <= static_cast<int>(loaded->console.state().moduleCount); ++k) loaded->modules.push_back(work.read(k));
+    for (int k = 1; k <= static_cast<int>(loaded->console.state().moduleCount); ++k)
+        loaded->modules.push_back(work.read(k));
     return loaded;
 }
 
@@ -151,7 +152,8 @@ private:
 std::string countsJson(const std::vector<std::pair<std::string, int>>& files) {
     Json j = Json::object();
     j["header"] = Json{{"cloc_version", "1.96"}};
-    for (const auto& [path, code] : files) j[path] = Json{{"blank", 1}, {"comment", 1}, {"code", code}, {"language", "C"}};
+    for (const auto& [path, code] : files)
+        j[path] = Json{{"blank", 1}, {"comment", 1}, {"code", code}, {"language", "C"}};
     return j.dump();
 }
 
@@ -224,8 +226,8 @@ TEST(EstimateCount, ModulesByFolderDepthOrByFileWithNamesThatStayApart) {
             out.push_back(m.name + "=" + std::to_string(static_cast<int>(m.lines)));
         return out;
     };
-    const std::string counts = countsJson({{"./a/x/1.c", 1}, {"./a/x/2.c", 2}, {"./a/y/main.c", 4}, {"./a/z.c", 8},
-                                           {"./b/main.c", 16}, {"./top.c", 32}});
+    const std::string counts = countsJson(
+        {{"./a/x/1.c", 1}, {"./a/x/2.c", 2}, {"./a/y/main.c", 4}, {"./a/z.c", 8}, {"./b/main.c", 16}, {"./top.c", 32}});
     cli::CountRules byDir2;
     byDir2.depth = 2;
     cli::CountRules byFile;
@@ -237,11 +239,18 @@ TEST(EstimateCount, ModulesByFolderDepthOrByFileWithNamesThatStayApart) {
 
     // Names cut to 16 characters or holding characters that code page 437
     // lacks stay apart; a folder called like the numbered name does too.
-    const std::string clashing =
-        countsJson({{"engine_component_one/a.c", 1}, {"engine_component_two/a.c", 2}, {"\xE6\x97\xA5\xE6\x9C\xAC/a.c", 4},
-                    {"\xE4\xB8\xAD\xE6\x96\x87/a.c", 8}, {"??~1/a.c", 16}, {"\xC3\x9C" "ber/a.c", 32}});
+    const std::string clashing = countsJson({{"engine_component_one/a.c", 1},
+                                             {"engine_component_two/a.c", 2},
+                                             {"\xE6\x97\xA5\xE6\x9C\xAC/a.c", 4},
+                                             {"\xE4\xB8\xAD\xE6\x96\x87/a.c", 8},
+                                             {"??~1/a.c", 16},
+                                             {"\xC3\x9C"
+                                              "ber/a.c",
+                                              32}});
     EXPECT_EQ(names(clashing, {}), (std::vector<std::string>{"??~1=16", "engine_compone~1=1", "engine_compone~2=2",
-                                                              "\x9A" "ber=32", "??~2=8", "??~3=4"}));
+                                                             "\x9A"
+                                                             "ber=32",
+                                                             "??~2=8", "??~3=4"}));
 }
 
 // ---- A change between two commits
@@ -406,7 +415,14 @@ TEST(EstimateInputs, EachOptionSetsWhatTheConsoleWouldSet) {
              EXPECT_FLOAT_EQ(s.factorValue(17), 1.10f);
              EXPECT_EQ(s.factorRating(20), 2);
          }},
-        {{"--name", "\xC3\x9C" "berall"}, [](const SessionState& s, auto&) { EXPECT_EQ(s.sessionName, "\x9A" "berall"); }},
+        {{"--name",
+          "\xC3\x9C"
+          "berall"},
+         [](const SessionState& s, auto&) {
+             EXPECT_EQ(s.sessionName,
+                       "\x9A"
+                       "berall");
+         }},
         {{"--hours-per-month", "160", "--dollars-per-hour=120.5"},
          [](const SessionState& s, auto&) {
              EXPECT_EQ(s.hoursPerManMonth, 160);
@@ -467,7 +483,8 @@ TEST(EstimateInputs, ForcedScheduleIsTheConsolesTotalSchedule) {
         ASSERT_TRUE(console.forceShare(share));
         const SessionState& s = console.state();
         const std::string forced = (folder.path() / "FORCED.RDF").string();
-        CliOutcome o = estimateOf(kBigCounts, {"--schedule", shortestDecimal(months), "-o", forced, "--format", "json"});
+        CliOutcome o =
+            estimateOf(kBigCounts, {"--schedule", shortestDecimal(months), "-o", forced, "--format", "json"});
         ASSERT_EQ(o.status, 0) << o.err;
         const Json e = Json::parse(o.out);
         EXPECT_EQ(e["schedule"].get<float>(), s.phaseScheduleSum);
@@ -506,10 +523,16 @@ TEST(EstimateRefusals, OneLineNamesWhatIsWrongAndNothingIsWritten) {
     };
     const Case cases[] = {
         {{"--rating", "XYZ=HI"}, 64, "zanto estimate: '--rating XYZ=HI': no factor 'XYZ' (ACAP, PCAP,"},
-        {{"--rating", "CPLX=QQ"}, 64,
-         "zanto estimate: '--rating CPLX=QQ': Product Complexity has no code 'QQ' (it has VL, LO, NM, HI, VH, XH, XX)\n"},
-        {{"--rating", "SECU=HI"}, 64, "zanto estimate: '--rating SECU=HI': Required Security has no code 'HI' (it has UN, CL)\n"},
-        {{"--rating", "SCED=LO"}, 64, "Required Schedule follows from the schedule; force one with --schedule MONTHS\n"},
+        {{"--rating", "CPLX=QQ"},
+         64,
+         "zanto estimate: '--rating CPLX=QQ': Product Complexity has no code 'QQ' (it has VL, LO, NM, HI, VH, XH, "
+         "XX)\n"},
+        {{"--rating", "SECU=HI"},
+         64,
+         "zanto estimate: '--rating SECU=HI': Required Security has no code 'HI' (it has UN, CL)\n"},
+        {{"--rating", "SCED=LO"},
+         64,
+         "Required Schedule follows from the schedule; force one with --schedule MONTHS\n"},
         {{"--rating", "CPLX"}, 64, "'--rating CPLX' needs NAME=CODE"},
         {{"--mode", "fast"}, 64, "zanto estimate: '--mode' is ada, organic, semidetached or embedded, not 'fast'\n"},
         {{"--spread", "120,130"}, 64, "zanto estimate: '--spread' needs LOW%,HIGH% (LOW from 0 to 100, HIGH from 100"},
@@ -522,7 +545,9 @@ TEST(EstimateRefusals, OneLineNamesWhatIsWrongAndNothingIsWritten) {
         {{"--name", "a\tb"}, 64, "'--name' holds a control character\n"},
         {{"--mode", "ada", "--mode", "organic"}, 64, "'--mode' is given twice\n"},
         {{"--design-modified", "10"}, 64, "'--design-modified' goes with '--adapted' or '--git'\n"},
-        {{"--adapted", "--design-modified", "150"}, 64, "'--design-modified' needs a percentage from 0 to 100, not '150'\n"},
+        {{"--adapted", "--design-modified", "150"},
+         64,
+         "'--design-modified' needs a percentage from 0 to 100, not '150'\n"},
         {{"--by", "dir:0"}, 64, "'--by' is file, dir or dir:DEPTH (1 to 99), not 'dir:0'\n"},
         {{"--format", "xml"}, 64, "'--format' is text, json, md or html, not 'xml'\n"},
         {{"--git", "a...b"}, 64, "'--git' takes BASE..HEAD or BASE, not a three-dot range: 'a...b'\n"},
@@ -531,7 +556,9 @@ TEST(EstimateRefusals, OneLineNamesWhatIsWrongAndNothingIsWritten) {
         {{"--exclude-dir", ","}, 64, "'--exclude-dir' needs one name or more, separated by commas\n"},
         {{"--frobnicate"}, 64, "zanto estimate: unknown option '--frobnicate'\nusage: zanto estimate "},
         {{"--factors", (folder.path() / "NONE.RFF").string()}, 2, "NONE.RFF: cannot open: No such file or directory\n"},
-        {{"--coefficients", (folder.path() / "NONE.RCF").string()}, 2, "NONE.RCF: cannot open: No such file or directory\n"},
+        {{"--coefficients", (folder.path() / "NONE.RCF").string()},
+         2,
+         "NONE.RCF: cannot open: No such file or directory\n"},
         {{"-o", "-"}, 64, "'-o' needs the name of a session file (.RDF)"},
     };
     for (const Case& c : cases) {
@@ -597,8 +624,8 @@ TEST(SessionFromStandardInput, EverySubcommandReadsItsSessionFromDash) {
     folder.write("S.RDF", session);
     const std::string file = (folder.path() / "S.RDF").string();
     const std::vector<std::vector<std::string>> commands = {
-        {"report", "phase", "@"}, {"report", "full", "@"}, {"export", "@", "--format", "csv"},
-        {"simulate", "@", "--runs", "50"}, {"compare", file, "@"}, {"report", "html", "@"},
+        {"report", "phase", "@"},          {"report", "full", "@"}, {"export", "@", "--format", "csv"},
+        {"simulate", "@", "--runs", "50"}, {"compare", file, "@"},  {"report", "html", "@"},
     };
     for (const auto& command : commands) {
         SCOPED_TRACE(command[0] + " " + command[1]);
@@ -637,11 +664,13 @@ TEST(SessionInputs, ApplyOnTopOfTheSessionAndCompareShowsWhatTheyDo) {
     ASSERT_EQ(o.status, 0) << o.err;
     const Json j = Json::parse(o.out);
     bool modeDiffers = false;
-    for (const Json& row : j["inputsThatDiffer"]) modeDiffers = modeDiffers || row["input"] == "Software Development Mode";
+    for (const Json& row : j["inputsThatDiffer"])
+        modeDiffers = modeDiffers || row["input"] == "Software Development Mode";
     EXPECT_TRUE(modeDiffers) << j["inputsThatDiffer"].dump();
     // A forced schedule is removed by the change of mode, as in the console.
     bool forcedDiffers = false;
-    for (const Json& row : j["inputsThatDiffer"]) forcedDiffers = forcedDiffers || row["input"] == "Total schedule forced";
+    for (const Json& row : j["inputsThatDiffer"])
+        forcedDiffers = forcedDiffers || row["input"] == "Total schedule forced";
     EXPECT_TRUE(forcedDiffers);
     ASSERT_EQ(j["figures"].size(), 28u);
     for (const Json& row : j["figures"]) {
@@ -678,11 +707,17 @@ TEST(ReportText, Utf8ToATerminalOrPipeCodePage437ToAFile) {
     folder.write("S.RDF", test::reportSession());
     std::ostringstream utf8, cp437, err;
     FixedClock clock{2026, 12, 22, 14, 5, 9};
-    const std::vector<std::string> args = {"report", "phase", file, "--name", "\xC3\x9C" "BER"};
+    const std::vector<std::string> args = {"report", "phase", file, "--name",
+                                           "\xC3\x9C"
+                                           "BER"};
     ASSERT_EQ(runSubcommand(args, utf8, err, clock, true), 0) << err.str();
     ASSERT_EQ(runSubcommand(args, cp437, err, clock, false), 0) << err.str();
-    EXPECT_NE(utf8.str().find(" \xC3\x9C" "BER\r\n"), std::string::npos);
-    EXPECT_NE(cp437.str().find(" \x9A" "BER\r\n"), std::string::npos);
+    EXPECT_NE(utf8.str().find(" \xC3\x9C"
+                              "BER\r\n"),
+              std::string::npos);
+    EXPECT_NE(cp437.str().find(" \x9A"
+                               "BER\r\n"),
+              std::string::npos);
     EXPECT_EQ(utf8.str(), cli::utf8FromCp437(cp437.str()));
 
     // Which descriptors get UTF-8: a pipe under a UTF-8 locale, never a file.
@@ -733,7 +768,8 @@ TEST(OptionsTable, EveryOptionIsTakenByItsSubcommandAndShownInItsHelp) {
             EXPECT_NE(synopsis.find("[" + std::string(option.names.front())), std::string::npos);
         }
     }
-    EXPECT_EQ(runCli({"export", missing, "--adapted"}).err.find("zanto export: unknown option '--adapted'\nusage: "), 0u);
+    EXPECT_EQ(runCli({"export", missing, "--adapted"}).err.find("zanto export: unknown option '--adapted'\nusage: "),
+              0u);
 }
 
 }  // namespace

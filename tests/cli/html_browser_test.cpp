@@ -155,9 +155,8 @@ void expectChartColours(const Image& image, const Palette& palette, long long en
     std::map<std::string, Place> places = placesOf(image, palette.all());
     // The background is the colour of most pixels.
     EXPECT_GT(places[palette.background].pixels, static_cast<long long>(image.pixels.size()) / 2);
-    const std::vector<std::string> charts = {palette.staff,     palette.cumulative, palette.phase,
-                                             palette.activity,  palette.histogram,  palette.refused,
-                                             palette.below,     palette.maintenance};
+    const std::vector<std::string> charts = {palette.staff,     palette.cumulative, palette.phase, palette.activity,
+                                             palette.histogram, palette.refused,    palette.below, palette.maintenance};
     for (const std::string& c : charts) EXPECT_GE(places[c].pixels, enough) << c;
     EXPECT_GE(places[palette.above].pixels, enough);
     // The band lies in the trade-off chart, over its refused region's rows.
@@ -259,12 +258,14 @@ protected:
         const test::CliOutcome costlyPage = test::runCli({"report", "html", costly.string()});
         made_ = made_ && costlyPage.status == 0;
         std::ofstream(folder_ / "layout.html", std::ios::binary) << layoutCheckPage(costlyPage.out);
-        auto layout = std::async(std::launch::async, runBrowser, chromium_, folder_, "layout",
-                                 std::vector<std::string>{"--dump-dom", "--virtual-time-budget=10000"},
-                                 folder_ / "layout.html");
-        runs_ = new std::map<std::string, BrowserRun>{
-            {"desktop-light", light.get()}, {"desktop-dark", dark.get()}, {"phone-light", narrow.get()},
-            {"dom", dom.get()}, {"layout", layout.get()}};
+        auto layout =
+            std::async(std::launch::async, runBrowser, chromium_, folder_, "layout",
+                       std::vector<std::string>{"--dump-dom", "--virtual-time-budget=10000"}, folder_ / "layout.html");
+        runs_ = new std::map<std::string, BrowserRun>{{"desktop-light", light.get()},
+                                                      {"desktop-dark", dark.get()},
+                                                      {"phone-light", narrow.get()},
+                                                      {"dom", dom.get()},
+                                                      {"layout", layout.get()}};
     }
     static void TearDownTestSuite() {
         delete runs_;
@@ -331,8 +332,8 @@ TEST_F(BrowserPage, DomHasEveryChartAndTableWithTheSessionsFigures) {
         EXPECT_NE(figure.find("<svg"), std::string::npos) << chart;
         EXPECT_NE(figure.find("role=\"img\""), std::string::npos) << chart;
     }
-    for (const char* table : {"headline", "staffing", "plan", "phases", "activities", "risk", "simulation",
-                              "tradeoff", "drivers", "maintenance", "new-modules", "adapted-modules", "documents"})
+    for (const char* table : {"headline", "staffing", "plan", "phases", "activities", "risk", "simulation", "tradeoff",
+                              "drivers", "maintenance", "new-modules", "adapted-modules", "documents"})
         EXPECT_NE(dom.find(std::string("data-table=\"") + table + "\""), std::string::npos) << table;
     // Every chart has a table in its section.
     for (std::size_t at = dom.find("<section"); at != std::string::npos; at = dom.find("<section", at + 1)) {
@@ -362,15 +363,14 @@ TEST_F(BrowserPage, DomHasEveryChartAndTableWithTheSessionsFigures) {
     EXPECT_EQ(count(staffing, "class=\"staff-a\"") + count(staffing, "class=\"staff-b\""), 6u);
     EXPECT_EQ(count(part(dom, "data-chart=\"phases\"", "</figure>"), "class=\"phase\""), 6u);
     const std::string activities = part(dom, "data-chart=\"activities\"", "</svg>");
-    for (int a = 1; a <= 8; ++a)
-        EXPECT_EQ(count(activities, "class=\"part" + std::to_string(a) + "\""), 4u) << a;
+    for (int a = 1; a <= 8; ++a) EXPECT_EQ(count(activities, "class=\"part" + std::to_string(a) + "\""), 4u) << a;
     const std::string drivers = part(dom, "data-chart=\"drivers\"", "</figure>");
-    EXPECT_EQ(count(drivers, "class=\"below\"") + count(drivers, "class=\"above\""),
-              19u - [&] {
-                  std::size_t ones = 0;
-                  for (int i = 1; i <= 19; ++i) ones += s.factorValue(i) == 1.0f;
-                  return ones;
-              }());
+    EXPECT_EQ(
+        count(drivers, "class=\"below\"") + count(drivers, "class=\"above\""), 19u - [&] {
+            std::size_t ones = 0;
+            for (int i = 1; i <= 19; ++i) ones += s.factorValue(i) == 1.0f;
+            return ones;
+        }());
     EXPECT_EQ(count(part(dom, "data-chart=\"maintenance\"", "</figure>"), "class=\"maint\""), 15u);
     EXPECT_EQ(count(part(part(dom, "data-table=\"maintenance\"", "</table>"), "<tbody>", "</tbody>"), "<tr>"), 15u);
     // The forced total schedule holds in every run: its histogram is one
@@ -384,8 +384,7 @@ TEST_F(BrowserPage, DomHasEveryChartAndTableWithTheSessionsFigures) {
         EXPECT_EQ(count(histogram, "class=\"hist\""), h.bins) << h.figure;
         EXPECT_EQ(count(histogram, "class=\"marker\""), h.marks) << h.figure;
     }
-    EXPECT_NE(part(dom, "data-chart=\"histogram-schedule\"", "</figure>").find(">P10 P50 P80 P90<"),
-              std::string::npos);
+    EXPECT_NE(part(dom, "data-chart=\"histogram-schedule\"", "</figure>").find(">P10 P50 P80 P90<"), std::string::npos);
 
     // The factor table is sorted by the distance of the multiplier from 1.
     const std::string factors = part(part(dom, "data-table=\"drivers\"", "</table>"), "<tbody>", "</tbody>");
@@ -413,7 +412,8 @@ TEST_F(BrowserPage, ScreenshotsShowEveryChartInItsColoursInLightDarkAndNarrow) {
         expectChartColours(dark, kDark, 200);
         // None of the light chart colours is left in the dark scheme.
         std::map<std::string, Place> light = placesOf(dark, kLight.all());
-        for (const std::string& c : {kLight.staff, kLight.phase, kLight.maintenance}) EXPECT_EQ(light[c].pixels, 0) << c;
+        for (const std::string& c : {kLight.staff, kLight.phase, kLight.maintenance})
+            EXPECT_EQ(light[c].pixels, 0) << c;
     }
     {
         SCOPED_TRACE("360 pixels wide");
@@ -442,7 +442,8 @@ TEST(BrowserChecks, ErrorsAndBlankPagesAreSeen) {
     const std::string chromium = findChromium();
     if (chromium.empty()) GTEST_SKIP() << "chromium is not installed (scripts/deps.sh --tests installs it)";
     test::TempFolder folder;
-    folder.write("bad.html", "<!DOCTYPE html><html><body><p>x</p><script>console.error('broken')</script></body></html>");
+    folder.write("bad.html",
+                 "<!DOCTYPE html><html><body><p>x</p><script>console.error('broken')</script></body></html>");
     BrowserRun bad = runBrowser(chromium, folder.path(), "bad",
                                 {"--window-size=400,300", "--screenshot=" + (folder.path() / "bad.png").string()},
                                 folder.path() / "bad.html");

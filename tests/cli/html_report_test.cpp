@@ -195,19 +195,16 @@ TEST(HtmlCharts, StepsBarsAndTicks) {
         int count;
         double step;
     };
-    for (const Step& c : {Step{10, 5, 2}, Step{46.9, 6, 10}, Step{0.9, 4, 0.25}, Step{3, 4, 1}, Step{120, 4, 50},
-                          Step{0, 4, 1}})
+    for (const Step& c :
+         {Step{10, 5, 2}, Step{46.9, 6, 10}, Step{0.9, 4, 0.25}, Step{3, 4, 1}, Step{120, 4, 50}, Step{0, 4, 1}})
         EXPECT_EQ(niceStep(c.range, c.count), c.step) << c.range;
     EXPECT_EQ(plainTicks()(2.5, 2.5), "2.5");
     EXPECT_EQ(plainTicks()(0.75, 0.25), "0.75");
     EXPECT_EQ(plainTicks(true)(1500000, 500000), "$1,500,000");
 
     // A phase without months has no step; every review that ends a step is named.
-    const std::string staffing = staffingChart({{"A", "SSR", 0, 3, 2},
-                                                {"B", "PDR", 3, 0, 0},
-                                                {"C", "CDR", 3, 4, 5},
-                                                {"D", "TRR", 7, 2, 3}},
-                                               "staff");
+    const std::string staffing = staffingChart(
+        {{"A", "SSR", 0, 3, 2}, {"B", "PDR", 3, 0, 0}, {"C", "CDR", 3, 4, 5}, {"D", "TRR", 7, 2, 3}}, "staff");
     EXPECT_EQ(count(staffing, "class=\"staff-a\"") + count(staffing, "class=\"staff-b\""), 3u);
     EXPECT_EQ(count(staffing, ">PDR<"), 0u);
     for (const char* review : {">SSR<", ">CDR<", ">TRR<"}) EXPECT_EQ(count(staffing, review), 1u) << review;
@@ -216,7 +213,7 @@ TEST(HtmlCharts, StepsBarsAndTicks) {
     const std::string tornado = tornadoChart({{"low", 0.8, "0.80"}, {"high", 1.2, "1.20"}, {"even", 1, "1.00"}}, "t");
     EXPECT_EQ(count(tornado, "class=\"below\""), 1u);
     EXPECT_EQ(count(tornado, "class=\"above\""), 1u);
-    EXPECT_NE(tornado.find("<rect x=\"60\" y=\"42\" width=\"150\""), std::string::npos);  // 0.8: the full half
+    EXPECT_NE(tornado.find("<rect x=\"60\" y=\"42\" width=\"150\""), std::string::npos);   // 0.8: the full half
     EXPECT_NE(tornado.find("<rect x=\"210\" y=\"74\" width=\"150\""), std::string::npos);  // 1.2: the full half
 
     // All runs alike: one column, the markers at one place share one label.

@@ -51,8 +51,7 @@ std::string goodSession() {
 // is read, calibrate on a history that names it: calibrate takes a session's
 // size and multipliers, not its estimate): refused with `reason`, nothing on
 // standard output.
-void expectRefusedEverywhere(const Files& f, const std::string& path, const std::string& reason,
-                             bool byTheReader) {
+void expectRefusedEverywhere(const Files& f, const std::string& path, const std::string& reason, bool byTheReader) {
     const std::string good = f.put("GOOD.RDF", goodSession());
     const std::string refused = "zanto: " + path + ": " + reason + "\n";
     const std::string history = f.put("CELL.csv", "project,session,effort\nsized by a session," + path + ",30\n");
@@ -144,8 +143,9 @@ TEST(ImpossibleSessions, RunsOfASimulationThatOverflowAreRefused) {
     const std::string path = f.put("RUNS.RDF", s.file());
     const std::string refused =
         "zanto: " + path + ": refused: its estimate overflows (the cost of a run beyond the largest single value)\n";
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"simulate", path},
-                                                 std::vector<std::string>{"report", "html", path, "--simulate", "10000"}}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"simulate", path},
+          std::vector<std::string>{"report", "html", path, "--simulate", "10000"}}) {
         test::CliOutcome o = runCli(args);
         EXPECT_EQ(o.status, 2) << args[0];
         EXPECT_EQ(o.err, refused);

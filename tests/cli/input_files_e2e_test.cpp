@@ -36,8 +36,9 @@ struct Inputs {
         good = path("GOOD.RDF");
         CommandResult made = runCommand({binaryPath(), "import-sloc", path("counts.csv"), "-o", good});
         EXPECT_EQ(made.status, 0) << made.err;
-        folder.write("HISTORY.csv", "project,mode,kdsi,effort\na,organic,10,30\nb,organic,20,60\nc,organic,5,14\n"
-                                    "d,organic,40,130\ne,organic,8,25\n");
+        folder.write("HISTORY.csv",
+                     "project,mode,kdsi,effort\na,organic,10,30\nb,organic,20,60\nc,organic,5,14\n"
+                     "d,organic,40,130\ne,organic,8,25\n");
         history = path("HISTORY.csv");
         fifo = path("pipe");
         EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);

@@ -50,11 +50,8 @@ TEST(MonthPlan, MonthsShareTheirPhasesByThePartEachHolds) {
         std::vector<int> reviews;
     };
     const Expected expected[] = {
-        {{1}, 2, 2, 2, {}},
-        {{1, 2, 3}, 3.5, 3.5, 5.5, {1, 2}},
-        {{3, 4, 5}, 4.2, 6.2, 11.7, {3}},
-        {{5}, 4, 4, 15.7, {}},
-        {{5, 6}, 2.5, 2, 17.7, {5, 6}},  // the staff of the 0.8 month the project runs
+        {{1}, 2, 2, 2, {}},    {{1, 2, 3}, 3.5, 3.5, 5.5, {1, 2}}, {{3, 4, 5}, 4.2, 6.2, 11.7, {3}},
+        {{5}, 4, 4, 15.7, {}}, {{5, 6}, 2.5, 2, 17.7, {5, 6}},  // the staff of the 0.8 month the project runs
     };
     ASSERT_EQ(months.size(), std::size(expected));
     for (std::size_t i = 0; i < months.size(); ++i) {

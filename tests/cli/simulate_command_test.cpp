@@ -7,9 +7,9 @@
 #include "cli_fixture.h"
 
 using namespace zanto;
+using zanto::test::adaptedModule;
 using zanto::test::ConsoleSession;
 using zanto::test::newModule;
-using zanto::test::adaptedModule;
 using zanto::test::runCli;
 using zanto::test::TempFolder;
 
@@ -70,8 +70,8 @@ TEST(SimulateCommand, TextFitsEightyColumnsAndRepeatsWithItsSeed) {
         if (label == "ESTIMATE" || label == "MEAN" || label == "STD DEVIATION" || label.starts_with("P"))
             labels.push_back(label);
     }
-    EXPECT_EQ(labels, (std::vector<std::string>{"ESTIMATE", "MEAN", "STD DEVIATION", "P10", "P20", "P50", "P80",
-                                                "P90"}));
+    EXPECT_EQ(labels,
+              (std::vector<std::string>{"ESTIMATE", "MEAN", "STD DEVIATION", "P10", "P20", "P50", "P80", "P90"}));
     int histograms = 0;
     long long counted = 0;
     for (const std::string& line : text) {
@@ -111,8 +111,8 @@ TEST(SimulateCommand, ALongSessionGivesTheSameOutputOnAnyNumberOfThreads) {
     ASSERT_TRUE(s.forceShare(0.95));
     Files f;
     const std::string path = f.put("LONG.RDF", s.file());
-    const std::vector<std::string> args = {"simulate", path, "--runs", "40", "--rating-spread", "0.1", "--format",
-                                           "csv"};
+    const std::vector<std::string> args = {"simulate",        path,  "--runs",   "40",
+                                           "--rating-spread", "0.1", "--format", "csv"};
     std::vector<std::string> outputs;
     for (const char* threads : {"1", "2", "15"}) {
         std::vector<std::string> withThreads = args;
@@ -131,8 +131,8 @@ TEST(SimulateCommand, JsonAndCsvCarryTheSameFigures) {
     const std::string path = f.put("SIM.RDF", spreadSession());
     test::CliOutcome json = runCli({"simulate", path, "--runs", "2000", "--format", "json", "--seed", "5",
                                     "--rating-spread", "0.2", "--target-cost", "1500000"});
-    test::CliOutcome csv = runCli({"simulate", path, "--runs", "2000", "--format=csv", "--seed", "5",
-                                   "--rating-spread", "0.2", "--target-cost", "1500000"});
+    test::CliOutcome csv = runCli({"simulate", path, "--runs", "2000", "--format=csv", "--seed", "5", "--rating-spread",
+                                   "0.2", "--target-cost", "1500000"});
     ASSERT_EQ(json.status, 0) << json.err;
     ASSERT_EQ(csv.status, 0) << csv.err;
     const nlohmann::json j = nlohmann::json::parse(json.out);
@@ -147,8 +147,8 @@ TEST(SimulateCommand, JsonAndCsvCarryTheSameFigures) {
         if (cells[0] == "figures") {
             ++rows;
             const nlohmann::json& figure = j["figures"][cells[1]];
-            const char* names[] = {"estimate", "mean", "standardDeviation", "p10", "p20", "p50",
-                                   "p80",      "p90",  "min",               "max"};
+            const char* names[] = {"estimate", "mean", "standardDeviation", "p10", "p20", "p50", "p80", "p90",
+                                   "min",      "max"};
             ASSERT_EQ(cells.size(), 12u);
             for (int c = 0; c < 10; ++c)
                 EXPECT_EQ(std::stof(cells[c + 2]), figure[names[c]].get<float>()) << cells[1] << " " << names[c];
@@ -212,7 +212,7 @@ TEST(SimulateCommand, TargetsGiveTheShareOfRunsThatMeetThem) {
         const std::string months = nlohmann::json(j["figures"]["schedule"][p]).dump();
         const std::string cost = nlohmann::json(j["figures"]["cost"][p]).dump();
         const nlohmann::json t = nlohmann::json::parse(runCli({"simulate", path, "--runs", "4000", "--format", "json",
-                                                              "--target-months", months, "--target-cost", cost})
+                                                               "--target-months", months, "--target-cost", cost})
                                                            .out)["targets"];
         const double share = std::stoi(std::string(p).substr(1)) / 100.0;
         EXPECT_GE(t["scheduleProbability"].get<double>(), share) << p;
@@ -247,8 +247,7 @@ TEST(SimulateCommand, BadInputIsRefused) {
         {{"simulate", good, "--seed", "-1"}, "'--seed' needs a whole number from 0 to 18446744073709551615, not '-1'"},
         {{"simulate", good, "--rating-spread", "1.5"}, "'--rating-spread' needs a probability from 0 to 1, not '1.5'"},
         {{"simulate", good, "--rating-spread", "nan"}, "'--rating-spread' needs a probability from 0 to 1, not 'nan'"},
-        {{"simulate", good, "--target-months", "-2"},
-         "'--target-months' needs a number of months from 0 up, not '-2'"},
+        {{"simulate", good, "--target-months", "-2"}, "'--target-months' needs a number of months from 0 up, not '-2'"},
         {{"simulate", good, "--target-cost", "lots"}, "'--target-cost' needs a cost in dollars from 0 up, not 'lots'"},
         {{"simulate", good, "--threads", "0"}, "'--threads' needs a number of threads from 1 to 1024, not '0'"},
         {{"simulate", good, "--format", "xml"}, "unknown format 'xml'"},
@@ -290,8 +289,8 @@ TEST(SimulateCommand, TheCommitmentIsThePercentileAtTheConfidence) {
             const nlohmann::json& committed = c[figure];
             EXPECT_EQ(committed["committed"], j["figures"][figure][p]) << figure;
             EXPECT_EQ(committed["estimate"], j["figures"][figure]["estimate"]) << figure;
-            const float contingency = static_cast<float>(double(committed["committed"].get<float>()) -
-                                                         committed["estimate"].get<float>());
+            const float contingency =
+                static_cast<float>(double(committed["committed"].get<float>()) - committed["estimate"].get<float>());
             EXPECT_EQ(committed["contingency"].get<float>(), contingency) << figure;
             EXPECT_NEAR(committed["contingencyPercent"].get<double>(),
                         100 * contingency / committed["estimate"].get<double>(), 1e-3)

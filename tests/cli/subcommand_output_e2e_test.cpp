@@ -25,10 +25,12 @@ constexpr int kModules = 16000;
 // the binary itself; its path.
 std::string manyModules(const TempFolder& folder) {
     std::string counts = "language,filename,blank,comment,code\n";
-    for (int k = 1; k <= kModules; ++k) counts += "C,m" + std::to_string(k) + "/a.c,0,0," + std::to_string(7 * k) + "\n";
+    for (int k = 1; k <= kModules; ++k)
+        counts += "C,m" + std::to_string(k) + "/a.c,0,0," + std::to_string(7 * k) + "\n";
     folder.write("counts.csv", counts);
     const std::string session = (folder.path() / "MANY.RDF").string();
-    CommandResult made = runCommand({binaryPath(), "import-sloc", (folder.path() / "counts.csv").string(), "-o", session});
+    CommandResult made =
+        runCommand({binaryPath(), "import-sloc", (folder.path() / "counts.csv").string(), "-o", session});
     EXPECT_EQ(made.status, 0) << made.err;
     return session;
 }

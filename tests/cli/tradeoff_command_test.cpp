@@ -176,10 +176,10 @@ TEST(TradeoffCommand, SimulatedRowsAreTheSimulationOfTheForcedSession) {
         const std::string months = shortestDecimal(forced.state().requestedSchedule);
         SCOPED_TRACE(months);
         const std::string forcedPath = f.put("FORCED.RDF", forced.file());
-        const nlohmann::json t = test::jsonOf({"tradeoff", path, "--months", months, "--simulate", "1500", "--seed", "7",
-                                       "--rating-spread", "0.1", "--format", "json"});
-        const nlohmann::json s = test::jsonOf({"simulate", forcedPath, "--runs", "1500", "--seed", "7", "--rating-spread",
-                                       "0.1", "--format", "json"});
+        const nlohmann::json t = test::jsonOf({"tradeoff", path, "--months", months, "--simulate", "1500", "--seed",
+                                               "7", "--rating-spread", "0.1", "--format", "json"});
+        const nlohmann::json s = test::jsonOf(
+            {"simulate", forcedPath, "--runs", "1500", "--seed", "7", "--rating-spread", "0.1", "--format", "json"});
         nlohmann::json row;
         for (const nlohmann::json& r : t["rows"])
             if (!r["calculated"].get<bool>()) row = r;
@@ -188,13 +188,12 @@ TEST(TradeoffCommand, SimulatedRowsAreTheSimulationOfTheForcedSession) {
         EXPECT_EQ(row["effortP80"], s["figures"]["effort"]["p80"]);
         EXPECT_EQ(row["costP50"], s["figures"]["cost"]["p50"]);
         EXPECT_EQ(row["costP80"], s["figures"]["cost"]["p80"]);
-        EXPECT_EQ(row["feasibleRuns"].get<float>(),
-                  static_cast<float>(1 - s["shortRequests"].get<double>() / 1500));
+        EXPECT_EQ(row["feasibleRuns"].get<float>(), static_cast<float>(1 - s["shortRequests"].get<double>() / 1500));
         EXPECT_EQ(t["seed"], 7);
     }
     // A refused row has no spread.
-    const nlohmann::json t = test::jsonOf({"tradeoff", path, "--months", shortestDecimal(calculated * 0.7f), "--simulate",
-                                   "100", "--format", "json"});
+    const nlohmann::json t = test::jsonOf(
+        {"tradeoff", path, "--months", shortestDecimal(calculated * 0.7f), "--simulate", "100", "--format", "json"});
     EXPECT_TRUE(t["rows"][0]["costP80"].is_null());
 }
 
@@ -224,8 +223,7 @@ TEST(ScheduleTradeoff, TheModulesAreSummedOnceForAllRows) {
     const ScheduleTradeoff tradeoff(console.state(), modules, &counters);
     ASSERT_TRUE(tradeoff.sized());
     const float calculated = tradeoff.calculatedSchedule();
-    const std::vector<TradeoffRow> rows =
-        tradeoff.rows(tradeoffRange(calculated, defaultTradeoffStep(calculated)));
+    const std::vector<TradeoffRow> rows = tradeoff.rows(tradeoffRange(calculated, defaultTradeoffStep(calculated)));
     EXPECT_GE(rows.size(), 18u);
     EXPECT_EQ(modules.walks, 1);
     EXPECT_EQ(counters.moduleListReads, 1);
@@ -253,7 +251,8 @@ TEST(TradeoffCommand, BadInputIsRefused) {
         {{"tradeoff", path, "--months", "12,-3"}, "'--months' needs months above 0 separated by commas, not '-3'"},
         {{"tradeoff", path, "--months", "12", "--step", "2"}, "'--step' and '--months' do not go together"},
         {{"tradeoff", path, "--seed", "3"}, "'--seed' needs '--simulate'"},
-        {{"tradeoff", path, "--simulate", "0"}, "'--simulate' needs a whole number of runs from 1 to 10000000, not '0'"},
+        {{"tradeoff", path, "--simulate", "0"},
+         "'--simulate' needs a whole number of runs from 1 to 10000000, not '0'"},
         {{"tradeoff", path, "--format", "xml"}, "unknown format 'xml'"},
         {{"tradeoff", path, "--wide"}, "unknown option '--wide'"},
     };

@@ -44,10 +44,17 @@ TEST(ShortestDecimal, FewestDigitsThatReadBackAsTheSameSingle) {
         const char* expected;
     };
     const Case cases[] = {
-        {12.45f, "12.45"},     {0.5f, "0.5"},           {1e7f, "10000000"},
-        {-0.25f, "-0.25"},     {0.0f, "0"},             {-0.0f, "0"},
-        {13698012.0f, "13698012"}, {1e-7f, "0.0000001"}, {0.1f, "0.1"},
-        {1.0f / 3.0f, "0.33333334"}, {123456789.0f, "123456790"},
+        {12.45f, "12.45"},
+        {0.5f, "0.5"},
+        {1e7f, "10000000"},
+        {-0.25f, "-0.25"},
+        {0.0f, "0"},
+        {-0.0f, "0"},
+        {13698012.0f, "13698012"},
+        {1e-7f, "0.0000001"},
+        {0.1f, "0.1"},
+        {1.0f / 3.0f, "0.33333334"},
+        {123456789.0f, "123456790"},
     };
     for (const auto& c : cases) EXPECT_EQ(shortestDecimal(c.value), c.expected) << c.expected;
 }
@@ -124,16 +131,19 @@ TEST(PicturedNumber, LiteralTextAroundTheFields) {
         {"#,###.# loc/mm", {0.0}, "    0.0 loc/mm"},
         {"(#,###.#) loc/mm", {1234.56}, "(1,234.6) loc/mm"},
         {"Annual Change Traffic = ##.#", {12.0}, "Annual Change Traffic = 12.0"},
-        {"The nominal calculated schedule is #####.# months.", {20.34},
+        {"The nominal calculated schedule is #####.# months.",
+         {20.34},
          "The nominal calculated schedule is    20.3 months."},
-        {"The mininum allowed schedule is #####.## months.", {15.255},
+        {"The mininum allowed schedule is #####.## months.",
+         {15.255},
          "The mininum allowed schedule is    15.26 months."},
     });
 }
 
 TEST(PicturedNumber, SeveralFieldsTakeTheValuesInOrder) {
     checkPictures({
-        {"##,###,###.# KDSI (### HRS/MM, $###.## /HR)", {12.5, 152.0, 50.0},
+        {"##,###,###.# KDSI (### HRS/MM, $###.## /HR)",
+         {12.5, 152.0, 50.0},
          "        12.5 KDSI (152 HRS/MM, $ 50.00 /HR)"},
         {"## and ##", {123.0, 4.0}, "%123 and  4"},
         {"## and ##", {7.0}, " 7 and ##"},
@@ -203,7 +213,8 @@ std::string plainFormByTheRule(float value) {
         const bool up = digits[7] >= '5';
         digits.resize(7);
         int i = 6;
-        for (; up && i >= 0 && digits[static_cast<std::size_t>(i)] == '9'; --i) digits[static_cast<std::size_t>(i)] = '0';
+        for (; up && i >= 0 && digits[static_cast<std::size_t>(i)] == '9'; --i)
+            digits[static_cast<std::size_t>(i)] = '0';
         if (up && i < 0) {
             digits.insert(digits.begin(), '1');
             digits.pop_back();
@@ -224,10 +235,12 @@ std::string plainFormByTheRule(float value) {
         out += (std::abs(exponent) < 10 ? "0" : "") + std::to_string(std::abs(exponent));
         return out + " ";
     }
-    for (int i = 0; i < point; ++i) out += i < static_cast<int>(digits.size()) ? digits[static_cast<std::size_t>(i)] : '0';
+    for (int i = 0; i < point; ++i)
+        out += i < static_cast<int>(digits.size()) ? digits[static_cast<std::size_t>(i)] : '0';
     if (fraction > 0) {
         out += '.';
-        for (int i = point; i < static_cast<int>(digits.size()); ++i) out += i < 0 ? '0' : digits[static_cast<std::size_t>(i)];
+        for (int i = point; i < static_cast<int>(digits.size()); ++i)
+            out += i < 0 ? '0' : digits[static_cast<std::size_t>(i)];
     }
     return out + " ";
 }
@@ -251,15 +264,16 @@ TEST(PlainNumber, AgreesWithTheRuleOverManyValues) {
         // and the range of sizes, where the short cuts apply
         values.push_back(std::ldexp(static_cast<float>(random() % (1 << 24)), static_cast<int>(random() % 48) - 40));
     }
-    for (float edge : {9999999.0f, 9999999.5f, 1e7f, 1234567.5f, 999999.94f, 0.99999994f, 0.25f, 0.125f, 2.5e-8f,
-                       1e-7f, 0x1p-20f, 0x1p-3f, 1048576.5f, 8388607.5f})
+    for (float edge : {9999999.0f, 9999999.5f, 1e7f, 1234567.5f, 999999.94f, 0.99999994f, 0.25f, 0.125f, 2.5e-8f, 1e-7f,
+                       0x1p-20f, 0x1p-3f, 1048576.5f, 8388607.5f})
         values.push_back(edge);
     int wrong = 0;
     for (float v : values) {
         for (float signedValue : {v, -v}) {
             const std::string plain = plainNumber(signedValue);
             const std::string byRule = plainFormByTheRule(signedValue);
-            if (plain != byRule && ++wrong <= 10) ADD_FAILURE() << signedValue << ": '" << plain << "', by the rule '" << byRule << "'";
+            if (plain != byRule && ++wrong <= 10)
+                ADD_FAILURE() << signedValue << ": '" << plain << "', by the rule '" << byRule << "'";
         }
     }
     EXPECT_EQ(wrong, 0);
@@ -295,10 +309,20 @@ TEST(DigitWriters, DigitsThenBlanksToTheEighthByte) {
         const char* text;
     };
     const Case cases[] = {
-        {0, -1, "0"},         {9, -1, "9"},         {10, -1, "10"},         {1234567, -1, "1234567"},
-        {9999999, -1, "9999999"}, {0, 0, "0"},      {42, 0, "42"},          {5, 1, ".5"},
-        {659, 1, "65.9"},     {42, 3, ".042"},      {1234567, 3, "1234.567"}, {1234567, 7, ".1234567"},
-        {1, 7, ".0000001"},   {9999999, 1, "999999.9"},
+        {0, -1, "0"},
+        {9, -1, "9"},
+        {10, -1, "10"},
+        {1234567, -1, "1234567"},
+        {9999999, -1, "9999999"},
+        {0, 0, "0"},
+        {42, 0, "42"},
+        {5, 1, ".5"},
+        {659, 1, "65.9"},
+        {42, 3, ".042"},
+        {1234567, 3, "1234.567"},
+        {1234567, 7, ".1234567"},
+        {1, 7, ".0000001"},
+        {9999999, 1, "999999.9"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -307,7 +331,8 @@ TEST(DigitWriters, DigitsThenBlanksToTheEighthByte) {
         char* end = c.decimals < 0 ? zanto::wholeDigitsAndBlanks(c.n, out) : zanto::decimalChars(c.n, c.decimals, out);
         EXPECT_EQ(std::string(out, end), c.text);
         for (const char* p = end; p < out + 8; ++p) EXPECT_EQ(*p, ' ') << "byte " << p - out;
-        for (const char* p = std::max(end, out + 8); p < out + sizeof out; ++p) EXPECT_EQ(*p, 'x') << "byte " << p - out;
+        for (const char* p = std::max(end, out + 8); p < out + sizeof out; ++p)
+            EXPECT_EQ(*p, 'x') << "byte " << p - out;
     }
 }
 
@@ -382,9 +407,8 @@ TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour) {
         float expected;
     };
     const Case cases[] = {
-        {2.5f, 2.0f},   {3.5f, 4.0f},   {-2.5f, -2.0f}, {-3.5f, -4.0f}, {0.5f, 0.0f},
-        {1.5f, 2.0f},   {2.4f, 2.0f},   {2.6f, 3.0f},   {-2.6f, -3.0f}, {7.0f, 7.0f},
-        {1e20f, 1e20f}, {8388607.5f, 8388608.0f},
+        {2.5f, 2.0f}, {3.5f, 4.0f}, {-2.5f, -2.0f}, {-3.5f, -4.0f}, {0.5f, 0.0f},   {1.5f, 2.0f},
+        {2.4f, 2.0f}, {2.6f, 3.0f}, {-2.6f, -3.0f}, {7.0f, 7.0f},   {1e20f, 1e20f}, {8388607.5f, 8388608.0f},
     };
     for (const auto& c : cases) EXPECT_EQ(roundHalfEven(c.value), c.expected) << c.value;
     EXPECT_FALSE(std::signbit(roundHalfEven(-0.4f)));

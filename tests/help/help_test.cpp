@@ -121,8 +121,7 @@ TEST(Help, TitlesStandReversedAtRowOne) {
 
     HelpScreen maintenance;
     maintenance.show(34);
-    EXPECT_EQ(maintenance.rowTrimmed(1),
-              "The predictions for effort required to maintain the software over a 15 year");
+    EXPECT_EQ(maintenance.rowTrimmed(1), "The predictions for effort required to maintain the software over a 15 year");
     EXPECT_FALSE(maintenance.reverse(1, 1, 1));
 }
 
@@ -154,46 +153,53 @@ TEST(Help, RatingTablesHoldCodesAndDescriptionsInTheirColumns) {
         std::vector<std::string> rows;
     };
     const std::vector<Case> cases = {
-        {1, 14,
+        {1,
+         14,
          {rating("VL", "New personnel with no experience (15%)"),
           rating("LO", "Functional team with low effectivity (35%)"),
           rating("NM", "Average team with nominal effectivity (55%)"),
           rating("HI", "Strong team with good effectivity (75%)"),
           rating("VH", "Strong team with many top people (90%)"), ""}},
-        {6, 14,
+        {6,
+         14,
          {rating("VL", "NO CONSTRAINTS ON EXECUTION TIME"), rating("LO", "NO CONSTRAINTS ON EXECTUION TIME"),
-          rating("NM", "FOR 60% UTILIZATION"), rating("HI", "FOR 70% UTILIZATION"),
-          rating("VH", "FOR 85% UTILIZATION"), rating("XH", "FOR 95% OR MORE"), ""}},
-        {7, 14,
+          rating("NM", "FOR 60% UTILIZATION"), rating("HI", "FOR 70% UTILIZATION"), rating("VH", "FOR 85% UTILIZATION"),
+          rating("XH", "FOR 95% OR MORE"), ""}},
+        {7,
+         14,
          {rating("NM", "NO MEMORY CONSTRAINTS"), rating("HI", "FOR 70% UTILIZATION"),
           rating("VH", "FOR 85% UTILIZATION"), rating("XH", "FOR 95% OR HIGHER UTILIZATION"), ""}},
-        {10, 16,
+        {10,
+         16,
          {rating("LO", "ESSENTIALLY NONE"), rating("NM", "SMALL, NONCRITICAL REDIRECTIONS"),
           rating("HI", "OCCASIONAL MODERATE REDIRECTIONS"),
           rating("VH", "FREQUENT MODERATE OR OCCASIONAL MAJOR REDIRECTIONS"),
           rating("XH", "FREQUENT MAJOR REDIRECTIONS"), ""}},
-        {12, 14,
+        {12,
+         14,
          {rating("LO", "VERY SMALL EFFORT (DB BYTES/PROGRAM DSI <10)"),
           rating("NM", "NOMINAL SIZE EFFORT (10<= D/P <100)"),
           rating("HI", "LARGE AND COMPLEX EFFORT (100<= D/P <1000)"),
           rating("VH", "THIS ONE IS THE PITTS (D/P =>1000)"), ""}},
-        {13, 14,
+        {13,
+         14,
          {rating("VL", "OFFLINE SIMPLE PRINT ROUTINES"), rating("LO", "OFFLINE DATA PROCESSING"),
-          rating("NM", "DATA PROCESSING AND MATH ROUTINES"),
-          rating("HI", "SOME H/W I/O AND ADVANCED DATA STRUCTURES"),
+          rating("NM", "DATA PROCESSING AND MATH ROUTINES"), rating("HI", "SOME H/W I/O AND ADVANCED DATA STRUCTURES"),
           rating("VH", "REAL TIME APPLICATIONS AND ADVANCED MATH"),
           rating("XH", "EXTREMELY COMPLEX SCIENTIFIC PROCESSING SUCH AS"),
           std::string(9, ' ') + "SIGNAL PROCESSING AND EPHEMERIC CALCULATIONS", ""}},
-        {16, 14,
+        {16,
+         14,
          {rating("VL", "VERY FEW, PRIMITIVE TOOLS"), rating("LO", "BASIC MICRO TOOLS"),
           rating("NM", "BASIC MINI TOOLS"), rating("HI", "BASIC MAXI TOOLS"),
           rating("VH", "EXTENSIVE TOOLS, LITTLE INTEGRATION"),
           rating("XH", "MODERATELY INTEGRATED ENVIRONMENT (UNIX OR MAPSE)"),
           rating("XX", "FULLY INTEGRATED ENVIRONMENT (APSE)"), ""}},
-        {17, 14,
-         {"VL", "LO", rating("NM", "UNCLASSIFIED"), rating("HI", "CLASSIFIED (SECRET, TOP SECRET)"), "VH", "XH",
-          ""}},
-        {18, 14,
+        {17,
+         14,
+         {"VL", "LO", rating("NM", "UNCLASSIFIED"), rating("HI", "CLASSIFIED (SECRET, TOP SECRET)"), "VH", "XH", ""}},
+        {18,
+         14,
          {rating("VL", "VERY LOW PROGRAM RISK (GROUND SYSTEMS)"),
           rating("LO", "LOW PROGRAM RISK (MILITARY SPEC GROUND SYSTEMS)"),
           rating("NM", "MEDIUM PROGRAM RISK (UNMANNED AIRBORNE SYSTEMS)"),
@@ -274,7 +280,7 @@ TEST(Help, ModePageListsTheModeCodesAndEndsWithItsPrompt) {
     int first = s.rowHolding("Hit the space bar to cycle the setting of the mode factor.  The nmemonics");
     ASSERT_GT(first, 0);
     const std::vector<std::string> following = {
-        "for the modes are as follows:",   "           Ad  -  ADA MODE",         "           OR  -  ORGANIC MODE",
+        "for the modes are as follows:",       "           Ad  -  ADA MODE",      "           OR  -  ORGANIC MODE",
         "           SD  -  SEMIDETACHED MODE", "           EB  -  EMBEDDED MODE",
     };
     for (std::size_t i = 0; i < following.size(); ++i) {
@@ -297,7 +303,7 @@ TEST(Help, TopicIsRoundedHalvesToEvenAndUnknownTopicsGetTheNoHelpBox) {
         float topic;
         int page;  // 0: the no-help box
     };
-    const std::vector<Case> cases = {{0, 0},    {36, 0},   {-1, 0},   {0.5f, 0}, {35.5f, 0},
+    const std::vector<Case> cases = {{0, 0},    {36, 0},   {-1, 0},   {0.5f, 0},   {35.5f, 0},
                                      {2.6f, 3}, {2.5f, 2}, {3.5f, 4}, {18.4f, 18}, {0.6f, 1}};
     for (const Case& c : cases) {
         HelpScreen s;

@@ -24,9 +24,7 @@ struct Project : Scenario {
         initialise();
         writeModules({test::newModule("A", 5861, 5861, 5861)});
     }
-    void estimate() {
-        runEstimate(p());
-    }
+    void estimate() { runEstimate(p()); }
     bool force(const std::vector<std::string>& keys) { return call(keys, forceTotalSchedule); }
     bool phaseTable(int kind, const std::vector<std::string>& keys) {
         return call(keys, [this, kind](Program& p) { editPhaseTable(p, static_cast<PhaseScreen>(kind), phaseValues); });
@@ -58,10 +56,9 @@ TEST(ScheduleRating, RatioOfRequestToCalculatedScheduleSetsRequiredSchedule) {
         float value;
     };
     const std::vector<Case> cases = {
-        {20, 16, 1, 1.23f},   {20, 17, 3, 1.00f},   {20, 18, 2, 1.08f},   {20, 19, 3, 1.00f},
-        {20, 20, 3, 1.00f},   {20, 22, 3, 1.00f},   {20, 26, 3, 1.00f},   {20, 30, 4, 1.04f},
-        {20, 32, 3, 1.00f},   {20, 35, 5, 1.10f},   {10, 8.5f, 3, 1.00f}, {10, 16, 3, 1.00f},
-        {10, 8.4f, 1, 1.23f}, {10, 16.1f, 5, 1.10f},
+        {20, 16, 1, 1.23f},   {20, 17, 3, 1.00f}, {20, 18, 2, 1.08f},   {20, 19, 3, 1.00f},    {20, 20, 3, 1.00f},
+        {20, 22, 3, 1.00f},   {20, 26, 3, 1.00f}, {20, 30, 4, 1.04f},   {20, 32, 3, 1.00f},    {20, 35, 5, 1.10f},
+        {10, 8.5f, 3, 1.00f}, {10, 16, 3, 1.00f}, {10, 8.4f, 1, 1.23f}, {10, 16.1f, 5, 1.10f},
     };
     for (const auto& c : cases) {
         Scenario s;
@@ -159,8 +156,7 @@ TEST(PhaseTable, StaffScreenShowsTheStaffOfEachPhase) {
     s.phaseTable(1, {});
     EXPECT_EQ(s.rowTrimmed(1), "This routine will allow you to specify the number of full time");
     EXPECT_EQ(s.rowTrimmed(10), "this module and return to the nominal display.");
-    EXPECT_EQ(s.row(23).substr(0, 77),
-              " F2 - ENTER DATA                     ESC - CANCEL (return to nominal values) ");
+    EXPECT_EQ(s.row(23).substr(0, 77), " F2 - ENTER DATA                     ESC - CANCEL (return to nominal values) ");
     EXPECT_TRUE(s.reverse(23, 1, 77));
     EXPECT_EQ(s.text(14, 15, 20), "SYSTEM ENGINEERING =");
     EXPECT_EQ(s.text(19, 18, 17), "DEV TEST & EVAL =");

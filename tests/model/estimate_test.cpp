@@ -16,16 +16,14 @@ using zanto::test::Scenario;
 namespace {
 
 // Relative comparison for figures stored in single precision.
-#define EXPECT_CLOSE(actual, expected) \
-    EXPECT_NEAR((actual), (expected), 2e-6 * std::fabs(expected) + 1e-6)
+#define EXPECT_CLOSE(actual, expected) EXPECT_NEAR((actual), (expected), 2e-6 * std::fabs(expected) + 1e-6)
 
 // A fresh session with these modules in the work file, estimated once.
 struct Estimated {
     Scenario s;
     bool returned = false;
 
-    explicit Estimated(const std::vector<CodeModule>& modules,
-                       const std::function<void(SessionState&)>& setUp = {}) {
+    explicit Estimated(const std::vector<CodeModule>& modules, const std::function<void(SessionState&)>& setUp = {}) {
         s.initialise();
         s.writeModules(modules);
         if (setUp) setUp(s.state());
@@ -109,8 +107,7 @@ TEST(Estimate, SizingOfAdaptedDeletedAndUnknownRecords) {
 
 TEST(Estimate, SeventySixHourManMonthsDoubleEveryEffortAndKeepTheSchedule) {
     Estimated standard({newModule("MAIN", 8000, 10000, 14000)});
-    Estimated half({newModule("MAIN", 8000, 10000, 14000)},
-                   [](SessionState& s) { s.hoursPerManMonth = 76; });
+    Estimated half({newModule("MAIN", 8000, 10000, 14000)}, [](SessionState& s) { s.hoursPerManMonth = 76; });
     const SessionState& a = standard.st();
     const SessionState& b = half.st();
     EXPECT_FLOAT_EQ(b.effortNominal, 2 * a.effortNominal);

@@ -8,15 +8,15 @@
 #include "scenario.h"
 #include "shell/commands.h"
 
-using zanto::MaintenanceFigures;
-using zanto::Program;
-using zanto::SessionState;
 using zanto::computeMaintenance;
 using zanto::maintenance;
+using zanto::MaintenanceFigures;
 using zanto::MaintenanceOutput;
-using zanto::test::Scenario;
+using zanto::Program;
+using zanto::SessionState;
 using zanto::test::asciiFrames;
 using zanto::test::rightTrimmed;
+using zanto::test::Scenario;
 using zanto::test::screenRow;
 
 namespace {
@@ -180,7 +180,8 @@ TEST(MaintenanceDisplay, IgnoresOtherKeysAndLeavesWithEscape) {
     initialised(s);
     fixedSession(s.state());
     const float rate = s.state().dollarsPerManHour;
-    EXPECT_TRUE(s.call({"SPACE", "RETURN", "F3", "F4", "5", "ESC"}, [](Program& p) { maintenance(p, MaintenanceOutput::Display); }));
+    EXPECT_TRUE(s.call({"SPACE", "RETURN", "F3", "F4", "5", "ESC"},
+                       [](Program& p) { maintenance(p, MaintenanceOutput::Display); }));
     expectChooseNextAction(s);
     EXPECT_EQ(s.printed(), "");
     EXPECT_EQ(s.state().dollarsPerManHour, rate);
@@ -192,7 +193,8 @@ TEST(MaintenanceReport, PrintsTheYearsAfterThePrompts) {
     initialised(s);
     fixedSession(s.state());
     s.state().sessionName = "OLD NAME";
-    EXPECT_TRUE(s.call({"ALPHA PROJECT", "RETURN", "F2"}, [](Program& p) { maintenance(p, MaintenanceOutput::Report); }));
+    EXPECT_TRUE(
+        s.call({"ALPHA PROJECT", "RETURN", "F2"}, [](Program& p) { maintenance(p, MaintenanceOutput::Report); }));
 
     EXPECT_EQ(s.state().sessionName, "ALPHA PROJECT");
     std::string expected = "12-22-2026   14:05:09\r\n";
@@ -204,8 +206,9 @@ TEST(MaintenanceReport, PrintsTheYearsAfterThePrompts) {
         expected += rightTrimmed(yearRow(year, years[y - 1])) + "\r\n";
     }
     expected += std::string(54, ' ') + "_______________\r\n";
-    expected += rightTrimmed(screenRow({{1, "Annual Change Traffic = 10.0"}, {40, "TOTAL COST"}, {55, "$      5,562,000"}})) +
-                "\r\n";
+    expected +=
+        rightTrimmed(screenRow({{1, "Annual Change Traffic = 10.0"}, {40, "TOTAL COST"}, {55, "$      5,562,000"}})) +
+        "\r\n";
     expected += "\f\r\n";
     EXPECT_EQ(s.printed(), expected);
     expectChooseNextAction(s);
@@ -286,9 +289,12 @@ TEST(InflationEditor, DrawsTheFifteenYears) {
 
     EXPECT_EQ(s.text(2, 33, 18), "INFLATION  FACTORS");
     EXPECT_EQ(s.row(4), screenRow({{15, "YEAR"}, {35, "YEAR"}, {55, "YEAR"}}));
-    EXPECT_EQ(s.row(6), screenRow({{15, " 1   ="}, {23, " 0.0"}, {35, " 6 ="}, {43, " 0.0"}, {55, " 11 ="}, {63, " 0.0"}}));
-    EXPECT_EQ(s.row(7), screenRow({{15, " 2   ="}, {23, " 0.0"}, {35, " 7 ="}, {43, " 3.5"}, {55, " 12 ="}, {63, " 0.0"}}));
-    EXPECT_EQ(s.row(10), screenRow({{15, " 5   ="}, {23, " 0.0"}, {35, " 10 ="}, {43, " 0.0"}, {55, " 15 ="}, {63, "12.3"}}));
+    EXPECT_EQ(s.row(6),
+              screenRow({{15, " 1   ="}, {23, " 0.0"}, {35, " 6 ="}, {43, " 0.0"}, {55, " 11 ="}, {63, " 0.0"}}));
+    EXPECT_EQ(s.row(7),
+              screenRow({{15, " 2   ="}, {23, " 0.0"}, {35, " 7 ="}, {43, " 3.5"}, {55, " 12 ="}, {63, " 0.0"}}));
+    EXPECT_EQ(s.row(10),
+              screenRow({{15, " 5   ="}, {23, " 0.0"}, {35, " 10 ="}, {43, " 0.0"}, {55, " 15 ="}, {63, "12.3"}}));
     EXPECT_EQ(s.rowTrimmed(15), "Use the cursor and tab keys to move between fields.  Change the fields");
     EXPECT_EQ(s.rowTrimmed(16), "manually as desired.  Hit the 'ESCape' key when ready to exit.  The values");
     EXPECT_EQ(s.rowTrimmed(17), "being displayed when you exit will be used by the program to calculate the");
@@ -309,8 +315,8 @@ TEST(InflationEditor, TypedEntriesShowTheirValue) {
         std::string shown;
     };
     const std::vector<Case> cases = {
-        {"1", " 1.0"},   {"12", "12.0"},   {"123", " 0.0"},  {"1234", " 4.0"}, {"-5", "-5.0"},
-        {"99.9", "99.9"}, {"12.34", "12.3"}, {"1.2.3", " 1.2"}, {"-", " 0.0"},  {"+7", " 7.0"},
+        {"1", " 1.0"},    {"12", "12.0"},    {"123", " 0.0"},   {"1234", " 4.0"}, {"-5", "-5.0"},
+        {"99.9", "99.9"}, {"12.34", "12.3"}, {"1.2.3", " 1.2"}, {"-", " 0.0"},    {"+7", " 7.0"},
         {"-12", " 0.0"},  {"-125", " 5.0"},  // too wide for the field: erased, the next digit starts afresh
     };
     for (const Case& c : cases) {

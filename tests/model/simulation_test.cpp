@@ -32,9 +32,7 @@ struct Session : Scenario {
         writeModules(modules);
         estimate();
     }
-    void estimate() {
-        runEstimate(p());
-    }
+    void estimate() { runEstimate(p()); }
     // Through the console's module list, read once.
     SimulationResult simulate(long long runs, double ratingSpread = 0, unsigned threads = 0, std::uint64_t seed = 7) {
         WorkFileModules modules(p());
@@ -183,8 +181,8 @@ TEST(SimulationRuns, WithoutSpreadEveryRunIsTheEstimate) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // Sizes without spread; a deleted record between them.
-        Session s({newModule("A", 5861, 5861, 5861), CodeModule{0, "GONE", 9, 9, 9, 9},
-                   newModule("B", 12000, 12000, 12000)});
+        Session s(
+            {newModule("A", 5861, 5861, 5861), CodeModule{0, "GONE", 9, 9, 9, 9}, newModule("B", 12000, 12000, 12000)});
         c.constrain(s);
         ASSERT_EQ(runConstraintOf(s.state()), c.constraint);
         const RunFigures estimate = runFigures(s.state());
@@ -225,8 +223,8 @@ TEST(SimulationRuns, ForcedTotalScheduleHoldsInEveryRunAndChargesItsOwnCompressi
 }
 
 TEST(SimulationRuns, SameSeedGivesTheSameRunsWhateverTheThreads) {
-    Session s({newModule("A", 4000, 5000, 9000), adaptedModule("B", 20000, 10, 20, 30),
-               newModule("C", 1000, 3000, 4000)});
+    Session s(
+        {newModule("A", 4000, 5000, 9000), adaptedModule("B", 20000, 10, 20, 30), newModule("C", 1000, 3000, 4000)});
     forceShare(s, 0.85);
     SimulationResult one = s.simulate(1000, 0.3, 1);
     for (unsigned threads : {2u, 15u}) {
@@ -364,10 +362,14 @@ TEST(SimulationSummary, NearestRankPercentilesAndHistogramBins) {
         float expected;
     };
     const Case cases[] = {
-        {{10, 9, 8, 7, 6, 5, 4, 3, 2, 1}, 10, 1}, {{10, 9, 8, 7, 6, 5, 4, 3, 2, 1}, 50, 5},
-        {{10, 9, 8, 7, 6, 5, 4, 3, 2, 1}, 90, 9}, {{10, 9, 8, 7, 6, 5, 4, 3, 2, 1}, 91, 10},
-        {{3, 1, 2}, 50, 2},                       {{4}, 10, 4},
-        {{1, 2, 3, 4}, 50, 2},                    {{1, 2, 3, 4}, 80, 4},
+        {{10, 9, 8, 7, 6, 5, 4, 3, 2, 1}, 10, 1},
+        {{10, 9, 8, 7, 6, 5, 4, 3, 2, 1}, 50, 5},
+        {{10, 9, 8, 7, 6, 5, 4, 3, 2, 1}, 90, 9},
+        {{10, 9, 8, 7, 6, 5, 4, 3, 2, 1}, 91, 10},
+        {{3, 1, 2}, 50, 2},
+        {{4}, 10, 4},
+        {{1, 2, 3, 4}, 50, 2},
+        {{1, 2, 3, 4}, 80, 4},
     };
     for (const Case& c : cases) {
         std::vector<float> v = c.values;

@@ -63,7 +63,8 @@ TEST(BlockOutput, AStreamThatFailsIsReportedAndTakesNothingMore) {
     std::ostream out(&buffer);
     BlockOutput output(out);
     bool taken = true;
-    for (std::size_t at = 0; at < bytes.size(); at += 1000) taken = output.put(std::string_view(bytes).substr(at, 1000));
+    for (std::size_t at = 0; at < bytes.size(); at += 1000)
+        taken = output.put(std::string_view(bytes).substr(at, 1000));
     EXPECT_FALSE(output.flush());
     EXPECT_FALSE(taken && output.put("x"));
     EXPECT_TRUE(out.bad());

@@ -128,7 +128,8 @@ std::vector<CodeModule> mixedModules(long long n) {
         if (k % 11 == 0) {
             modules.push_back(CodeModule{0, "GONE", 0, 0, 0, 0});
         } else if (k % 3 == 0) {
-            modules.push_back(adaptedModule("A" + std::to_string(k), f * 7, f / 3, 12.5f, k % 13 == 0 ? -1.234567e-7f : 100));
+            modules.push_back(
+                adaptedModule("A" + std::to_string(k), f * 7, f / 3, 12.5f, k % 13 == 0 ? -1.234567e-7f : 100));
         } else {
             modules.push_back(newModule("N" + std::to_string(k), f, f * 1.5f, k % 17 == 0 ? 123456789.0f : f * 3));
         }
@@ -194,8 +195,8 @@ TEST(SharedModuleReads, GiveWhatReadGivesFromAnyThreadAndEndAsTheFileDoes) {
                     } else {
                         reads.readRuns(first, count, &kind, [&](std::span<const ModuleView> run) {
                             for (const ModuleView& v : run)
-                                note(v.record, CodeModule{v.kind, std::string(v.name), v.value1, v.value2,
-                                                          v.value3, v.value4});
+                                note(v.record,
+                                     CodeModule{v.kind, std::string(v.name), v.value1, v.value2, v.value3, v.value4});
                         });
                     }
                 },

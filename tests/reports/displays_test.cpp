@@ -195,8 +195,7 @@ TEST(ActivityDisplay, CoefficientNoteOnRow17) {
 
 TEST(ActivityDistribution, SizeClassBoundaries) {
     const std::pair<float, float> cases[] = {
-        {0, 1},  {7.999f, 1},  {8, 5},     {31.999f, 5},
-        {32, 9}, {127.99f, 9}, {128, 13},  {5000, 13},
+        {0, 1}, {7.999f, 1}, {8, 5}, {31.999f, 5}, {32, 9}, {127.99f, 9}, {128, 13}, {5000, 13},
     };
     Scenario s;
     s.initialise();
@@ -266,9 +265,9 @@ TEST(DocumentPages, CountsRoundDown) {
 TEST(DocumentPages, LongNamePushesTheDateToTheNextRow) {
     // 21 characters from column 29 end in column 49; one more reaches 50.
     Shown fits(showDocumentPageEstimates, [](SessionState& s) { s.sessionName = std::string(21, 'N'); });
-    EXPECT_EQ(fits.s.row(1), screenRow(placed({{1, "ZANTO MODEL RESULTS FOR   "},
-                                               {29, std::string(21, 'N')},
-                                               {50, "12-22-2026   14:05:09"}})));
+    EXPECT_EQ(fits.s.row(1),
+              screenRow(placed(
+                  {{1, "ZANTO MODEL RESULTS FOR   "}, {29, std::string(21, 'N')}, {50, "12-22-2026   14:05:09"}})));
     Shown pushed(showDocumentPageEstimates, [](SessionState& s) { s.sessionName = std::string(22, 'N'); });
     EXPECT_EQ(pushed.s.row(1), screenRow(placed({{1, "ZANTO MODEL RESULTS FOR   "}, {29, std::string(22, 'N')}})));
     EXPECT_EQ(pushed.s.row(2), screenRow(placed({{50, "12-22-2026   14:05:09"}})));

@@ -70,8 +70,8 @@ void listedFactors(SessionState& s) {
 }
 
 std::string expectedFactorsSection() {
-    auto pair = [](const char* left, const char* code, const char* value, const char* rightName,
-                   const char* rightText, const char* rightValue) {
+    auto pair = [](const char* left, const char* code, const char* value, const char* rightName, const char* rightText,
+                   const char* rightValue) {
         return placed({{1, left}, {29, code}, {34, value}, {40, rightName}, {70, rightText}, {75, rightValue}});
     };
     return lines({
@@ -242,11 +242,19 @@ TEST(PrintedSections, CommentsInPiecesOf79AndALongNamePushesTheDate) {
     r.s.call({}, printEnvironmentalFactorsSection);
     std::vector<std::string> got = printedLines(r.s.printed());
     const std::vector<std::string> comments = {
-        c238.substr(0, 79), c238.substr(79, 79), c238.substr(158, 79), c238.substr(237),
-        c237.substr(0, 79), c237.substr(79, 79), c237.substr(158),
-        "", "SHORT",
-        c80.substr(0, 79), c80.substr(79),
-        "", "",
+        c238.substr(0, 79),
+        c238.substr(79, 79),
+        c238.substr(158, 79),
+        c238.substr(237),
+        c237.substr(0, 79),
+        c237.substr(79, 79),
+        c237.substr(158),
+        "",
+        "SHORT",
+        c80.substr(0, 79),
+        c80.substr(79),
+        "",
+        "",
     };
     EXPECT_EQ(got[0], "Environmental Factors for " + std::string(24, 'N'));
     EXPECT_EQ(got[1], placed({{50, kDateAndTime}}));
@@ -299,8 +307,8 @@ TEST(PrintedSections, CodeModuleListingWithoutAdaptedCodeKeepsItsHeading) {
 TEST(PrintedReports, FullReport) {
     ReportSession r;
     ASSERT_TRUE(r.s.call({"RETURN", "F2"}, printFullReport));
-    EXPECT_EQ(r.s.printed(), expectedPhaseSection() + expectedActivitySection() + expectedResultsSection() +
-                                 "\f\r\n" + expectedFactorsSection() + expectedModuleListing() + "\f\r\n");
+    EXPECT_EQ(r.s.printed(), expectedPhaseSection() + expectedActivitySection() + expectedResultsSection() + "\f\r\n" +
+                                 expectedFactorsSection() + expectedModuleListing() + "\f\r\n");
     EXPECT_EQ(r.s.state().sessionName, "TEST RUN");
     EXPECT_EQ(asciiFrames(r.s.rowTrimmed(5)), "          +" + std::string(60, '-') + "+");
     EXPECT_EQ(asciiFrames(r.s.rowTrimmed(11)), "          +" + std::string(60, '-') + "+");

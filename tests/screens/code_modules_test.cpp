@@ -19,8 +19,8 @@ namespace {
 // Runs one sizing pass as the Sloc items call it (1 new modules, 2 adapted
 // modules, 3 the list editor; "QUICK" without the instruction page); false
 // when the keys ran out before it returned.
-bool runRequest(Scenario& s, int request, float count, const std::string& word,
-                const std::vector<std::string>& keys, CodeScreenValues& values) {
+bool runRequest(Scenario& s, int request, float count, const std::string& word, const std::vector<std::string>& keys,
+                CodeScreenValues& values) {
     const zanto::CodeEntry entry = request == 1   ? zanto::CodeEntry::NewModules
                                    : request == 2 ? zanto::CodeEntry::AdaptedModules
                                                   : zanto::CodeEntry::ListEditor;
@@ -31,8 +31,7 @@ bool runRequest(Scenario& s, int request, float count, const std::string& word,
     });
 }
 
-bool runRequest(Scenario& s, int request, float count, const std::string& word,
-                const std::vector<std::string>& keys) {
+bool runRequest(Scenario& s, int request, float count, const std::string& word, const std::vector<std::string>& keys) {
     CodeScreenValues values;
     return runRequest(s, request, count, word, keys, values);
 }
@@ -69,12 +68,12 @@ TEST(CodeModules, NewModuleStoredWithDefaultRules) {
         float low, mostProbable, high, expected;
     };
     const std::vector<Case> cases = {
-        {{"1000", "F2"}, 1000, 1000, 1000, 1000},                     // only most probable
-        {{"1000", "DOWN", "2000", "F2"}, 0, 1000, 2000, 1000},        // low blank stays 0
+        {{"1000", "F2"}, 1000, 1000, 1000, 1000},                                // only most probable
+        {{"1000", "DOWN", "2000", "F2"}, 0, 1000, 2000, 1000},                   // low blank stays 0
         {{"UP", "500", "DOWN", "1000", "F2"}, 500, 1000, 1000, 5500.0f / 6.0f},  // high blank
-        {{"12.6", "F2"}, 13, 13, 13, 13},                             // the picture rounds
-        {{"-40", "F2"}, 40, 40, 40, 40},                              // absolute value
-        {{"12345678", "F2"}, 1234567, 1234567, 1234567, 1234567},     // cut to seven cells
+        {{"12.6", "F2"}, 13, 13, 13, 13},                                        // the picture rounds
+        {{"-40", "F2"}, 40, 40, 40, 40},                                         // absolute value
+        {{"12345678", "F2"}, 1234567, 1234567, 1234567, 1234567},                // cut to seven cells
         {{"UP", "300", "UP", "END", "900", "UP", "400", "F2"}, 300, 400, 900, (1600.0f + 1200.0f) / 6.0f},
         {{"5000", "DOWN", "1000", "UP", "UP", "9000", "F2"}, 9000, 5000, 1000, 5000},  // low above high, as typed
     };
@@ -104,7 +103,11 @@ TEST(CodeModules, NewScreenLayoutHighlightAndTyping) {
     EXPECT_EQ(s.text(13, 21, 14), "Low Estimate =");
     EXPECT_EQ(s.text(15, 20, 15), "High Estimate =");
     // The typed value shows through its picture inside the highlight bar.
-    EXPECT_EQ(s.text(14, 20, 28), "Most Probable =    " " " "     13" " ");
+    EXPECT_EQ(s.text(14, 20, 28),
+              "Most Probable =    "
+              " "
+              "     13"
+              " ");
     EXPECT_TRUE(s.reverse(14, 39, 9));
     EXPECT_FALSE(s.reverse(14, 38, 1));
     EXPECT_FALSE(s.reverse(14, 48, 1));
@@ -273,8 +276,8 @@ TEST(CodeModules, SlocBothCountsThroughTheProgram) {
 
 TEST(CodeModules, SlocAdaptedOnlyLeavesLaterRecordsBeyondTheCount) {
     Scenario s;
-    s.writeModules({newModule("A", 1, 2, 3), newModule("B", 1, 2, 3), newModule("C", 1, 2, 3),
-                    newModule("D", 1, 2, 3), newModule("E", 1, 2, 3)});
+    s.writeModules({newModule("A", 1, 2, 3), newModule("B", 1, 2, 3), newModule("C", 1, 2, 3), newModule("D", 1, 2, 3),
+                    newModule("E", 1, 2, 3)});
     s.run({"S", "A", "100", "F2", "200", "F2", "ESC"});
     EXPECT_EQ(s.state().moduleCount, 2);
     expectRecord(s, 1, adaptedModule("Module  1", 100, 0, 0, 0));
@@ -315,8 +318,7 @@ TEST(CodeModules, ListEditorShowsRecordForEditing) {
 }
 
 TEST(CodeModules, ListEditorEditDeleteAndAdd) {
-    const std::vector<CodeModule> start = {newModule("ALPHA", 100, 200, 300),
-                                           adaptedModule("BETA", 10000, 20, 30, 40)};
+    const std::vector<CodeModule> start = {newModule("ALPHA", 100, 200, 300), adaptedModule("BETA", 10000, 20, 30, 40)};
     {
         Scenario s;  // F2 rewrites the record in place
         s.initialise();
@@ -353,13 +355,13 @@ TEST(CodeModules, ListEditorEditDeleteAndAdd) {
         float count;
     };
     const std::vector<Case> dropped = {
-        {{"N", "F8", "ESC"}, 2},                                // ESC while adding drops it
-        {{"N", "F7", "F5", "ESC"}, 2},                          // F5 while adding drops it
-        {{"N", "F7", "F1", "LEFT", "ESC"}, 2},                  // help while adding drops it
-        {{"N", "F7", "9", "F2", "ESC"}, 3},                     // stored while adding: kept
-        {{"N", "F3", "1", "RETURN", "UP", "5", "ESC"}, 2},      // ESC while editing changes nothing
+        {{"N", "F8", "ESC"}, 2},                            // ESC while adding drops it
+        {{"N", "F7", "F5", "ESC"}, 2},                      // F5 while adding drops it
+        {{"N", "F7", "F1", "LEFT", "ESC"}, 2},              // help while adding drops it
+        {{"N", "F7", "9", "F2", "ESC"}, 3},                 // stored while adding: kept
+        {{"N", "F3", "1", "RETURN", "UP", "5", "ESC"}, 2},  // ESC while editing changes nothing
         {{"N", "F3", "2", "RETURN", "9", "F1", "LEFT", "ESC"}, 2},
-        {{"N", "F4", "F2", "X", "ESC"}, 2},                     // other menu keys are ignored
+        {{"N", "F4", "F2", "X", "ESC"}, 2},  // other menu keys are ignored
     };
     for (const auto& c : dropped) {
         Scenario s;
@@ -486,8 +488,9 @@ TEST(CodeModules, ListEditorKeepsStoredValuesTooWideForTheForm) {
     Scenario s;
     s.initialise();
     s.writeModules({newModule("BIG", 100, 200, 12345678), adaptedModule("WIDE", 20000000, 20, 30, 1000)});
-    EXPECT_TRUE(runRequest(s, 3, 2, "", {"N", "F3", "1", "RETURN", "UP", "50", "F2", "F3", "2", "RETURN", "DOWN",
-                                         "DOWN", "9", "F2", "ESC"}));
+    EXPECT_TRUE(runRequest(
+        s, 3, 2, "",
+        {"N", "F3", "1", "RETURN", "UP", "50", "F2", "F3", "2", "RETURN", "DOWN", "DOWN", "9", "F2", "ESC"}));
     expectRecord(s, 1, CodeModule{1, "BIG", 50, 200, 12345678, (800.0f + 50 + 12345678) / 6.0f});
     expectRecord(s, 2, CodeModule{2, "WIDE", 20000000, 20, 9, 1000});
 }
@@ -535,7 +538,8 @@ TEST(NewModuleList, AskedBeforeTheModulesGoAndNKeepsThem) {
             return loaded.folder.read("WORKLOC.CDE");
         }();
         s.run({"F", "L", "RETURN", "S", item});
-        EXPECT_EQ(s.rowTrimmed(10), "This starts a new module list; the 3 modules of this session will be removed.") << item;
+        EXPECT_EQ(s.rowTrimmed(10), "This starts a new module list; the 3 modules of this session will be removed.")
+            << item;
         EXPECT_EQ(s.rowTrimmed(11), "Continue? (Y/[N])") << item;
 
         s.run({"F", "L", "RETURN", "S", item, "N"});
@@ -557,8 +561,10 @@ TEST(NewModuleList, CountsTheModulesLeftAndAsksNothingWithoutThem) {
     std::vector<CodeModule> deleted = kThree;
     deleted[1].kind = 0;
     const Case cases[] = {
-        {deleted, {"This starts a new module list; the 2 modules of this session will be removed.", "Continue? (Y/[N])"}},
-        {{kThree[0]}, {"This starts a new module list; the 1 module of this session will be removed.", "Continue? (Y/[N])"}},
+        {deleted,
+         {"This starts a new module list; the 2 modules of this session will be removed.", "Continue? (Y/[N])"}},
+        {{kThree[0]},
+         {"This starts a new module list; the 1 module of this session will be removed.", "Continue? (Y/[N])"}},
         {std::vector<CodeModule>(10000, kThree[0]),
          {"This starts a new module list;", "the 10000 modules of this session will be removed.", "Continue? (Y/[N])"}},
         {{CodeModule{0, "GONE", 1, 1, 1, 1}}, {}},

@@ -72,8 +72,7 @@ TEST(CoefficientEditor, ScreenShowsTheEquationsWithExponentsAboveThem) {
     EXPECT_EQ(s.rowTrimmed(1), "Change the coefficients used in the effort and schedule equations by moving");
     EXPECT_EQ(s.rowTrimmed(2), "between the fields using the cursor control keys.  Hit the 'F2' key to enter");
     EXPECT_EQ(s.rowTrimmed(3), "the data, the 'F3' key to restore the default values, or 'ESCape'to return.");
-    EXPECT_EQ(s.text(23, 1, 77),
-              " F2 - ENTER DATA           F3 - RESTORE DEFAULT            ESC - EXIT SCREEN ");
+    EXPECT_EQ(s.text(23, 1, 77), " F2 - ENTER DATA           F3 - RESTORE DEFAULT            ESC - EXIT SCREEN ");
     EXPECT_TRUE(s.reverse(23, 1, 77));
 
     EXPECT_EQ(s.rowTrimmed(5), std::string(32, ' ') + "0.94" + std::string(29, ' ') + "0.32");
@@ -115,12 +114,12 @@ TEST(CoefficientEditor, TypingEchoesThroughTheFieldsPicture) {
         std::string shown;
     };
     const std::vector<Case> cases = {
-        {{"DOWN", "2"}, 2, "0.00"},         // above 1.99: emptied at once
+        {{"DOWN", "2"}, 2, "0.00"},  // above 1.99: emptied at once
         {{"DOWN", "1.5"}, 2, "1.50"},
-        {{"DOWN", "1.999"}, 2, "1.99"},     // four characters kept; 1.99 stands
+        {{"DOWN", "1.999"}, 2, "1.99"},  // four characters kept; 1.99 stands
         {{"1"}, 1, " 1.0000"},
-        {{"100"}, 1, " 0.0000"},            // over 99.9999
-        {{"12.345678"}, 1, "12.3456"},      // seven characters kept
+        {{"100"}, 1, " 0.0000"},        // over 99.9999
+        {{"12.345678"}, 1, "12.3456"},  // seven characters kept
         {{"-3"}, 1, "-3.0000"},
         {{"END", "My set 2"}, 17, "My set 2" + std::string(17, ' ')},
         {{"END", "12345678901234567890123456789"}, 17, "1234567890123456789012345"},
@@ -155,7 +154,7 @@ TEST(CoefficientEditor, TypedValuesAndTitleAreStoredAsShown) {
     EXPECT_TRUE(s.open({"5.123456", "DOWN", "1.1", "TAB", "-2", "END", "MY SET", "F2"}));
     EXPECT_EQ(s.coefficient(1, 1), 5.1235f);  // the picture rounded it to four decimals
     EXPECT_EQ(s.coefficient(1, 2), 1.1f);
-    EXPECT_EQ(s.coefficient(1, 3), 2.0f);     // absolute value
+    EXPECT_EQ(s.coefficient(1, 3), 2.0f);  // absolute value
     EXPECT_EQ(s.coefficient(1, 4), 0.32f);
     EXPECT_EQ(s.state().coefficientSetName, "MY SET" + std::string(19, ' '));
 
@@ -224,7 +223,8 @@ TEST(CoefficientEditor, NegativeEntriesStayInsideTheirFields) {
         // The equation line and the exponents above it keep every other character.
         std::string shown[5] = {"", " 6.8000", "0.94", " 4.3760", "0.32"};
         shown[c.field] = c.shown;
-        EXPECT_EQ(s.rowTrimmed(6), "Ada (OOD)    MM = " + shown[1] + " (KDSI)              TDEV = " + shown[3] + " (MM)")
+        EXPECT_EQ(s.rowTrimmed(6),
+                  "Ada (OOD)    MM = " + shown[1] + " (KDSI)              TDEV = " + shown[3] + " (MM)")
             << c.typed;
         EXPECT_EQ(s.rowTrimmed(5), std::string(32, ' ') + shown[2] + std::string(29, ' ') + shown[4]) << c.typed;
 
@@ -249,11 +249,22 @@ TEST(CoefficientEditor, MovementKeysWrapAroundTheSeventeenFields) {
         int field;
     };
     const std::vector<Case> cases = {
-        {{"LEFT"}, 17},         {{"UP"}, 17},           {{"PGUP"}, 17},  {{"SHIFT TAB"}, 17},
-        {{"RIGHT"}, 2},         {{"DOWN"}, 2},          {{"PGDN"}, 2},   {{"TAB"}, 2},
-        {{"RETURN"}, 2},        {{"END", "RIGHT"}, 1},  {{"END", "DOWN"}, 1},
-        {{"END", "UP"}, 16},    {{"END", "HOME"}, 1},   {{"END"}, 17},
-        {{"DOWN", "DOWN", "DOWN", "DOWN"}, 5},          {{"F1", "F5", "BACKSPACE"}, 1},
+        {{"LEFT"}, 17},
+        {{"UP"}, 17},
+        {{"PGUP"}, 17},
+        {{"SHIFT TAB"}, 17},
+        {{"RIGHT"}, 2},
+        {{"DOWN"}, 2},
+        {{"PGDN"}, 2},
+        {{"TAB"}, 2},
+        {{"RETURN"}, 2},
+        {{"END", "RIGHT"}, 1},
+        {{"END", "DOWN"}, 1},
+        {{"END", "UP"}, 16},
+        {{"END", "HOME"}, 1},
+        {{"END"}, 17},
+        {{"DOWN", "DOWN", "DOWN", "DOWN"}, 5},
+        {{"F1", "F5", "BACKSPACE"}, 1},
     };
     for (const Case& c : cases) {
         CoefficientScreen s;

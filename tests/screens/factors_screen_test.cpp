@@ -128,9 +128,8 @@ TEST(FactorsScreen, ColumnKeysJumpBetweenTheTwoColumns) {
         std::string key;
         int to;
     };
-    const std::vector<Case> cases = {{3, "RIGHT", 13}, {3, "LEFT", 13}, {13, "TAB", 3},
-                                     {20, "SHIFT TAB", 10}, {21, "LEFT", 23}, {22, "RIGHT", 24},
-                                     {23, "TAB", 21}, {24, "SHIFT TAB", 22}};
+    const std::vector<Case> cases = {{3, "RIGHT", 13}, {3, "LEFT", 13},   {13, "TAB", 3},  {20, "SHIFT TAB", 10},
+                                     {21, "LEFT", 23}, {22, "RIGHT", 24}, {23, "TAB", 21}, {24, "SHIFT TAB", 22}};
     for (const auto& c : cases) {
         FactorsScreen s;
         s.open(keysToField(c.from, {c.key}));
@@ -147,8 +146,8 @@ TEST(FactorsScreen, ColumnKeysJumpBetweenTheTwoColumns) {
 
 TEST(FactorsScreen, CommitStoresRatingsAndTheFourParameters) {
     FactorsScreen s;
-    EXPECT_TRUE(s.open(concat(spaces(1), {"END", "UP", "UP", "UP", "160", "DOWN", "12.5", "DOWN", "10", "DOWN", "7",
-                                          "F2"})));
+    EXPECT_TRUE(
+        s.open(concat(spaces(1), {"END", "UP", "UP", "UP", "160", "DOWN", "12.5", "DOWN", "10", "DOWN", "7", "F2"})));
     const SessionState& st = s.state();
     EXPECT_EQ(st.factorRating(1), 4);
     EXPECT_EQ(st.factorValue(1), st.developmentMultiplier(1, 4));

@@ -111,7 +111,8 @@ TEST(FieldEditor, ReadBackIsInvalidOnlyWhenTheCellsReadZero) {
         std::optional<float> value;
         std::string text;
     };
-    for (const Case& c : std::vector<Case>{{"250", std::nullopt, "  0.0"}, {"-5", -5.0f, " -5.0"}, {"7", 7.0f, "  7.0"}}) {
+    for (const Case& c :
+         std::vector<Case>{{"250", std::nullopt, "  0.0"}, {"-5", -5.0f, " -5.0"}, {"7", 7.0f, "  7.0"}}) {
         FactorsScreen s;
         s.open(keysToField(21, {c.typed}));
         EXPECT_EQ(factorsForm(s.p(), s.values).readFieldText(s.values.currentField), c.value) << c.typed;
@@ -202,9 +203,9 @@ TEST(FieldEditor, PhaseScreenRestoresEveryFieldBrightWhite) {
 
 TEST(FieldEditor, EachTypedFieldEchoesThroughItsOwnPicture) {
     const std::vector<TypedCase> cases = {{21, 15, 28, "12.5", " 12.5"},
-                                     {22, 16, 28, "12.5", " 12.50"},
-                                     {23, 15, 69, "7", " 7.0"},
-                                     {24, 16, 69, "99.9", "99.9"}};
+                                          {22, 16, 28, "12.5", " 12.50"},
+                                          {23, 15, 69, "7", " 7.0"},
+                                          {24, 16, 69, "99.9", "99.9"}};
     for (const auto& c : cases) {
         FactorsScreen s;
         s.open(keysToField(c.field, {c.typed}));
@@ -214,9 +215,11 @@ TEST(FieldEditor, EachTypedFieldEchoesThroughItsOwnPicture) {
 
 TEST(FieldEditor, NegativeValueTooWideForThePictureIsErased) {
     // "-248" would show as "%-248.0", spill past the field and read back as 0.
-    const std::vector<TypedCase> cases = {{21, 15, 28, "-248", "  0.0"},  {21, 15, 28, "-24", "-24.0"},
-                                     {22, 16, 28, "-100", "  0.00"}, {23, 15, 69, "-10", " 0.0"},
-                                     {24, 16, 69, "-9.5", "-9.5"}};
+    const std::vector<TypedCase> cases = {{21, 15, 28, "-248", "  0.0"},
+                                          {21, 15, 28, "-24", "-24.0"},
+                                          {22, 16, 28, "-100", "  0.00"},
+                                          {23, 15, 69, "-10", " 0.0"},
+                                          {24, 16, 69, "-9.5", "-9.5"}};
     for (const auto& c : cases) {
         FactorsScreen s;
         s.open(keysToField(c.field, {c.typed}));
@@ -270,20 +273,60 @@ float firstRecordValue2(Scenario& s) {
 
 const std::vector<FormField>& everyForm() {
     static const std::vector<FormField> forms = {
-        {"factors: hours per man-month", sessionOnly, [](Program& p) { editEnvironmentalFactors(p); },
-         std::vector<std::string>(20, "DOWN"), 15, 28, 5, {"F2"},
+        {"factors: hours per man-month",
+         sessionOnly,
+         [](Program& p) { editEnvironmentalFactors(p); },
+         std::vector<std::string>(20, "DOWN"),
+         15,
+         28,
+         5,
+         {"F2"},
          [](Scenario& s) { return s.state().hoursPerManMonth; }},
-        {"schedule by phase: System Engineering", estimatedSession, phaseScreen(2), {}, 14, 40, 6, {"F2"},
+        {"schedule by phase: System Engineering",
+         estimatedSession,
+         phaseScreen(2),
+         {},
+         14,
+         40,
+         6,
+         {"F2"},
          [](Scenario& s) { return s.state().phases(1).schedule; }},
-        {"Sys Eng: percentage", estimatedSession, phaseScreen(3), {}, 14, 40, 5, {"F2"},
+        {"Sys Eng: percentage",
+         estimatedSession,
+         phaseScreen(3),
+         {},
+         14,
+         40,
+         5,
+         {"F2"},
          [](Scenario& s) { return s.state().sysEngPercent; }},
-        {"new module: most probable", sessionOnly, moduleScreen(1), {}, 14, 40, 7, {"F2", "ESC"},
+        {"new module: most probable", sessionOnly, moduleScreen(1), {}, 14, 40, 7, {"F2", "ESC"}, firstRecordValue2},
+        {"adapted module: design modified",
+         sessionOnly,
+         moduleScreen(2),
+         {"DOWN"},
+         14,
+         40,
+         3,
+         {"F2", "ESC"},
          firstRecordValue2},
-        {"adapted module: design modified", sessionOnly, moduleScreen(2), {"DOWN"}, 14, 40, 3, {"F2", "ESC"},
-         firstRecordValue2},
-        {"coefficients: Ada A", sessionOnly, [](Program& p) { editCoefficients(p, p.state.coefficientSetName); },
-         {}, 6, 19, 7, {"F2"}, [](Scenario& s) { return s.state().modeCoefficients(1, 1); }},
-        {"inflation: year 1", sessionOnly, editInflation, {}, 6, 23, 4, {"ESC"},
+        {"coefficients: Ada A",
+         sessionOnly,
+         [](Program& p) { editCoefficients(p, p.state.coefficientSetName); },
+         {},
+         6,
+         19,
+         7,
+         {"F2"},
+         [](Scenario& s) { return s.state().modeCoefficients(1, 1); }},
+        {"inflation: year 1",
+         sessionOnly,
+         editInflation,
+         {},
+         6,
+         23,
+         4,
+         {"ESC"},
          [](Scenario& s) { return s.state().inflationPercent(1); }},
     };
     return forms;
@@ -313,7 +356,11 @@ TEST(Form, OneTableOfTypingCasesOverEveryForm) {
         // adapted module: three cells keep "-99"; above 100 the entry is erased
         {{{" 12", 12}, {" -5", 5}, {"  1", 1}, {"-99", 99}, {"  0", 0}, {"  7", 7}}},
         // coefficients: "-99" is too wide for "##.####" and erased; a zero is refused
-        {{{"12.0000", 12}, {"-5.0000", 5}, {" 1.2500", 1.25f}, {" 0.9990", 0.999f}, {" 0.0000", std::nullopt},
+        {{{"12.0000", 12},
+          {"-5.0000", 5},
+          {" 1.2500", 1.25f},
+          {" 0.9990", 0.999f},
+          {" 0.0000", std::nullopt},
           {" 7.0000", 7}}},
         // inflation: "-99" is too wide for "##.#" and erased
         {{{"12.0", 12}, {"-5.0", 5}, {" 1.3", 1.3f}, {" 1.0", 1}, {" 0.0", 0}, {" 7.0", 7}}},

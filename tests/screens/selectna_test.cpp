@@ -157,8 +157,8 @@ TEST(Picker, ShowsHeadingListingAndInstructions) {
 TEST(Picker, OffersOnlyNamesThatFitTheListing) {
     Scenario s;
     s.initialise();
-    for (const std::string f : {"good.RDF", "low.rdf", "Mixed1.Rdf", "abc_1.RDF", "toolongname.RDF", "a.b.RDF",
-                                ".RDF", "x y.RDF", "other.RFF", "NOEXT", "TEMP.TXT", "ok.RDFX"})
+    for (const std::string f : {"good.RDF", "low.rdf", "Mixed1.Rdf", "abc_1.RDF", "toolongname.RDF", "a.b.RDF", ".RDF",
+                                "x y.RDF", "other.RFF", "NOEXT", "TEMP.TXT", "ok.RDFX"})
         s.folder.write(f, "x");
     std::filesystem::create_directory(s.folder.path() / "FOLDER.RDF");
     pick(s, {});
@@ -230,7 +230,7 @@ TEST(Picker, MovesBetweenRowsAndCells) {
         {{"RIGHT", "RIGHT", "RIGHT", "RIGHT", "RIGHT", "RETURN"}, "F006.RDF"},
         {{"DOWN", "RIGHT", "HOME", "RETURN"}, "F001.RDF"},
         {{"DOWN", "DOWN", "RIGHT", "RIGHT", "RETURN"}, "F001.RDF"},  // right of F012 is blank: next page
-        {{"F1", "x", "END", "RETURN"}, "F001.RDF"},                   // other keys are ignored
+        {{"F1", "x", "END", "RETURN"}, "F001.RDF"},                  // other keys are ignored
     };
     for (const Case& c : cases) {
         Outcome o = pick(s, c.keys);
@@ -263,10 +263,11 @@ TEST(Picker, PagesOfTenRowsWrapToTheFirstPage) {
     EXPECT_EQ(o.fileName, "F001.RDF");
     EXPECT_EQ(pick(s, {"PGDN", "PGDN", "PGUP", "RETURN"}).fileName, "F001.RDF");
     // The end of a page's last row or its last cell leads to the next page.
-    EXPECT_EQ(pick(s, {"DOWN", "DOWN", "DOWN", "DOWN", "DOWN", "DOWN", "DOWN", "DOWN", "DOWN", "DOWN", "RETURN"}).fileName,
-              "F051.RDF");
-    EXPECT_EQ(pick(s, {"DOWN", "DOWN", "DOWN", "DOWN", "DOWN", "DOWN", "DOWN", "DOWN", "DOWN", "RIGHT", "RIGHT", "RIGHT",
-                       "RIGHT", "RIGHT", "RETURN"})
+    EXPECT_EQ(
+        pick(s, {"DOWN", "DOWN", "DOWN", "DOWN", "DOWN", "DOWN", "DOWN", "DOWN", "DOWN", "DOWN", "RETURN"}).fileName,
+        "F051.RDF");
+    EXPECT_EQ(pick(s, {"DOWN", "DOWN", "DOWN", "DOWN", "DOWN", "DOWN", "DOWN", "DOWN", "DOWN", "RIGHT", "RIGHT",
+                       "RIGHT", "RIGHT", "RIGHT", "RETURN"})
                   .fileName,
               "F051.RDF");
     EXPECT_EQ(s.p().console.beepCount(), 0);
@@ -282,7 +283,8 @@ TEST(Picker, EntriesThatFillThePagesExactlyWrapWithoutAnEmptyPage) {
             std::vector<std::string> keys(static_cast<std::size_t>(page), "PGDN");
             keys.push_back("RETURN");
             Outcome o = pick(s, keys);
-            EXPECT_EQ(o.fileName, names[static_cast<std::size_t>((page % pages) * 50)] + ".RDF") << count << " " << page;
+            EXPECT_EQ(o.fileName, names[static_cast<std::size_t>((page % pages) * 50)] + ".RDF")
+                << count << " " << page;
             EXPECT_EQ(o.result, 0);
         }
     }
@@ -381,7 +383,8 @@ TEST(NameEntry, TheSessionsOwnFileIsReplacedWithoutAQuestion) {
     for (const FileKind& k : kFileKinds) {
         // Last saved to: the second save goes over the first without a word.
         Scenario saved;
-        saved.run(test::concat(test::concat(k.save, {"project1", "RETURN"}), test::concat(k.save, {"project1a", "RETURN"})));
+        saved.run(
+            test::concat(test::concat(k.save, {"project1", "RETURN"}), test::concat(k.save, {"project1a", "RETURN"})));
         EXPECT_FALSE(asksToReplace(saved)) << k.extension;
         const std::string bytes = saved.folder.read("project1" + k.extension);
         ASSERT_FALSE(bytes.empty()) << k.extension;

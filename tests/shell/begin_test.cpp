@@ -8,12 +8,12 @@
 #include "shell/begin.h"
 #include "store/work_file.h"
 
+using zanto::beginSession;
 using zanto::CodeModule;
 using zanto::Program;
 using zanto::WorkFile;
-using zanto::beginSession;
-using zanto::test::Scenario;
 using zanto::test::newModule;
+using zanto::test::Scenario;
 
 namespace {
 
@@ -93,9 +93,9 @@ TEST(Begin, AdaptedModulesFollowTheNewOnes) {
     s.initialise();
     // Modules of an earlier session are dropped: the new pass starts at record 1.
     s.writeModules(std::vector<CodeModule>(7, newModule("OLD", 1, 2, 3)));
-    EXPECT_FALSE(begin(s, {"N", "ESC",                  // factors kept
-                           "SPACE", "1000", "F2", "ESC",  // one new module
-                           "SPACE", "500", "F2", "ESC"})); // one adapted module
+    EXPECT_FALSE(begin(s, {"N", "ESC",                      // factors kept
+                           "SPACE", "1000", "F2", "ESC",    // one new module
+                           "SPACE", "500", "F2", "ESC"}));  // one adapted module
     EXPECT_EQ(s.state().moduleCount, 2);
     CodeModule first = record(s, 1);
     EXPECT_EQ(first.kind, 1);

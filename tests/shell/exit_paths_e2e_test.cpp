@@ -119,7 +119,8 @@ TEST_F(EndToEnd, HangUpSavesTheSessionForTheNextRun) {
 // Shell commands that make SMALL.RDF, a session of two modules, with the
 // binary itself, in the folder they run in.
 std::string makeSmallSession() {
-    return "printf 'language,filename,blank,comment,code\\nC,core/a.c,0,0,1200\\nC,ui/b.c,0,0,800\\n' > counts.csv && '" +
+    return "printf 'language,filename,blank,comment,code\\nC,core/a.c,0,0,1200\\nC,ui/b.c,0,0,800\\n' > counts.csv && "
+           "'" +
            binaryPath() + "' import-sloc counts.csv -o SMALL.RDF && rm counts.csv";
 }
 
@@ -203,7 +204,8 @@ TEST_F(EndToEnd, ASecondSignalDuringTheRescueOfALargeSessionWaitsForIt) {
     constexpr int kModules = 200000;
     TempFolder made;
     std::string counts = "language,filename,blank,comment,code\n";
-    for (int k = 1; k <= kModules; ++k) counts += "C,m" + std::to_string(k) + "/a.c,0,0," + std::to_string(1 + k % 50) + "\n";
+    for (int k = 1; k <= kModules; ++k)
+        counts += "C,m" + std::to_string(k) + "/a.c,0,0," + std::to_string(1 + k % 50) + "\n";
     made.write("counts.csv", counts);
     CommandResult imported = runCommand(
         {binaryPath(), "import-sloc", (made.path() / "counts.csv").string(), "-o", (made.path() / "BIG.RDF").string()},

@@ -6,8 +6,8 @@
 #include "core/errors.h"
 #include "core/session_state.h"
 
-using zanto::test::Scenario;
 using zanto::test::asciiFrames;
+using zanto::test::Scenario;
 
 namespace {
 
@@ -31,8 +31,8 @@ TEST(MenuBar, ArrowsAndTabWrapAround) {
         int menu;
     };
     const std::vector<Case> cases = {
-        {{"RETURN", "ESC"}, 1},                 // Escape in item mode: Files
-        {{"RETURN", "ESC", "LEFT"}, 9},         // Files, LEFT wraps to Quit
+        {{"RETURN", "ESC"}, 1},                   // Escape in item mode: Files
+        {{"RETURN", "ESC", "LEFT"}, 9},           // Files, LEFT wraps to Quit
         {{"RETURN", "ESC", "LEFT", "RIGHT"}, 1},  // Quit, RIGHT wraps to Files
         {{"RIGHT"}, 9},
         {{"RIGHT", "TAB"}, 1},                  // TAB from Quit wraps too

@@ -2,8 +2,8 @@
 
 #include "scenario.h"
 
-using zanto::test::Scenario;
 using zanto::test::asciiFrames;
+using zanto::test::Scenario;
 
 TEST(TitleScreen, ShowsFrameTitleAndMenuBar) {
     Scenario s;

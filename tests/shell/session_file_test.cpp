@@ -315,10 +315,11 @@ TEST(SessionFileRead, ASavedFileReadsBackToTheSameSession) {
     SessionState staged;
     std::vector<CodeModule> modules;
     ItemReader in(text);
-    ASSERT_EQ(readSessionFile(in, staged, [&](long long k, const CodeModule& m) {
-                  EXPECT_EQ(k, static_cast<long long>(modules.size()) + 1);
-                  modules.push_back(m);
-              }),
+    ASSERT_EQ(readSessionFile(in, staged,
+                              [&](long long k, const CodeModule& m) {
+                                  EXPECT_EQ(k, static_cast<long long>(modules.size()) + 1);
+                                  modules.push_back(m);
+                              }),
               FileCheck::Good);
     EXPECT_EQ(headOf(staged), headOf(s.state()));
     EXPECT_EQ(staged.commentLine(2), " ");  // an empty comment comes back as one blank
@@ -326,7 +327,8 @@ TEST(SessionFileRead, ASavedFileReadsBackToTheSameSession) {
     EXPECT_EQ(staged.factorValue(20), s.state().factorValue(20));
     ASSERT_EQ(modules.size(), 2u);
     std::vector<CodeModule> saved = records(s, 2);
-    for (int i = 0; i < 2; ++i) expectSameModule(modules[static_cast<std::size_t>(i)], saved[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < 2; ++i)
+        expectSameModule(modules[static_cast<std::size_t>(i)], saved[static_cast<std::size_t>(i)]);
     EXPECT_EQ(modules[0].name, "ALPHA           ");  // trailing blanks kept
 }
 
@@ -393,9 +395,11 @@ TEST(SessionFileLoad, RoundTripThroughTheCommands) {
     load(t);
     EXPECT_EQ(t.state().moduleCount, 2);
     std::vector<CodeModule> loaded = records(t, 2);
-    for (int i = 0; i < 2; ++i) expectSameModule(loaded[static_cast<std::size_t>(i)], saved[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < 2; ++i)
+        expectSameModule(loaded[static_cast<std::size_t>(i)], saved[static_cast<std::size_t>(i)]);
     for (int i = 1; i <= 20; ++i) EXPECT_EQ(t.state().factorRating(i), s.state().factorRating(i)) << i;
-    for (int i = 1; i <= 5; ++i) EXPECT_EQ(t.state().commentLine(i), s.state().commentLine(i).empty() ? " " : s.state().commentLine(i));
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_EQ(t.state().commentLine(i), s.state().commentLine(i).empty() ? " " : s.state().commentLine(i));
 }
 
 TEST(SessionFileLoad, ShowsItsMessagesWhileReading) {
@@ -502,10 +506,10 @@ protected:
     }
 
     void expectOtherVersion(const std::string& bytes, const std::string& what) {
-        expectRefused(bytes,
-                      {"SORRY, THE DATA FILE WAS NOT CREATED BY ZANTO", "Version 8.7 AND CANNOT BE READ",
-                       "BY THIS PROGRAM."},
-                      what);
+        expectRefused(
+            bytes,
+            {"SORRY, THE DATA FILE WAS NOT CREATED BY ZANTO", "Version 8.7 AND CANNOT BE READ", "BY THIS PROGRAM."},
+            what);
     }
 
     // The fixed file with one line replaced (1-based).
@@ -656,9 +660,9 @@ TEST(SessionFileSave, RemovesTemporaryFilesOfSavesWhoseProcessIsGone) {
 // ---- Rescue after a hang-up
 
 TEST(SessionFileRescue, NamesOfTheSeriesHaveEightCharacters) {
-    const std::pair<int, const char*> cases[] = {{0, "ZANTOSAV"}, {1, "ZANTOS01"}, {9, "ZANTOS09"},
-                                                 {10, "ZANTOS10"}, {99, "ZANTOS99"}, {100, "ZANTO100"},
-                                                 {1000, "ZANT1000"}, {kLastRescueNumber, "99999999"}};
+    const std::pair<int, const char*> cases[] = {
+        {0, "ZANTOSAV"},  {1, "ZANTOS01"},   {9, "ZANTOS09"},    {10, "ZANTOS10"},
+        {99, "ZANTOS99"}, {100, "ZANTO100"}, {1000, "ZANT1000"}, {kLastRescueNumber, "99999999"}};
     for (const auto& [n, name] : cases) EXPECT_EQ(rescueFileName(n), name) << n;
 }
 

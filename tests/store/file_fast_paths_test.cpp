@@ -117,8 +117,14 @@ TEST(ModuleLines, BuiltOnTheStackLikeTheLineBuilder) {
     for (const CodeModule& m : modules) {
         std::string name = m.name.substr(0, 16);
         name.resize(16, ' ');
-        std::string line =
-            LineBuilder().number(m.kind).text(name).number(m.value1).number(m.value2).number(m.value3).number(m.value4).finish();
+        std::string line = LineBuilder()
+                               .number(m.kind)
+                               .text(name)
+                               .number(m.value1)
+                               .number(m.value2)
+                               .number(m.value3)
+                               .number(m.value4)
+                               .finish();
         EXPECT_EQ(moduleLine(m), line);
         appendModuleLine(all, m);
         expected += line;
@@ -174,7 +180,7 @@ void load(Scenario& s) {
 }
 
 mode_t modeOf(const std::filesystem::path& p) {
-    struct stat st{};
+    struct stat st {};
     ::stat(p.c_str(), &st);
     return st.st_mode & 07777;
 }
@@ -365,12 +371,54 @@ std::string withModules(const std::string& head, long long count, const std::str
 // reader takes the line and gives the bits the item reader gives.
 TEST(BulkModuleLines, NumbersInTheSavedFormGiveTheItemReadersBits) {
     const char* const numbers[] = {
-        "0", "-0", "0.0", "-0.000", ".5", "-.25", "5.", "-7.", "1", "9", "42", "1234567", "-1234567",
-        "12345678", "123456789", "999999999", "16777216", "16777217", "16777219", "33554435", ".1", ".2", ".3",
-        "1.166667", "34457.17", "233.3333", "8.333333", ".0000001", ".00000001", "0000001", "00000000001.5",
-        "1234567.1234567", "9999999.9999999", "12345678.5", "1.23456789", "123456789012345",
-        "1234567890.12345", ".000000000000000000001", "100000000000000", "1000000.00000000", "1.701412",
-        "3.402823", "0.30000001", "2.5", "3.5", "-2.5", "4503599627370.49", "1.00000005960464",
+        "0",
+        "-0",
+        "0.0",
+        "-0.000",
+        ".5",
+        "-.25",
+        "5.",
+        "-7.",
+        "1",
+        "9",
+        "42",
+        "1234567",
+        "-1234567",
+        "12345678",
+        "123456789",
+        "999999999",
+        "16777216",
+        "16777217",
+        "16777219",
+        "33554435",
+        ".1",
+        ".2",
+        ".3",
+        "1.166667",
+        "34457.17",
+        "233.3333",
+        "8.333333",
+        ".0000001",
+        ".00000001",
+        "0000001",
+        "00000000001.5",
+        "1234567.1234567",
+        "9999999.9999999",
+        "12345678.5",
+        "1.23456789",
+        "123456789012345",
+        "1234567890.12345",
+        ".000000000000000000001",
+        "100000000000000",
+        "1000000.00000000",
+        "1.701412",
+        "3.402823",
+        "0.30000001",
+        "2.5",
+        "3.5",
+        "-2.5",
+        "4503599627370.49",
+        "1.00000005960464",
     };
     const std::string head = sessionHead();
     std::string lines;

@@ -54,9 +54,17 @@ TEST(LineFormat, NumbersAreThePlainFormWithoutBlanks) {
         float value;
         const char* text;
     } cases[] = {
-        {152, "152"},         {0.5f, ".5"},      {-1, "-1"},        {0, "0"},
-        {-0.0f, "0"},         {1 / 3.0f, ".3333333"}, {-0.0125f, "-.0125"}, {12.45f, "12.45"},
-        {1e7f, "1E+07"},      {12345678, "1.234568E+07"}, {1.2e-7f, "1.2E-07"},
+        {152, "152"},
+        {0.5f, ".5"},
+        {-1, "-1"},
+        {0, "0"},
+        {-0.0f, "0"},
+        {1 / 3.0f, ".3333333"},
+        {-0.0125f, "-.0125"},
+        {12.45f, "12.45"},
+        {1e7f, "1E+07"},
+        {12345678, "1.234568E+07"},
+        {1.2e-7f, "1.2E-07"},
         {std::numeric_limits<float>::infinity(), "3.402824E+38"},
         {-std::numeric_limits<float>::infinity(), "-3.402824E+38"},
         {std::numeric_limits<float>::quiet_NaN(), "0"},
@@ -69,7 +77,8 @@ TEST(LineFormat, NumbersAreThePlainFormWithoutBlanks) {
 }
 
 TEST(LineFormat, LinesQuoteTextsSeparateByCommasAndEndWithCrLf) {
-    EXPECT_EQ(LineBuilder().text("PROJECT X").number(20.5f).number(-1).text("").finish(), "\"PROJECT X\",20.5,-1,\"\"\r\n");
+    EXPECT_EQ(LineBuilder().text("PROJECT X").number(20.5f).number(-1).text("").finish(),
+              "\"PROJECT X\",20.5,-1,\"\"\r\n");
     EXPECT_EQ(LineBuilder().finish(), "\r\n");
     LineBuilder b;
     b.number(1).finish();
@@ -98,11 +107,11 @@ TEST(LineFormat, QuotedAndUnquotedItems) {
         const char* bytes;
         std::vector<Item> items;
     } cases[] = {
-        {"\" \",\"\"", {{" ", true}, {"", true}}},                     // blanks inside quotes stay
-        {"\"x, y\",2", {{"x, y", true}, {"2", false}}},                 // a comma inside quotes belongs to the text
-        {"  plain text  ,2", {{"plain text", false}, {"2", false}}},    // unquoted: blanks around it go
-        {"\"open\r\n5", {{"open", true}, {"5", false}}},                // an unclosed quote ends at the line end
-        {"\"ab\"cd,5", {{"ab", true}, {"5", false}}},                   // after the closing quote up to the comma: ignored
+        {"\" \",\"\"", {{" ", true}, {"", true}}},                    // blanks inside quotes stay
+        {"\"x, y\",2", {{"x, y", true}, {"2", false}}},               // a comma inside quotes belongs to the text
+        {"  plain text  ,2", {{"plain text", false}, {"2", false}}},  // unquoted: blanks around it go
+        {"\"open\r\n5", {{"open", true}, {"5", false}}},              // an unclosed quote ends at the line end
+        {"\"ab\"cd,5", {{"ab", true}, {"5", false}}},  // after the closing quote up to the comma: ignored
         {"1,,2", {{"1", false}, {"", false}, {"2", false}}},
         {"", {}},
         {" \r\n \r\n", {}},
@@ -118,7 +127,8 @@ TEST(LineFormat, ChunkBoundariesDoNotChangeTheItems) {
 }
 
 TEST(LineFormat, NumberItemsMustBeWholeNumbers) {
-    for (const char* good : {"152", " 12 ", "-1.5E+03", "+.5", "3d2", "7.", "1e-45"}) EXPECT_TRUE(isNumberText(good)) << good;
+    for (const char* good : {"152", " 12 ", "-1.5E+03", "+.5", "3d2", "7.", "1e-45"})
+        EXPECT_TRUE(isNumberText(good)) << good;
     for (const char* bad : {"", "  ", "abc", ".", "-", "1E", "1E+", "12x", "1.2.3", "1 2", "--1", "0x10"})
         EXPECT_FALSE(isNumberText(bad)) << bad;
     ItemReader in("152,-1.5E+03,1E+99,-1E+99");

@@ -37,10 +37,14 @@ TEST(Mbf, ExactBytes) {
         const char* bytes;
     };
     const Case cases[] = {
-        {0.0, "0000000000000000"},       {1.0, "0000000000000081"},
-        {2.0, "0000000000000082"},       {-1.0, "0000000000008081"},
-        {0.5, "0000000000000080"},       {10000000.0, "0000000080961898"},
-        {3.0, "0000000000004082"},       {std::ldexp(1.0, -129), "0000000000000000"},
+        {0.0, "0000000000000000"},
+        {1.0, "0000000000000081"},
+        {2.0, "0000000000000082"},
+        {-1.0, "0000000000008081"},
+        {0.5, "0000000000000080"},
+        {10000000.0, "0000000080961898"},
+        {3.0, "0000000000004082"},
+        {std::ldexp(1.0, -129), "0000000000000000"},
         {std::ldexp(1.0, -128), "0000000000000001"},
     };
     for (const auto& c : cases) EXPECT_EQ(hex(encodeMbf(c.value)), c.bytes) << c.value;
@@ -56,8 +60,9 @@ TEST(Mbf, RoundTripsSingleValues) {
 // An exponent byte of zero is the value zero: the other bytes, the sign
 // among them, count for nothing.
 TEST(Mbf, AZeroExponentIsZeroWhateverTheOtherBytes) {
-    for (std::array<std::uint8_t, 8> b : {std::array<std::uint8_t, 8>{0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0x00},
-                                          std::array<std::uint8_t, 8>{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00}}) {
+    for (std::array<std::uint8_t, 8> b :
+         {std::array<std::uint8_t, 8>{0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0x00},
+          std::array<std::uint8_t, 8>{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00}}) {
         const double v = decodeMbf(b.data());
         EXPECT_EQ(v, 0.0);
         EXPECT_FALSE(std::signbit(v));
@@ -76,8 +81,9 @@ TEST(Mbf, TooLargeIsAnOverflow) {
 // A record holds each single as encodeMbf gives it for the same value as a
 // double, overflow included, whatever the bits of the single.
 TEST(Mbf, RecordValuesAreTheDoubleEncoding) {
-    std::vector<float> values = {0.0f, -0.0f, 1.0f, -1.0f, 1e-40f, -1e-45f, 0x1p-126f, 0x1p-127f, 0x1.fffffep125f,
-                                 0x1p126f, 0x1.fffffep126f, 0x1p127f, FLT_MAX, -FLT_MAX, INFINITY, NAN};
+    std::vector<float> values = {
+        0.0f,     -0.0f,           1.0f,     -1.0f,   1e-40f,   -1e-45f,  0x1p-126f, 0x1p-127f, 0x1.fffffep125f,
+        0x1p126f, 0x1.fffffep126f, 0x1p127f, FLT_MAX, -FLT_MAX, INFINITY, NAN};
     std::mt19937 random(11);
     for (int i = 0; i < 20000; ++i) {
         std::uint32_t bits = random();
@@ -244,8 +250,8 @@ TEST(SessionLock, OneHolderAtATimeAndOnlyARegularFile) {
     zanto::SessionLock second = zanto::SessionLock::claim(work);
     EXPECT_EQ(second.outcome(), Outcome::TakenByOther);
     EXPECT_EQ(second.otherProcess(), static_cast<int>(::getpid()));
-    EXPECT_EQ(second.refusal(work), "ZANTO is already running in this folder (process " +
-                                        std::to_string(::getpid()) + "): " + folder.path().string());
+    EXPECT_EQ(second.refusal(work), "ZANTO is already running in this folder (process " + std::to_string(::getpid()) +
+                                        "): " + folder.path().string());
     // The lock is the folder's: whatever becomes of the work file's name (made
     // anew, deleted as Restart does, removed by hand), nobody else gets in,
     // and a claim turned away creates no work file.
@@ -278,7 +284,8 @@ TEST(SessionLock, OneHolderAtATimeAndOnlyARegularFile) {
     }
     zanto::SessionLock missing = zanto::SessionLock::claim(other.path() / "no-such-folder" / "WORKLOC.CDE");
     EXPECT_EQ(missing.outcome(), Outcome::CannotOpen);
-    EXPECT_NE(missing.refusal(other.path() / "no-such-folder" / "WORKLOC.CDE").find("no-such-folder"), std::string::npos);
+    EXPECT_NE(missing.refusal(other.path() / "no-such-folder" / "WORKLOC.CDE").find("no-such-folder"),
+              std::string::npos);
 }
 
 namespace {
@@ -296,7 +303,8 @@ bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 // A record with the eight bytes of a field set as they stand.
 void setField(std::string& records, long long record, int offset, std::uint64_t raw) {
     for (int i = 0; i < 8; ++i)
-        records[static_cast<std::size_t>((record - 1) * kRecordLength + offset + i)] = static_cast<char>(raw >> (8 * i));
+        records[static_cast<std::size_t>((record - 1) * kRecordLength + offset + i)] =
+            static_cast<char>(raw >> (8 * i));
 }
 
 }  // namespace
@@ -339,8 +347,8 @@ TEST(WorkFileSizes, WalkGivesTheSameSumsAsOneByOneReads) {
         std::uint64_t kind, value1, value3;
     } oddities[] = {
         {kOne | 1, 0x9000000000000000, 0x9380000000000000},             // 1 with a bit below the double
-        {kOne | 0x10000000, 0x8F12345678ABCDEF, 0x9F00000000000001},     // rounds to 1 as a single
-        {kTwo | 0x7FFFFFFFFF, 0x0123456789ABCDEF, 0x01FFFFFFFFFFFFFF},   // tiny: zero exponent, exponent 1
+        {kOne | 0x10000000, 0x8F12345678ABCDEF, 0x9F00000000000001},    // rounds to 1 as a single
+        {kTwo | 0x7FFFFFFFFF, 0x0123456789ABCDEF, 0x01FFFFFFFFFFFFFF},  // tiny: zero exponent, exponent 1
         {kOne, 0x8F80000000000000, 0x8E0F0F0F0F0F0F0F},                 // negative low size
         {0x0055555555555555, 0x9000000000000000, 0x9000000000000000},   // zero exponent: deleted
         {0x8240000000000000, 0x9000000000000000, 0x9000000000000000},   // 3: not counted
@@ -402,9 +410,13 @@ TEST(WorkFileSizes, AnOddRecordAmongCommonOnesGivesTheSumsOfOneByOneReads) {
         std::uint64_t kind;
         std::vector<Field> fields;
     } cases[] = {
-        {"exponent 1: rounded down, ties to even down and up, rounded up", true, kOne,
+        {"exponent 1: rounded down, ties to even down and up, rounded up",
+         true,
+         kOne,
          {{24, 0x0140000100000000}, {40, 0x0140000200000000}, {48, 0x0140000600000000}}},
-        {"exponent 1: rounded up, and up to the next power of two", true, kOne,
+        {"exponent 1: rounded up, and up to the next power of two",
+         true,
+         kOne,
          {{40, 0x0140000300000000}, {48, 0x017FFFFE00000000}}},
         {"exponent 2: ties to even, down and up", true, kOne, {{24, 0x0200000100000000}, {48, 0x0200000300000000}}},
         {"exponent 0 with fraction bits: zero", true, kOne, {{40, 0x0012345600000000}, {48, 0x007FFFFF00000000}}},
@@ -472,7 +484,8 @@ TEST(WorkFileRecords, WalkHandsOverWhatReadsGive) {
     file.recreate();
     const long long count = 8192 + 7;
     for (long long k = 1; k <= count; ++k)
-        file.write(k, CodeModule{static_cast<float>(k % 3), "M" + std::to_string(k), k / 7.0f, 1, 2, static_cast<float>(k)});
+        file.write(
+            k, CodeModule{static_cast<float>(k % 3), "M" + std::to_string(k), k / 7.0f, 1, 2, static_cast<float>(k)});
     std::vector<long long> seen;
     file.forEachRecord(count, [&](long long k, const CodeModule& m) {
         seen.push_back(k);

@@ -59,9 +59,7 @@ struct ConsoleSession : Scenario {
         initialise();
         writeModules(modules);
     }
-    void estimate() {
-        runEstimate(p());
-    }
+    void estimate() { runEstimate(p()); }
     // The total-schedule command with this share of the calculated schedule
     // typed in; false when the console did not accept it.
     bool forceShare(double share) {

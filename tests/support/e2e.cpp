@@ -593,8 +593,8 @@ testing::AssertionResult highlights(TmuxSession& s, int row, const std::string& 
     if (!s.error().empty()) return testing::AssertionFailure() << s.error();
     if (s.waitFor([&](const PaneImage& p) { return p.highlightedRun(row) == text; }))
         return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "row " << row << " highlights '" << s.last().highlightedRun(row)
-                                       << "', not '" << text << "':\n"
+    return testing::AssertionFailure() << "row " << row << " highlights '" << s.last().highlightedRun(row) << "', not '"
+                                       << text << "':\n"
                                        << s.last().dump();
 }
 
@@ -635,9 +635,9 @@ testing::AssertionResult openFactorsScreen(TmuxSession& s) {
     testing::AssertionResult title = showsTitle(s);
     if (!title) return title;
     s.type("EE");  // Environment > Edit factors
-    testing::AssertionResult shown = screenShows(
-        s, {{1, "Environmental Factor    Rating  Value  Environmental Factor      Rating  Value"},
-            {23, " F1 - HELP       F2 - ENTER DATA      F6 - ADD COMMENTS      ESC - EXIT SCREEN"}});
+    testing::AssertionResult shown =
+        screenShows(s, {{1, "Environmental Factor    Rating  Value  Environmental Factor      Rating  Value"},
+                        {23, " F1 - HELP       F2 - ENTER DATA      F6 - ADD COMMENTS      ESC - EXIT SCREEN"}});
     if (!shown) return shown;
     return highlights(s, 2, " NM ");
 }

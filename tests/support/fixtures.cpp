@@ -9,8 +9,8 @@ namespace zanto::test {
 TempFolder::TempFolder() {
     std::random_device rd;
     for (;;) {
-        auto candidate = std::filesystem::temp_directory_path() /
-                         ("zanto-test-" + std::to_string(rd()) + std::to_string(rd()));
+        auto candidate =
+            std::filesystem::temp_directory_path() / ("zanto-test-" + std::to_string(rd()) + std::to_string(rd()));
         if (std::filesystem::create_directory(candidate)) {
             path_ = candidate;
             break;

@@ -17,7 +17,7 @@ double millisecondsSince(std::chrono::steady_clock::time_point start) {
 
 PtySession::PtySession(const std::string& binary, const std::string& folder, const std::string& term,
                        const std::string& extraArg) {
-    struct winsize size{};
+    struct winsize size {};
     size.ws_row = 25;
     size.ws_col = 80;
     pid_ = forkpty(&master_, nullptr, nullptr, &size);

@@ -40,8 +40,8 @@ inline void fixedSession(SessionState& s) {
 // Lines of the fixed session's phase table, heading to TOTALS, as the layout
 // leaves them (no padding).
 inline std::vector<std::string> expectedPhaseTable() {
-    auto phase = [](const char* label, int reviewColumn, const char* review, const char* effort,
-                    const char* schedule, const char* staff, const char* cost) {
+    auto phase = [](const char* label, int reviewColumn, const char* review, const char* effort, const char* schedule,
+                    const char* staff, const char* cost) {
         return placed({{1, label},
                        {reviewColumn, review},
                        {25, right(11, effort)},

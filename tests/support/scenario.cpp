@@ -66,7 +66,6 @@ void Scenario::writeModules(const std::vector<CodeModule>& modules) {
     program->state.moduleCount = static_cast<float>(modules.size());
 }
 
-
 CodeModule newModule(const std::string& name, float low, float mostProbable, float high) {
     return CodeModule{1, name, low, mostProbable, high, (low + 4 * mostProbable + high) / 6};
 }

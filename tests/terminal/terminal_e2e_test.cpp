@@ -27,8 +27,8 @@ TEST_F(EndToEnd, TitleScreenInARealTerminal) {
     TmuxSession s;
     ASSERT_TRUE(showsTitle(s));
     // The screen reaches the pane in several writes: the last rows say it is all there.
-    ASSERT_TRUE(screenShows(s, {{20, std::string(10, ' ') + "╚" + repeated("═", 60) + "╝"},
-                                {24, " Hit Return Key To Start"}}));
+    ASSERT_TRUE(
+        screenShows(s, {{20, std::string(10, ' ') + "╚" + repeated("═", 60) + "╝"}, {24, " Hit Return Key To Start"}}));
     const PaneImage& p = s.last();
     EXPECT_EQ(p.rowTrimmed(5), std::string(10, ' ') + "╔" + repeated("═", 60) + "╗");
     for (int r = 6; r <= 19; ++r) {

@@ -143,13 +143,17 @@ TEST_F(EndToEnd, ANameTakesTheLettersOfCodePage437) {
     s.keys({"Down", "Down"});
     s.type("1000");
     s.keys({"F2", "Escape"});
-    ASSERT_TRUE(until(s, [](const PaneImage& p) { return p.rowTrimmed(23) == kMenuTitles; }, "the menu bar"));
+    ASSERT_TRUE(until(
+        s, [](const PaneImage& p) { return p.rowTrimmed(23) == kMenuTitles; }, "the menu bar"));
     s.type("FS");
-    ASSERT_TRUE(until(s, [](const PaneImage& p) { return p.contains("Please enter a filename"); }, "the name entry"));
+    ASSERT_TRUE(until(
+        s, [](const PaneImage& p) { return p.contains("Please enter a filename"); }, "the name entry"));
     s.type("P");
     s.keys({"Enter"});
-    ASSERT_TRUE(until(s, [](const PaneImage& p) { return p.contains("Please choose your next action"); }, "saved"));
-    EXPECT_NE(zanto::test::readFile(s.folder() / "P.RDF").find("1,\"Caf\x82 \x81 {x}      \",1000,"), std::string::npos);
+    ASSERT_TRUE(until(
+        s, [](const PaneImage& p) { return p.contains("Please choose your next action"); }, "saved"));
+    EXPECT_NE(zanto::test::readFile(s.folder() / "P.RDF").find("1,\"Caf\x82 \x81 {x}      \",1000,"),
+              std::string::npos);
 }
 
 }  // namespace

@@ -50,20 +50,41 @@ TEST(TerminalKeys, SingleInputs) {
         std::string rawKey;
     };
     const std::vector<Case> cases = {
-        {code(KEY_UP), raw::up},           {code(KEY_DOWN), raw::down},        {code(KEY_LEFT), raw::left},
-        {code(KEY_RIGHT), raw::right},     {code(KEY_HOME), raw::home},        {code(KEY_FIND), raw::home},
-        {code(KEY_A1), raw::home},         {code(KEY_END), raw::end},          {code(KEY_SELECT), raw::end},
-        {code(KEY_C1), raw::end},          {code(KEY_PPAGE), raw::pageUp},     {code(KEY_A3), raw::pageUp},
-        {code(KEY_NPAGE), raw::pageDown},  {code(KEY_C3), raw::pageDown},      {code(KEY_BTAB), raw::shiftTab},
-        {code(KEY_F(1)), raw::function(1)}, {code(KEY_F(2)), raw::function(2)}, {code(KEY_F(8)), raw::function(8)},
-        {code(KEY_F(10)), raw::function(10)}, {code(KEY_ENTER), raw::enter},   {code(KEY_BACKSPACE), raw::backspace},
-        {code(KEY_F(30)), zanto::kHarmlessKey}, {code(KEY_MOUSE), zanto::kHarmlessKey},
-        {ch('\r'), raw::enter},            {ch('\n'), raw::enter},             {ch(127), raw::backspace},
-        {ch(8), raw::backspace},           {ch('\t'), raw::tab},               {ch(' '), " "},
-        {ch('a'), "a"},                    {ch('7'), "7"},                     {ch(0), zanto::kHarmlessKey},
-        {ch(0xE9), "\x82"},  // é has a code page 437 cell
-        {ch(0xFC), "\x81"},  // ü
-        {ch(0xA3), "\x9C"},  // £
+        {code(KEY_UP), raw::up},
+        {code(KEY_DOWN), raw::down},
+        {code(KEY_LEFT), raw::left},
+        {code(KEY_RIGHT), raw::right},
+        {code(KEY_HOME), raw::home},
+        {code(KEY_FIND), raw::home},
+        {code(KEY_A1), raw::home},
+        {code(KEY_END), raw::end},
+        {code(KEY_SELECT), raw::end},
+        {code(KEY_C1), raw::end},
+        {code(KEY_PPAGE), raw::pageUp},
+        {code(KEY_A3), raw::pageUp},
+        {code(KEY_NPAGE), raw::pageDown},
+        {code(KEY_C3), raw::pageDown},
+        {code(KEY_BTAB), raw::shiftTab},
+        {code(KEY_F(1)), raw::function(1)},
+        {code(KEY_F(2)), raw::function(2)},
+        {code(KEY_F(8)), raw::function(8)},
+        {code(KEY_F(10)), raw::function(10)},
+        {code(KEY_ENTER), raw::enter},
+        {code(KEY_BACKSPACE), raw::backspace},
+        {code(KEY_F(30)), zanto::kHarmlessKey},
+        {code(KEY_MOUSE), zanto::kHarmlessKey},
+        {ch('\r'), raw::enter},
+        {ch('\n'), raw::enter},
+        {ch(127), raw::backspace},
+        {ch(8), raw::backspace},
+        {ch('\t'), raw::tab},
+        {ch(' '), " "},
+        {ch('a'), "a"},
+        {ch('7'), "7"},
+        {ch(0), zanto::kHarmlessKey},
+        {ch(0xE9), "\x82"},                  // é has a code page 437 cell
+        {ch(0xFC), "\x81"},                  // ü
+        {ch(0xA3), "\x9C"},                  // £
         {ch(0x2603), raw::unheldCharacter},  // a snowman has none
         {ch(0x4E2D), raw::unheldCharacter},
         // The section sign and the note stand at control codes (21, and 13,

@@ -50,8 +50,8 @@ TEST(Layout, ItemsThatDoNotFitStartANewLine) {
     printer.printNumber(152);  // " 152 " does not fit either
     printer.endLine();
     EXPECT_EQ(sink.text, std::string(74, ' ') + "\r\nTOOLONG\r\n" + std::string(80, 'x') + "\r\n" +
-                             std::string(5, 'x') + "\r\n" + std::string(80, 'y') + "\r\n" +
-                             std::string(77, ' ') + "\r\n 152 \r\n");
+                             std::string(5, 'x') + "\r\n" + std::string(80, 'y') + "\r\n" + std::string(77, ' ') +
+                             "\r\n 152 \r\n");
 }
 
 namespace {
@@ -83,9 +83,9 @@ TEST(Layout, PrinterHandsOnWholeLines) {
     EXPECT_EQ(printer.column(), 2);
     printer.printItem("Z");
     printer.endLine();
-    EXPECT_EQ(sink.writes, (std::vector<std::string>{"A" + std::string(18, ' ') + " 5 \r\n",
-                                                     std::string(80, 'x') + "\r\n", "xxxxx\r\n", "X\f\r\n", "Y",
-                                                     "<finish>", "Z\r\n"}));
+    EXPECT_EQ(sink.writes,
+              (std::vector<std::string>{"A" + std::string(18, ' ') + " 5 \r\n", std::string(80, 'x') + "\r\n",
+                                        "xxxxx\r\n", "X\f\r\n", "Y", "<finish>", "Z\r\n"}));
     EXPECT_EQ(printer.bytesWritten(), 24 + 82 + 7 + 4 + 1 + 3);
 }
 

@@ -138,7 +138,8 @@ TEST_P(PrinterFailure, ReachesThePrinterCaseAndReturnsToTheMenu) {
     EXPECT_FALSE(s.waitForExit(0ms).has_value());
     s.keys({"Space"});
     ASSERT_TRUE(until(
-        s, [](const PaneImage& p) { return p.rowTrimmed(23).find("Files Reports Environment") != std::string::npos; }, "the menu bar"));
+        s, [](const PaneImage& p) { return p.rowTrimmed(23).find("Files Reports Environment") != std::string::npos; },
+        "the menu bar"));
     EXPECT_FALSE(s.waitForExit(0ms).has_value());
     s.keys({"q", "Enter"});
     ASSERT_TRUE(exitsWith(s, 0));
