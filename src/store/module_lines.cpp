@@ -492,6 +492,14 @@ std::string_view recordName(std::string_view name, char* room) {
     return std::string_view(room, 16);
 }
 
+// A chunk of a walk in order ends with where its lines end in the mapping,
+// so that the calling thread lets go of what lies before it.
+const char* chunkEnd(const std::string& bytes) {
+    const char* end;
+    std::memcpy(&end, bytes.data() + bytes.size() - sizeof end, sizeof end);
+    return end;
+}
+
 // A record of a walk in order, as a worker hands it to the calling thread.
 struct HandedRecord {
     ModuleSizes sizes;
@@ -508,7 +516,8 @@ public:
         constexpr long long kPiece = 256;  // records viewed at a time
         ModuleView run[kPiece];
         char names[kPiece][16];
-        const char* p = count > 0 ? lines_.lineOf(first) : nullptr;
+        const char* const from = count > 0 ? lines_.lineOf(first) : nullptr;
+        const char* p = from;
         SavedLine line;
         for (long long done = 0; done < count;) {
             const long long n = std::min(kPiece, count - done);
@@ -524,6 +533,8 @@ public:
             if (viewed > 0) visit(std::span<const ModuleView>(run, viewed));
             done += n;
         }
+        // Reads from many threads in no order: each lets go of its own.
+        if (count > 0) lines_.letGo(from, p);
     }
 
 private:
@@ -585,11 +596,24 @@ std::unique_ptr<MappedModuleLines> MappedModuleLines::open(int fd, long long fro
             ++c.lines;
         }
     };
+    // The pieces before the first one still being checked are let go.
+    std::vector<char> done(static_cast<std::size_t>(pieces), 0);
+    lines->droppedBefore_ = 0;
+    long long front = 0;
+    std::mutex frontHeld;
     shareItems(threadsFor(0), pieces, 16, [&](ItemBlocks& blocks) {
         long long first, last;
         while (blocks.next(first, last))
-            for (long long k = first; k < last; ++k) check(k);
+            for (long long k = first; k < last; ++k) {
+                check(k);
+                std::lock_guard<std::mutex> hold(frontHeld);
+                done[static_cast<std::size_t>(k)] = 1;
+                const long long before = front;
+                while (front < pieces && done[static_cast<std::size_t>(front)]) ++front;
+                if (front > before) lines->letGoBefore(base + std::min(size, start + front * kPieceBytes));
+            }
     });
+    lines->letGo(base, end);
     // The pieces in order: every line up to record `count` must read;
     // whatever follows the last of them is not looked at.
     long long record = 1;
@@ -622,14 +646,38 @@ const char* MappedModuleLines::lineOf(long long record) const {
     return p;
 }
 
+void MappedModuleLines::letGo(const char* from, const char* to) const {
+    static const std::uintptr_t page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    // The pages at either end too: a page another thread reads meanwhile is
+    // mapped again for it, the same bytes, as nothing is ever written here.
+    const std::uintptr_t low = reinterpret_cast<std::uintptr_t>(from) / page * page;
+    const std::uintptr_t high = (reinterpret_cast<std::uintptr_t>(to) + page - 1) / page * page;
+    if (low < high) ::madvise(reinterpret_cast<void*>(low), high - low, MADV_DONTNEED);
+}
+
+void MappedModuleLines::letGoBefore(const char* to) const {
+    // A fault maps the pages around the one it needs, as much as the
+    // system's cache holds of the file in one piece (up to 2 MiB): what lies
+    // behind `to` goes 2 MiB at a time, with the 2 MiB before it that a
+    // read ahead of it may have mapped again.
+    constexpr std::uintptr_t kStep = 2 * 1024 * 1024;
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(mapping_);
+    const std::uintptr_t high = start + (reinterpret_cast<std::uintptr_t>(to) - start) / kStep * kStep;
+    if (high <= droppedBefore_) return;
+    const std::uintptr_t low = std::max(start, droppedBefore_ > start + kStep ? droppedBefore_ - kStep : start);
+    ::madvise(reinterpret_cast<void*>(low), high - low, MADV_DONTNEED);
+    droppedBefore_ = high;
+}
+
 void MappedModuleLines::sumSizes(long long count, SizeSums& sums) {
     if (count <= 0) return;
     if (count > held_) throw RuntimeFailure{error::kInputPastEnd};
     SizeSums s = sums;
+    droppedBefore_ = 0;
     formatInOrder(
         count, kRecordsInAChunk,
         [this](long long first, long long n, std::string& bytes) {
-            bytes.resize(static_cast<std::size_t>(n) * sizeof(ModuleSizes));
+            bytes.resize(static_cast<std::size_t>(n) * sizeof(ModuleSizes) + sizeof(const char*));
             const char* p = lineOf(first);
             SavedLine line;
             for (long long i = 0; i < n; ++i) {
@@ -637,16 +685,20 @@ void MappedModuleLines::sumSizes(long long count, SizeSums& sums) {
                 const ModuleSizes m{line.kind, line.values[0], line.values[1], line.values[2], line.values[3]};
                 std::memcpy(bytes.data() + i * sizeof(ModuleSizes), &m, sizeof m);
             }
+            std::memcpy(bytes.data() + n * sizeof(ModuleSizes), &p, sizeof p);
         },
-        [&s](std::string& bytes) {
+        [&](std::string& bytes) {
             SizeSums here = s;
-            for (std::size_t at = 0; at < bytes.size(); at += sizeof(ModuleSizes)) {
+            const std::size_t records = bytes.size() - sizeof(const char*);
+            for (std::size_t at = 0; at < records; at += sizeof(ModuleSizes)) {
                 ModuleSizes m;
                 std::memcpy(&m, bytes.data() + at, sizeof m);
                 here.add(m);
             }
             s = here;
+            letGoBefore(chunkEnd(bytes));
         });
+    letGo(mapping_, end_);
     sums = s;
 }
 
@@ -656,10 +708,11 @@ void MappedModuleLines::forEachModule(long long count,
     if (walked > 0) {
         CodeModule m;  // one for all records: the name keeps its storage
         long long record = 0;
+        droppedBefore_ = 0;
         formatInOrder(
             walked, kRecordsInAChunk,
             [this](long long first, long long n, std::string& bytes) {
-                bytes.resize(static_cast<std::size_t>(n) * sizeof(HandedRecord));
+                bytes.resize(static_cast<std::size_t>(n) * sizeof(HandedRecord) + sizeof(const char*));
                 const char* p = lineOf(first);
                 SavedLine line;
                 for (long long i = 0; i < n; ++i) {
@@ -669,9 +722,11 @@ void MappedModuleLines::forEachModule(long long count,
                     std::memcpy(r.name, name.data(), 16);
                     std::memcpy(bytes.data() + i * sizeof(HandedRecord), &r, sizeof r);
                 }
+                std::memcpy(bytes.data() + n * sizeof(HandedRecord), &p, sizeof p);
             },
             [&](std::string& bytes) {
-                for (std::size_t at = 0; at < bytes.size(); at += sizeof(HandedRecord)) {
+                const std::size_t records = bytes.size() - sizeof(const char*);
+                for (std::size_t at = 0; at < records; at += sizeof(HandedRecord)) {
                     HandedRecord r;
                     std::memcpy(&r, bytes.data() + at, sizeof r);
                     m.kind = r.sizes.kind;
@@ -682,7 +737,9 @@ void MappedModuleLines::forEachModule(long long count,
                     m.value4 = r.sizes.value4;
                     visit(++record, m);
                 }
+                letGoBefore(chunkEnd(bytes));
             });
+        letGo(mapping_, end_);
     }
     if (count > held_) throw RuntimeFailure{error::kInputPastEnd};
 }
@@ -692,6 +749,7 @@ bool MappedModuleLines::withSharedReads(long long count,
     if (count <= 0) return true;
     const long long walked = std::min(count, held_);
     if (walked > 0) walk(Reads(*this), walked);
+    letGo(mapping_, end_);
     if (count > held_) throw RuntimeFailure{error::kInputPastEnd};
     return true;
 }

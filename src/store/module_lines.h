@@ -71,11 +71,19 @@ private:
     MappedModuleLines() = default;
     // The byte where record `record` (1 to held) starts.
     const char* lineOf(long long record) const;
+    // The pages of [from, to) let go once read, so that the
+    // memory in use does not grow with the file (they stay in the system's
+    // cache, and a read of them again maps them again).
+    void letGo(const char* from, const char* to) const;
+    // The pages before `to` let go, when nothing before it is read any more
+    // (from one thread at a time, `to` going up from the start of a walk).
+    void letGoBefore(const char* to) const;
 
     char* mapping_ = nullptr;  // the file and a page of zeros after it
     std::size_t mappingLength_ = 0;
     const char* end_ = nullptr;  // of the file's bytes
     long long held_ = 0;
+    mutable std::uintptr_t droppedBefore_ = 0;  // of a walk in order, letGoBefore
     std::vector<Piece> pieces_;  // those with a line of records 1 to held, in order
 };
 
