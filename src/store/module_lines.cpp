@@ -508,36 +508,72 @@ struct HandedRecord {
 
 }  // namespace
 
+// Reads from many threads in no order copy their lines out of the file
+// rather than read them mapped: a fault would map the pages around the one
+// it needs, which no thread lets go of then, so the memory in use would
+// grow with the file.
 class MappedModuleLines::Reads : public SharedModuleReads {
 public:
     explicit Reads(const MappedModuleLines& lines) : lines_(lines) {}
     void readRuns(long long first, long long count, const float* kind,
                   const std::function<void(std::span<const ModuleView>)>& visit) const override {
+        if (count <= 0) return;
         constexpr long long kPiece = 256;  // records viewed at a time
         ModuleView run[kPiece];
         char names[kPiece][16];
-        const char* const from = count > 0 ? lines_.lineOf(first) : nullptr;
-        const char* p = from;
+        // Bytes of the file in hand: [pos, end) of `buffer`, from `held` on.
+        std::unique_ptr<char[]> buffer(new char[kBufferBytes + kSlack]);
+        const Piece& piece = lines_.pieceOf(first);
+        long long held = piece.start;
+        const char* pos = buffer.get();
+        const char* end = buffer.get();
+        bool atEnd = false;
+        // At least a line in hand, unless the file ends first.
+        auto ensure = [&] {
+            if (atEnd || static_cast<std::size_t>(end - pos) >= kLongestLine) return;
+            const std::size_t keep = static_cast<std::size_t>(end - pos);
+            held += pos - buffer.get();
+            std::memmove(buffer.get(), pos, keep);
+            const long long got =
+                readAt(lines_.fd_, buffer.get() + keep, kBufferBytes - keep, held + static_cast<long long>(keep));
+            if (got < 0) throw RuntimeFailure{errorCodeFromErrno(errno), errno};
+            atEnd = static_cast<std::size_t>(got) < kBufferBytes - keep;
+            pos = buffer.get();
+            end = buffer.get() + keep + got;
+            std::memset(buffer.get() + keep + got, 0, kSlack);
+        };
+        for (long long k = piece.firstRecord; k < first; ++k) {
+            ensure();
+            const void* lineEnd = std::memchr(pos, '\n', static_cast<std::size_t>(end - pos));
+            if (!lineEnd) throw RuntimeFailure{error::kInputPastEnd};
+            pos = static_cast<const char*>(lineEnd) + 1;
+        }
         SavedLine line;
         for (long long done = 0; done < count;) {
             const long long n = std::min(kPiece, count - done);
             std::size_t viewed = 0;
             for (long long i = 0; i < n; ++i) {
-                readCheckedLine(p, lines_.end_, line);
+                ensure();
+                readCheckedLine(pos, end, line);
                 if (kind && line.kind != *kind) continue;
-                run[viewed] = ModuleView{first + done + i,        line.kind,      recordName(line.name, names[viewed]),
-                                         line.values[0],          line.values[1], line.values[2],
-                                         line.values[3]};
+                // The name copied: the bytes in hand move on as they are read.
+                std::string_view name = recordName(line.name, names[viewed]);
+                if (name.data() != names[viewed]) {
+                    std::memcpy(names[viewed], name.data(), 16);
+                    name = std::string_view(names[viewed], 16);
+                }
+                run[viewed] = ModuleView{first + done + i, line.kind,      name,           line.values[0],
+                                         line.values[1],   line.values[2], line.values[3]};
                 ++viewed;
             }
             if (viewed > 0) visit(std::span<const ModuleView>(run, viewed));
             done += n;
         }
-        // Reads from many threads in no order: each lets go of its own.
-        if (count > 0) lines_.letGo(from, p);
     }
 
 private:
+    static constexpr std::size_t kBufferBytes = 32 * 1024;
+    static constexpr std::size_t kSlack = 8;  // read past the bytes in hand, never used
     const MappedModuleLines& lines_;
 };
 
@@ -554,6 +590,11 @@ std::unique_ptr<MappedModuleLines> MappedModuleLines::open(int fd, long long fro
     void* area = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (area == MAP_FAILED) return nullptr;
     std::unique_ptr<MappedModuleLines> lines(new MappedModuleLines);
+    lines->fd_ = ::dup(fd);
+    if (lines->fd_ < 0) {
+        ::munmap(area, length);
+        return nullptr;
+    }
     lines->mapping_ = static_cast<char*>(area);
     lines->mappingLength_ = length;
     if (::mmap(area, static_cast<std::size_t>(size), PROT_READ, MAP_PRIVATE | MAP_FIXED, fd, 0) == MAP_FAILED)
@@ -573,45 +614,49 @@ std::unique_ptr<MappedModuleLines> MappedModuleLines::open(int fd, long long fro
     };
     const long long pieces = (size - start + kPieceBytes - 1) / kPieceBytes;
     std::vector<Checked> checked(static_cast<std::size_t>(pieces));
+    // Each piece is copied out of the file to be checked, so that threads
+    // running ahead of one another map nothing.
     auto check = [&](long long k) {
         const long long low = start + k * kPieceBytes;
         const long long high = std::min(size, low + kPieceBytes);
-        const char* p = base + low;
+        // The byte before the piece, the piece and the longest line after it.
+        const long long from = k > 0 ? low - 1 : low;
+        const long long upTo = std::min(size, high + static_cast<long long>(kLongestLine));
+        thread_local std::vector<char> buffer;
+        buffer.resize(static_cast<std::size_t>(kPieceBytes) + kLongestLine + 16);
+        const long long got = readAt(fd, buffer.data(), static_cast<std::size_t>(upTo - from), from);
+        Checked& c = checked[static_cast<std::size_t>(k)];
+        if (got != upTo - from) {
+            c.start = low;
+            c.failed = true;  // a read error, or a file that shrank
+            return;
+        }
+        std::memset(buffer.data() + got, 0, 8);
+        const char* in = buffer.data() - from;  // byte n of the file at in + n
+        const char* last = in + upTo;
+        const char* p = in + low;
         if (k > 0) {
             // The piece's first line starts after the first line end from the
             // byte before it on.
-            const void* lineEnd = std::memchr(base + low - 1, '\n', static_cast<std::size_t>(high - low + 1));
+            const void* lineEnd = std::memchr(in + low - 1, '\n', static_cast<std::size_t>(high - low + 1));
             if (!lineEnd) return;
             p = static_cast<const char*>(lineEnd) + 1;
         }
-        if (p >= base + high) return;
-        Checked& c = checked[static_cast<std::size_t>(k)];
-        c.start = p - base;
+        if (p >= in + high) return;
+        c.start = p - in;
         SavedLine line;
-        while (p < base + high) {
-            if (!savedLineInBuffer(p, end, line) || !keptLine(line)) {
+        while (p < in + high) {
+            if (!savedLineInBuffer(p, last, line) || !keptLine(line)) {
                 c.failed = true;
                 return;
             }
             ++c.lines;
         }
     };
-    // The pieces before the first one still being checked are let go.
-    std::vector<char> done(static_cast<std::size_t>(pieces), 0);
-    lines->droppedBefore_ = 0;
-    long long front = 0;
-    std::mutex frontHeld;
     shareItems(threadsFor(0), pieces, 16, [&](ItemBlocks& blocks) {
         long long first, last;
         while (blocks.next(first, last))
-            for (long long k = first; k < last; ++k) {
-                check(k);
-                std::lock_guard<std::mutex> hold(frontHeld);
-                done[static_cast<std::size_t>(k)] = 1;
-                const long long before = front;
-                while (front < pieces && done[static_cast<std::size_t>(front)]) ++front;
-                if (front > before) lines->letGoBefore(base + std::min(size, start + front * kPieceBytes));
-            }
+            for (long long k = first; k < last; ++k) check(k);
     });
     lines->letGo(base, end);
     // The pieces in order: every line up to record `count` must read;
@@ -634,12 +679,17 @@ std::unique_ptr<MappedModuleLines> MappedModuleLines::open(int fd, long long fro
 
 MappedModuleLines::~MappedModuleLines() {
     if (mapping_) ::munmap(mapping_, mappingLength_);
+    if (fd_ >= 0) ::close(fd_);
+}
+
+const MappedModuleLines::Piece& MappedModuleLines::pieceOf(long long record) const {
+    auto after = std::upper_bound(pieces_.begin(), pieces_.end(), record,
+                                  [](long long r, const Piece& piece) { return r < piece.firstRecord; });
+    return *(after - 1);
 }
 
 const char* MappedModuleLines::lineOf(long long record) const {
-    auto after = std::upper_bound(pieces_.begin(), pieces_.end(), record,
-                                  [](long long r, const Piece& piece) { return r < piece.firstRecord; });
-    const Piece& piece = *(after - 1);
+    const Piece& piece = pieceOf(record);
     const char* p = mapping_ + piece.start;
     for (long long k = piece.firstRecord; k < record; ++k)
         p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end_ - p))) + 1;

@@ -69,6 +69,8 @@ public:
 private:
     class Reads;
     MappedModuleLines() = default;
+    // The piece that holds record `record` (1 to held).
+    const Piece& pieceOf(long long record) const;
     // The byte where record `record` (1 to held) starts.
     const char* lineOf(long long record) const;
     // The pages of [from, to) let go once read, so that the
@@ -79,6 +81,7 @@ private:
     // (from one thread at a time, `to` going up from the start of a walk).
     void letGoBefore(const char* to) const;
 
+    int fd_ = -1;              // the file, for reads of its own
     char* mapping_ = nullptr;  // the file and a page of zeros after it
     std::size_t mappingLength_ = 0;
     const char* end_ = nullptr;  // of the file's bytes
