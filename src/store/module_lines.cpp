@@ -706,15 +706,17 @@ void MappedModuleLines::letGo(const char* from, const char* to) const {
 }
 
 void MappedModuleLines::letGoBefore(const char* to) const {
-    // A fault maps the pages around the one it needs, as much as the
-    // system's cache holds of the file in one piece (up to 2 MiB): what lies
-    // behind `to` goes 2 MiB at a time, with the 2 MiB before it that a
-    // read ahead of it may have mapped again.
-    constexpr std::uintptr_t kStep = 2 * 1024 * 1024;
+    // What lies behind `to` goes 256 KiB at a time, with the 2 MiB before
+    // that: a fault maps the pages around the one it needs, as much as the
+    // system's cache holds of the file in one piece (up to 2 MiB), so a read
+    // ahead may have mapped some of those again.
+    constexpr std::uintptr_t kStep = 256 * 1024;
+    constexpr std::uintptr_t kMappedAround = 2 * 1024 * 1024;
     const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(mapping_);
     const std::uintptr_t high = start + (reinterpret_cast<std::uintptr_t>(to) - start) / kStep * kStep;
     if (high <= droppedBefore_) return;
-    const std::uintptr_t low = std::max(start, droppedBefore_ > start + kStep ? droppedBefore_ - kStep : start);
+    const std::uintptr_t low =
+        std::max(start, droppedBefore_ > start + kMappedAround ? droppedBefore_ - kMappedAround : start);
     ::madvise(reinterpret_cast<void*>(low), high - low, MADV_DONTNEED);
     droppedBefore_ = high;
 }
