@@ -298,7 +298,7 @@ double settledProcessMs(const std::vector<std::string>& args, const fs::path& ou
 void benchSubcommands(const std::string& binary, const fs::path& root) {
     fs::path dir = root / "subcommands";
     fs::create_directories(dir);
-    std::vector<long> fullPeaks, exportPeaks;
+    std::vector<long> fullPeaks, exportPeaks, phasePeaks;
     fs::path file;
     for (long long n : {1000LL, 1000000LL}) {
         file = dir / ("S" + std::to_string(n) + ".RDF");
@@ -308,17 +308,19 @@ void benchSubcommands(const std::string& binary, const fs::path& root) {
             hp.compute();
             hp.save(file);
         }
+        phasePeaks.push_back(peakKiB({binary, "report", "phase", file.string()}, "/dev/null", dir));
         fullPeaks.push_back(peakKiB({binary, "report", "full", file.string()}, dir / "full.out", dir));
         exportPeaks.push_back(peakKiB({binary, "export", file.string()}, dir / "export.out", dir));
     }
     const int runs = 11;
     const std::vector<std::string> phase = {binary, "report", "phase", file.string()};
-    auto [phaseMs, catMs] = sideBySide(
-        runs, [&] { processMs(phase); },
-        [&] {
-            processMs({"cat", file.string()});
-        });
-    addTimeRow("zanto report phase, 1,000,000 modules", phaseMs, "cat of the session file", catMs);
+    // The phase report against awk adding up a value of every line of the
+    // same file.
+    const std::vector<std::string> awk = {"awk", "-F,", "{ s += $3 } END { print s }", file.string()};
+    auto [phaseMs, awkMs] = sideBySide(
+        runs, [&] { processMs(phase); }, [&] { processMs(awk); });
+    addTimeRow("zanto report phase, 1,000,000 modules", phaseMs, "awk -F, '{ s += $3 } END { print s }'", awkMs,
+               0.15);
 
     // The trade-off sums the sizes once for all its rows: its default range
     // costs about what a phase report does.
@@ -355,7 +357,8 @@ void benchSubcommands(const std::string& binary, const fs::path& root) {
         }
         addTimeRow(o.figure, median(figure), "report phase + cat of " + mib + " MiB", median(base), 1);
     }
-    for (auto [figure, peaks] : {std::pair{"peak memory, zanto report full, 1,000,000 modules", fullPeaks},
+    for (auto [figure, peaks] : {std::pair{"peak memory, zanto report phase, 1,000,000 modules", phasePeaks},
+                                 std::pair{"peak memory, zanto report full, 1,000,000 modules", fullPeaks},
                                  std::pair{"peak memory, zanto export json, 1,000,000 modules", exportPeaks}}) {
         Row row{figure, std::to_string(peaks[1]) + " KiB", "same with 1,000 modules", std::to_string(peaks[0]) + " KiB",
                 fixed(static_cast<double>(peaks[1]) / peaks[0], 2) + "x (" + std::to_string(peaks[1] - peaks[0]) +

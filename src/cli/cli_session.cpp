@@ -143,6 +143,8 @@ void CliSession::loadSession(const std::string& givenPath) {
     SessionState staged = state_;
     totals_ = ModuleTotals{};
     totalsToCount_ = 0;
+    mapped_.reset();
+    active_ = &modules_;
     FileCheck check;
     try {
         workFile_.recreate();
@@ -155,7 +157,14 @@ void CliSession::loadSession(const std::string& givenPath) {
                 bulk = 0;
             },
             [&](long long offset, long long count) {
-                if (!bulkLoad || !loadSavedModuleLines(file.descriptor(), offset, count, workFile_)) return false;
+                if (!bulkLoad) return false;
+                // Lines all in the saved form stay where they are; the work
+                // file takes any others.
+                if ((mapped_ = MappedModuleLines::open(file.descriptor(), offset, count))) {
+                    bulk = count;
+                    return true;
+                }
+                if (!loadSavedModuleLines(file.descriptor(), offset, count, workFile_)) return false;
                 bulk = count;
                 return true;
             });
@@ -163,6 +172,8 @@ void CliSession::loadSession(const std::string& givenPath) {
         // Lines taken in bulk are counted from their records when the
         // totals are asked for: a record holds the very values read.
         if (check == FileCheck::Good) totalsToCount_ = bulk;
+        if (check == FileCheck::Good && mapped_) active_ = mapped_.get();
+        if (check != FileCheck::Good) mapped_.reset();
     } catch (const RuntimeFailure& failure) {
         throw CommandFailed{"temporary work file: " + errorText(failure.code)};
     }
@@ -216,6 +227,8 @@ void CliSession::storeModules(const std::vector<CodeModule>& records) {
         throw CommandFailed{"temporary work file: " + errorText(failure.code)};
     }
     state_.moduleCount = static_cast<float>(records.size());
+    mapped_.reset();
+    active_ = &modules_;
 }
 
 const ModuleTotals& CliSession::totals() {
@@ -223,7 +236,7 @@ const ModuleTotals& CliSession::totals() {
         const long long count = totalsToCount_;
         totalsToCount_ = 0;
         try {
-            modules_.forEachModule(count, [&](long long, const CodeModule& module) { totals_.add(module); });
+            active_->forEachModule(count, [&](long long, const CodeModule& module) { totals_.add(module); });
         } catch (const RuntimeFailure& failure) {
             throw CommandFailed{"temporary work file: " + errorText(failure.code)};
         }
@@ -233,7 +246,7 @@ const ModuleTotals& CliSession::totals() {
 
 bool CliSession::computeEstimate() {
     try {
-        return zanto::computeEstimate(state_, modules_);
+        return zanto::computeEstimate(state_, *active_);
     } catch (const RuntimeFailure& failure) {
         throw CommandFailed{"temporary work file: " + errorText(failure.code)};
     }
@@ -241,7 +254,7 @@ bool CliSession::computeEstimate() {
 
 void CliSession::forEachModule(const std::function<void(long long, const CodeModule&)>& visit) {
     try {
-        modules_.forEachModule(static_cast<long long>(state_.moduleCount), visit);
+        active_->forEachModule(static_cast<long long>(state_.moduleCount), visit);
     } catch (const RuntimeFailure& failure) {
         throw CommandFailed{"temporary work file: " + errorText(failure.code)};
     }
@@ -249,7 +262,7 @@ void CliSession::forEachModule(const std::function<void(long long, const CodeMod
 
 void CliSession::withSharedModuleReads(const std::function<void(const SharedModuleReads&, long long held)>& walk) {
     try {
-        modules_.withSharedReads(static_cast<long long>(state_.moduleCount), walk);
+        active_->withSharedReads(static_cast<long long>(state_.moduleCount), walk);
     } catch (const RuntimeFailure& failure) {
         throw CommandFailed{"temporary work file: " + errorText(failure.code)};
     }

@@ -15,6 +15,7 @@
 #include "text/printer.h"
 #include "core/code_module.h"
 #include "core/session_state.h"
+#include "store/module_lines.h"
 #include "store/work_file.h"
 
 namespace zanto::cli {
@@ -64,8 +65,9 @@ struct ModuleTotals {
     void add(const CodeModule& module);
 };
 
-// A session of a subcommand: the session record as start-up sets it up and a
-// private work file for its modules, a file without a name in the temporary
+// A session of a subcommand: the session record as start-up sets it up, the
+// module lines of a loaded session file read where they lie in it (each walk
+// over them on every core), and a private work file for modules otherwise, a file without a name in the temporary
 // folder, so that nothing is left behind whatever ends the subcommand. No
 // terminal, no printer: the subcommand runs the model and the sections on it
 // directly.
@@ -76,7 +78,7 @@ public:
     CliSession& operator=(const CliSession&) = delete;
 
     SessionState& state() { return state_; }
-    ModuleSource& modules() { return modules_; }
+    ModuleSource& modules() { return *active_; }
 
     // Loads a session file as the console's load does it (the same version
     // check and refusal of a damaged file or one with a module no estimate
@@ -121,6 +123,10 @@ private:
     SessionState state_;
     WorkFile workFile_;
     WorkFileSource modules_;
+    // The module lines of the loaded file where they lie, when they are all
+    // in the saved form; the work file holds the modules otherwise.
+    std::unique_ptr<MappedModuleLines> mapped_;
+    ModuleSource* active_ = &modules_;
     ModuleTotals totals_;
     long long totalsToCount_ = 0;  // records loaded in bulk, not yet in totals_
     bool withoutSize_ = false;

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <memory>
 #include <string_view>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <thread>
@@ -19,6 +20,8 @@
 #include "core/code_module.h"
 #include "core/errors.h"
 #include "store/work_file.h"
+#include "parallel/ordered_chunks.h"
+#include "parallel/shared_items.h"
 
 namespace zanto {
 
@@ -144,11 +147,18 @@ bool plainNameBytes(std::uint64_t x) {
     return !hasByte('"') && !hasByte('\r') && !hasByte('\n');
 }
 
-// A line of the saved form, from a buffer with eight readable bytes past
-// `end`.
-bool savedRecordInBuffer(const char*& p, const char* end, std::uint8_t* record) {
-    const char* q = p;
+// The fields of a module line in the saved form.
+struct SavedLine {
     float kind;
+    std::string_view name;  // as it stands between the quotes
+    float values[4];
+};
+
+// A line of the saved form, from a buffer with eight readable bytes past
+// `end`, holding usable values; `p` is left after its line end.
+bool savedLineInBuffer(const char*& p, const char* end, SavedLine& line) {
+    const char* q = p;
+    float& kind = line.kind;
     if (!shortNumberAt(q, end, kind) || (kind != 0 && kind != 1 && kind != 2)) return false;
     if (end - q < 2 || q[0] != ',' || q[1] != '"') return false;
     q += 2;
@@ -161,18 +171,23 @@ bool savedRecordInBuffer(const char*& p, const char* end, std::uint8_t* record) 
         while (q < limit && *q != '"' && *q != '\r' && *q != '\n') ++q;
         if (q == limit || *q != '"') return false;
     }
-    const std::string_view nameText(name, static_cast<std::size_t>(q - name));
+    line.name = std::string_view(name, static_cast<std::size_t>(q - name));
     ++q;
-    float values[4];
-    for (float& v : values) {
+    for (float& v : line.values) {
         if (q == end || *q++ != ',') return false;
         if (!shortNumberAt(q, end, v)) return false;
     }
     if (end - q < 2 || q[0] != '\r' || q[1] != '\n') return false;
     // A module no estimate can take is for the item reader to name.
-    if (!usableModuleValues(kind, values[0], values[1], values[2], values[3])) return false;
-    encodeRecordAt(kind, nameText, values, record);
+    if (!usableModuleValues(kind, line.values[0], line.values[1], line.values[2], line.values[3])) return false;
     p = q + 2;
+    return true;
+}
+
+bool savedRecordInBuffer(const char*& p, const char* end, std::uint8_t* record) {
+    SavedLine line;
+    if (!savedLineInBuffer(p, end, line)) return false;
+    encodeRecordAt(line.kind, line.name, line.values, record);
     return true;
 }
 
@@ -436,6 +451,359 @@ bool loadSavedModuleLines(int fd, long long from, long long count, WorkFile& int
     const unsigned parts = static_cast<unsigned>(std::min<long long>({byBytes, cores, kMostParts}));
     BulkLoad load(fd, start, size, count, into, parts);
     return load.run();
+}
+
+namespace {
+
+// The lines are checked in pieces of this many bytes, which also mark where
+// a walk from a given record starts reading.
+constexpr long long kPieceBytes = 16 * 1024;
+// Records a walk in order reads at a time, on a thread of its own.
+constexpr long long kRecordsInAChunk = 512;
+
+// What the work file gives back of a value read: the same single for zero
+// and for any normal single whose exponent it holds; the others (the
+// smallest, which it takes as zero, and the largest, which it refuses) are
+// left to the work file.
+bool keptAsRead(float v) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    const std::uint32_t exponent = (bits >> 23) & 0xFF;
+    return (bits << 1) == 0 ? bits == 0 : exponent != 0 && exponent <= 253;
+}
+
+bool keptLine(const SavedLine& line) {
+    return keptAsRead(line.values[0]) && keptAsRead(line.values[1]) && keptAsRead(line.values[2]) &&
+           keptAsRead(line.values[3]);
+}
+
+// The line at `p`, already checked once: a line that no longer reads means
+// the file changed under the mapping.
+void readCheckedLine(const char*& p, const char* end, SavedLine& line) {
+    if (!savedLineInBuffer(p, end, line)) throw RuntimeFailure{error::kInputPastEnd};
+}
+
+// A line's name as a record holds it: its first 16 bytes, filled up with
+// blanks; in place when it has 16 or more.
+std::string_view recordName(std::string_view name, char* room) {
+    if (name.size() >= 16) return name.substr(0, 16);
+    std::memcpy(room, name.data(), name.size());
+    std::memset(room + name.size(), ' ', 16 - name.size());
+    return std::string_view(room, 16);
+}
+
+// A chunk of a walk in order ends with where its lines end in the mapping,
+// so that the calling thread lets go of what lies before it.
+const char* chunkEnd(const std::string& bytes) {
+    const char* end;
+    std::memcpy(&end, bytes.data() + bytes.size() - sizeof end, sizeof end);
+    return end;
+}
+
+// A record of a walk in order, as a worker hands it to the calling thread.
+struct HandedRecord {
+    ModuleSizes sizes;
+    char name[16];
+};
+
+}  // namespace
+
+// Reads from many threads in no order copy their lines out of the file
+// rather than read them mapped: a fault would map the pages around the one
+// it needs, which no thread lets go of then, so the memory in use would
+// grow with the file.
+class MappedModuleLines::Reads : public SharedModuleReads {
+public:
+    explicit Reads(const MappedModuleLines& lines) : lines_(lines) {}
+    void readRuns(long long first, long long count, const float* kind,
+                  const std::function<void(std::span<const ModuleView>)>& visit) const override {
+        if (count <= 0) return;
+        constexpr long long kPiece = 256;  // records viewed at a time
+        ModuleView run[kPiece];
+        char names[kPiece][16];
+        // Bytes of the file in hand: [pos, end) of `buffer`, from `held` on.
+        std::unique_ptr<char[]> buffer(new char[kBufferBytes + kSlack]);
+        const Piece& piece = lines_.pieceOf(first);
+        long long held = piece.start;
+        const char* pos = buffer.get();
+        const char* end = buffer.get();
+        bool atEnd = false;
+        // At least a line in hand, unless the file ends first.
+        auto ensure = [&] {
+            if (atEnd || static_cast<std::size_t>(end - pos) >= kLongestLine) return;
+            const std::size_t keep = static_cast<std::size_t>(end - pos);
+            held += pos - buffer.get();
+            std::memmove(buffer.get(), pos, keep);
+            const long long got =
+                readAt(lines_.fd_, buffer.get() + keep, kBufferBytes - keep, held + static_cast<long long>(keep));
+            if (got < 0) throw RuntimeFailure{errorCodeFromErrno(errno), errno};
+            atEnd = static_cast<std::size_t>(got) < kBufferBytes - keep;
+            pos = buffer.get();
+            end = buffer.get() + keep + got;
+            std::memset(buffer.get() + keep + got, 0, kSlack);
+        };
+        for (long long k = piece.firstRecord; k < first; ++k) {
+            ensure();
+            const void* lineEnd = std::memchr(pos, '\n', static_cast<std::size_t>(end - pos));
+            if (!lineEnd) throw RuntimeFailure{error::kInputPastEnd};
+            pos = static_cast<const char*>(lineEnd) + 1;
+        }
+        SavedLine line;
+        for (long long done = 0; done < count;) {
+            const long long n = std::min(kPiece, count - done);
+            std::size_t viewed = 0;
+            for (long long i = 0; i < n; ++i) {
+                ensure();
+                readCheckedLine(pos, end, line);
+                if (kind && line.kind != *kind) continue;
+                // The name copied: the bytes in hand move on as they are read.
+                std::string_view name = recordName(line.name, names[viewed]);
+                if (name.data() != names[viewed]) {
+                    std::memcpy(names[viewed], name.data(), 16);
+                    name = std::string_view(names[viewed], 16);
+                }
+                run[viewed] = ModuleView{first + done + i, line.kind,      name,           line.values[0],
+                                         line.values[1],   line.values[2], line.values[3]};
+                ++viewed;
+            }
+            if (viewed > 0) visit(std::span<const ModuleView>(run, viewed));
+            done += n;
+        }
+    }
+
+private:
+    static constexpr std::size_t kBufferBytes = 32 * 1024;
+    static constexpr std::size_t kSlack = 8;  // read past the bytes in hand, never used
+    const MappedModuleLines& lines_;
+};
+
+std::unique_ptr<MappedModuleLines> MappedModuleLines::open(int fd, long long from, long long count) {
+    if (count <= 0) return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+    const long long size = st.st_size;
+    if (from < 0 || from + 2 >= size) return nullptr;
+    // The file mapped over a run of zeros one page longer, so that the eight
+    // bytes a number's reading looks at are there after its last byte too.
+    const long long page = ::sysconf(_SC_PAGESIZE);
+    const std::size_t length = static_cast<std::size_t>((size + page - 1) / page * page + page);
+    void* area = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (area == MAP_FAILED) return nullptr;
+    std::unique_ptr<MappedModuleLines> lines(new MappedModuleLines);
+    lines->fd_ = ::dup(fd);
+    if (lines->fd_ < 0) {
+        ::munmap(area, length);
+        return nullptr;
+    }
+    lines->mapping_ = static_cast<char*>(area);
+    lines->mappingLength_ = length;
+    if (::mmap(area, static_cast<std::size_t>(size), PROT_READ, MAP_PRIVATE | MAP_FIXED, fd, 0) == MAP_FAILED)
+        return nullptr;
+    const char* base = lines->mapping_;
+    const char* end = base + size;
+    lines->end_ = end;
+    if (base[from] != '\r' || base[from + 1] != '\n') return nullptr;
+    const long long start = from + 2;
+
+    // Each piece: where its first line starts (-1 for none), how many of its
+    // lines read, and whether one after them does not.
+    struct Checked {
+        long long start = -1;
+        long long lines = 0;
+        bool failed = false;
+    };
+    const long long pieces = (size - start + kPieceBytes - 1) / kPieceBytes;
+    std::vector<Checked> checked(static_cast<std::size_t>(pieces));
+    // Each piece is copied out of the file to be checked, so that threads
+    // running ahead of one another map nothing.
+    auto check = [&](long long k) {
+        const long long low = start + k * kPieceBytes;
+        const long long high = std::min(size, low + kPieceBytes);
+        // The byte before the piece, the piece and the longest line after it.
+        const long long from = k > 0 ? low - 1 : low;
+        const long long upTo = std::min(size, high + static_cast<long long>(kLongestLine));
+        thread_local std::vector<char> buffer;
+        buffer.resize(static_cast<std::size_t>(kPieceBytes) + kLongestLine + 16);
+        const long long got = readAt(fd, buffer.data(), static_cast<std::size_t>(upTo - from), from);
+        Checked& c = checked[static_cast<std::size_t>(k)];
+        if (got != upTo - from) {
+            c.start = low;
+            c.failed = true;  // a read error, or a file that shrank
+            return;
+        }
+        std::memset(buffer.data() + got, 0, 8);
+        const char* in = buffer.data() - from;  // byte n of the file at in + n
+        const char* last = in + upTo;
+        const char* p = in + low;
+        if (k > 0) {
+            // The piece's first line starts after the first line end from the
+            // byte before it on.
+            const void* lineEnd = std::memchr(in + low - 1, '\n', static_cast<std::size_t>(high - low + 1));
+            if (!lineEnd) return;
+            p = static_cast<const char*>(lineEnd) + 1;
+        }
+        if (p >= in + high) return;
+        c.start = p - in;
+        SavedLine line;
+        while (p < in + high) {
+            if (!savedLineInBuffer(p, last, line) || !keptLine(line)) {
+                c.failed = true;
+                return;
+            }
+            ++c.lines;
+        }
+    };
+    shareItems(threadsFor(0), pieces, 16, [&](ItemBlocks& blocks) {
+        long long first, last;
+        while (blocks.next(first, last))
+            for (long long k = first; k < last; ++k) check(k);
+    });
+    lines->letGo(base, end);
+    // The pieces in order: every line up to record `count` must read;
+    // whatever follows the last of them is not looked at.
+    long long record = 1;
+    for (const Checked& c : checked) {
+        if (record > count) break;
+        if (c.start < 0) continue;
+        lines->pieces_.push_back(Piece{c.start, record});
+        record += c.lines;
+        if (c.failed) {
+            if (record <= count) return nullptr;
+            break;
+        }
+    }
+    if (record <= count) return nullptr;
+    lines->held_ = count;
+    return lines;
+}
+
+MappedModuleLines::~MappedModuleLines() {
+    if (mapping_) ::munmap(mapping_, mappingLength_);
+    if (fd_ >= 0) ::close(fd_);
+}
+
+const MappedModuleLines::Piece& MappedModuleLines::pieceOf(long long record) const {
+    auto after = std::upper_bound(pieces_.begin(), pieces_.end(), record,
+                                  [](long long r, const Piece& piece) { return r < piece.firstRecord; });
+    return *(after - 1);
+}
+
+const char* MappedModuleLines::lineOf(long long record) const {
+    const Piece& piece = pieceOf(record);
+    const char* p = mapping_ + piece.start;
+    for (long long k = piece.firstRecord; k < record; ++k)
+        p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end_ - p))) + 1;
+    return p;
+}
+
+void MappedModuleLines::letGo(const char* from, const char* to) const {
+    static const std::uintptr_t page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    // The pages at either end too: a page another thread reads meanwhile is
+    // mapped again for it, the same bytes, as nothing is ever written here.
+    const std::uintptr_t low = reinterpret_cast<std::uintptr_t>(from) / page * page;
+    const std::uintptr_t high = (reinterpret_cast<std::uintptr_t>(to) + page - 1) / page * page;
+    if (low < high) ::madvise(reinterpret_cast<void*>(low), high - low, MADV_DONTNEED);
+}
+
+void MappedModuleLines::letGoBefore(const char* to) const {
+    // What lies behind `to` goes 256 KiB at a time, with the 2 MiB before
+    // that: a fault maps the pages around the one it needs, as much as the
+    // system's cache holds of the file in one piece (up to 2 MiB), so a read
+    // ahead may have mapped some of those again.
+    constexpr std::uintptr_t kStep = 256 * 1024;
+    constexpr std::uintptr_t kMappedAround = 2 * 1024 * 1024;
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(mapping_);
+    const std::uintptr_t high = start + (reinterpret_cast<std::uintptr_t>(to) - start) / kStep * kStep;
+    if (high <= droppedBefore_) return;
+    const std::uintptr_t low =
+        std::max(start, droppedBefore_ > start + kMappedAround ? droppedBefore_ - kMappedAround : start);
+    ::madvise(reinterpret_cast<void*>(low), high - low, MADV_DONTNEED);
+    droppedBefore_ = high;
+}
+
+void MappedModuleLines::sumSizes(long long count, SizeSums& sums) {
+    if (count <= 0) return;
+    if (count > held_) throw RuntimeFailure{error::kInputPastEnd};
+    SizeSums s = sums;
+    droppedBefore_ = 0;
+    formatInOrder(
+        count, kRecordsInAChunk,
+        [this](long long first, long long n, std::string& bytes) {
+            bytes.resize(static_cast<std::size_t>(n) * sizeof(ModuleSizes) + sizeof(const char*));
+            const char* p = lineOf(first);
+            SavedLine line;
+            for (long long i = 0; i < n; ++i) {
+                readCheckedLine(p, end_, line);
+                const ModuleSizes m{line.kind, line.values[0], line.values[1], line.values[2], line.values[3]};
+                std::memcpy(bytes.data() + i * sizeof(ModuleSizes), &m, sizeof m);
+            }
+            std::memcpy(bytes.data() + n * sizeof(ModuleSizes), &p, sizeof p);
+        },
+        [&](std::string& bytes) {
+            SizeSums here = s;
+            const std::size_t records = bytes.size() - sizeof(const char*);
+            for (std::size_t at = 0; at < records; at += sizeof(ModuleSizes)) {
+                ModuleSizes m;
+                std::memcpy(&m, bytes.data() + at, sizeof m);
+                here.add(m);
+            }
+            s = here;
+            letGoBefore(chunkEnd(bytes));
+        });
+    letGo(mapping_, end_);
+    sums = s;
+}
+
+void MappedModuleLines::forEachModule(long long count,
+                                      const std::function<void(long long, const CodeModule&)>& visit) {
+    const long long walked = std::min(count, held_);
+    if (walked > 0) {
+        CodeModule m;  // one for all records: the name keeps its storage
+        long long record = 0;
+        droppedBefore_ = 0;
+        formatInOrder(
+            walked, kRecordsInAChunk,
+            [this](long long first, long long n, std::string& bytes) {
+                bytes.resize(static_cast<std::size_t>(n) * sizeof(HandedRecord) + sizeof(const char*));
+                const char* p = lineOf(first);
+                SavedLine line;
+                for (long long i = 0; i < n; ++i) {
+                    readCheckedLine(p, end_, line);
+                    HandedRecord r{{line.kind, line.values[0], line.values[1], line.values[2], line.values[3]}, {}};
+                    const std::string_view name = recordName(line.name, r.name);
+                    std::memcpy(r.name, name.data(), 16);
+                    std::memcpy(bytes.data() + i * sizeof(HandedRecord), &r, sizeof r);
+                }
+                std::memcpy(bytes.data() + n * sizeof(HandedRecord), &p, sizeof p);
+            },
+            [&](std::string& bytes) {
+                const std::size_t records = bytes.size() - sizeof(const char*);
+                for (std::size_t at = 0; at < records; at += sizeof(HandedRecord)) {
+                    HandedRecord r;
+                    std::memcpy(&r, bytes.data() + at, sizeof r);
+                    m.kind = r.sizes.kind;
+                    m.name.assign(r.name, 16);
+                    m.value1 = r.sizes.value1;
+                    m.value2 = r.sizes.value2;
+                    m.value3 = r.sizes.value3;
+                    m.value4 = r.sizes.value4;
+                    visit(++record, m);
+                }
+                letGoBefore(chunkEnd(bytes));
+            });
+        letGo(mapping_, end_);
+    }
+    if (count > held_) throw RuntimeFailure{error::kInputPastEnd};
+}
+
+bool MappedModuleLines::withSharedReads(long long count,
+                                        const std::function<void(const SharedModuleReads&, long long held)>& walk) {
+    if (count <= 0) return true;
+    const long long walked = std::min(count, held_);
+    if (walked > 0) walk(Reads(*this), walked);
+    letGo(mapping_, end_);
+    if (count > held_) throw RuntimeFailure{error::kInputPastEnd};
+    return true;
 }
 
 }  // namespace zanto

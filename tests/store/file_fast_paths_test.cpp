@@ -537,3 +537,113 @@ TEST(BulkModuleLines, ManyPartsGiveTheItemReadersRecordsAndFaults) {
     }
     EXPECT_EQ(lines[0], original);
 }
+
+namespace {
+
+// Module lines after a line end, as a file of their own; its descriptor.
+struct LinesFile {
+    zanto::test::TempFolder folder;
+    FileDescriptor fd;
+    explicit LinesFile(const std::string& lines) {
+        folder.write("LINES.RDF", "HEAD\r\n" + lines);
+        fd = FileDescriptor(::open((folder.path() / "LINES.RDF").c_str(), O_RDONLY));
+    }
+};
+
+std::vector<CodeModule> manyOddModules(int n) {
+    std::vector<CodeModule> modules;
+    for (int k = 1; k <= n; ++k) {
+        CodeModule m;
+        m.kind = static_cast<float>(k % 5 == 0 ? 0 : 1 + k % 2);
+        m.name = std::string(static_cast<std::size_t>(k % 20), static_cast<char>('A' + k % 26));
+        m.value1 = static_cast<float>(k) * 1.25f;
+        m.value2 = static_cast<float>(k % 101);
+        m.value3 = static_cast<float>(k % 7) / 3;
+        m.value4 = static_cast<float>(k) / 7;
+        modules.push_back(m);
+    }
+    return modules;
+}
+
+}  // namespace
+
+TEST(MappedModuleLines, GiveTheRecordsOfTheWorkFileFromAnyRecordOn) {
+    // Enough lines for many pieces, and lines after the count that are no
+    // module lines at all.
+    const std::vector<CodeModule> modules = manyOddModules(3000);
+    std::string lines;
+    for (const CodeModule& m : modules) appendModuleLine(lines, m);
+    LinesFile file(lines + "not a module line\r\n");
+    auto mapped = MappedModuleLines::open(file.fd.get(), 4, 2990);
+    ASSERT_TRUE(mapped);
+    zanto::test::TempFolder work;
+    WorkFile reference(work.path() / "W.CDE");
+    reference.recreate();
+    ASSERT_TRUE(loadSavedModuleLines(file.fd.get(), 4, 2990, reference));
+    reference.close();
+    WorkFileSource fromFile(reference);
+
+    SizeSums a, b;
+    mapped->sumSizes(2990, a);
+    fromFile.sumSizes(2990, b);
+    EXPECT_EQ(a.size, b.size);
+    EXPECT_EQ(a.variance, b.variance);
+    std::vector<CodeModule> walked, expected;
+    mapped->forEachModule(2990, [&](long long, const CodeModule& m) { walked.push_back(m); });
+    fromFile.forEachModule(2990, [&](long long, const CodeModule& m) { expected.push_back(m); });
+    ASSERT_EQ(walked.size(), expected.size());
+    for (std::size_t k = 0; k < walked.size(); ++k) {
+        EXPECT_EQ(walked[k].name, expected[k].name) << k;
+        EXPECT_TRUE(sameBits(walked[k].value4, expected[k].value4)) << k;
+    }
+    // Runs from records inside pieces, of one kind, to the last record.
+    const float adapted = 2;
+    mapped->withSharedReads(2990, [&](const SharedModuleReads& reads, long long held) {
+        EXPECT_EQ(held, 2990);
+        for (long long first : {1LL, 2LL, 777LL, 1500LL, 2990LL}) {
+            long long next = first;
+            reads.readRuns(first, 2991 - first, &adapted, [&](std::span<const ModuleView> run) {
+                for (const ModuleView& v : run) {
+                    const CodeModule& m = expected[static_cast<std::size_t>(v.record - 1)];
+                    EXPECT_GE(v.record, next);
+                    EXPECT_EQ(m.kind, 2);
+                    EXPECT_EQ(std::string(v.name), m.name);
+                    EXPECT_TRUE(sameBits(v.value1, m.value1) && sameBits(v.value3, m.value3)) << v.record;
+                    next = v.record + 1;
+                }
+            });
+        }
+    });
+    // More records than it holds: what it holds, then the end of the file.
+    long long seen = 0;
+    try {
+        mapped->forEachModule(2991, [&](long long, const CodeModule&) { ++seen; });
+        ADD_FAILURE() << "no failure";
+    } catch (const RuntimeFailure& failure) {
+        EXPECT_EQ(failure.code, error::kInputPastEnd);
+    }
+    EXPECT_EQ(seen, 2990);
+}
+
+TEST(MappedModuleLines, LeaveToTheItemReaderWhatTheyDoNotTake) {
+    const std::string good = "1,\"A               \",10,20,30,20\r\n";
+    struct Case {
+        const char* what;
+        std::string lines;
+        long long count;
+    };
+    const Case cases[] = {
+        {"fewer lines than the count", good + good, 3},
+        {"a last line without its line end", good + "1,\"B\",1,2,3,4", 2},
+        {"a number in another form", good + "1,\"B\",1E+03,2,3,4\r\n", 2},
+        {"a kind no record has", good + "3,\"B\",1,2,3,4\r\n", 2},
+        {"a module no estimate takes", good + "1,\"B\",-1,2,3,4\r\n", 2},
+    };
+    for (const Case& c : cases) {
+        LinesFile file(c.lines);
+        EXPECT_FALSE(MappedModuleLines::open(file.fd.get(), 4, c.count)) << c.what;
+    }
+    LinesFile file(good + good);
+    EXPECT_TRUE(MappedModuleLines::open(file.fd.get(), 4, 2));
+    EXPECT_FALSE(MappedModuleLines::open(file.fd.get(), 3, 2)) << "not at a line end";
+}
