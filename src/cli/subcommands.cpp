@@ -44,6 +44,23 @@ bool asksForHelp(const cli::Arguments& args) {
 
 }  // namespace
 
+namespace {
+
+extern "C" void onInputGone(int) {
+    static const char kSaid[] = "zanto: an input file was made shorter by another program while it was read\n";
+    [[maybe_unused]] ssize_t n = ::write(STDERR_FILENO, kSaid, sizeof kSaid - 1);
+    _exit(cli::kExitRefused);
+}
+
+}  // namespace
+
+void endOnInputThatShrinks() {
+    struct sigaction action {};
+    action.sa_handler = onInputGone;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGBUS, &action, nullptr);
+}
+
 int runSubcommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
     SystemClock clock;
     return runSubcommand(argc, argv, out, err, clock);
@@ -54,6 +71,7 @@ int runSubcommand(int argc, char** argv, std::ostream& out, std::ostream& err, C
     // A reader that goes away early (| head) makes the output fail instead of
     // ending the process, so the private folder is still removed.
     std::signal(SIGPIPE, SIG_IGN);
+    endOnInputThatShrinks();
     const bool utf8Text = out.rdbuf() == std::cout.rdbuf() && cli::wantsUtf8(STDOUT_FILENO);
     return runSubcommand(std::vector<std::string>(argv + 1, argv + argc), out, err, clock, utf8Text);
 }

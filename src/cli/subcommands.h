@@ -23,6 +23,12 @@ int runSubcommand(int argc, char** argv, std::ostream& out, std::ostream& err, C
 int runSubcommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, Clock& clock,
                   bool utf8Text = false);
 
+// A session file is read where it lies, mapped: should another program make
+// it shorter while a subcommand reads it, the read of a part that is gone
+// ends the subcommand with one line on standard error and exit status 2,
+// rather than with a crash. Installed by the runs from the command line.
+void endOnInputThatShrinks();
+
 // Lines for `zanto --help`: how a subcommand is run, then one line for each,
 // every line ending with a line end.
 std::string subcommandHelp();

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -946,4 +948,34 @@ TEST(JsonNumbers, AsTheLibraryWritesThem) {
         char text[cli::kJsonNumberRoom];
         EXPECT_EQ(std::string(text, cli::jsonNumberChars(v, text)), Json(v).dump()) << v;
     }
+}
+
+// A session file read where it lies and made shorter by another program
+// while a subcommand reads it: one line and status 2, not a crash.
+TEST(CliSessionFiles, ASessionFileMadeShorterWhileReadEndsWithStatusTwo) {
+    TempFolder folder;
+    folder.write("SHRINKS.RDF", test::reportSession());
+    const std::string path = (folder.path() / "SHRINKS.RDF").string();
+    const std::string said = (folder.path() / "said.txt").string();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int to = ::open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(to, STDERR_FILENO);
+        endOnInputThatShrinks();
+        try {
+            cli::CliSession session;
+            session.loadSession(path);
+            if (::truncate(path.c_str(), 0) != 0) _exit(90);
+            session.computeEstimate();  // sums the lines again where they were
+        } catch (...) {
+            _exit(91);
+        }
+        _exit(92);  // the lines were not read where they lie
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_EQ(test::readFile(said), "zanto: an input file was made shorter by another program while it was read\n");
 }
