@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "cli/output_forms.h"
 #include "cli/cli_session.h"
 #include "cli/commands.h"
 #include "cli/estimate_inputs.h"
@@ -45,20 +46,11 @@ std::string cut(std::string text, std::size_t width) {
     return text;
 }
 
-std::string padded(std::string text, std::size_t width) {
+// Cut to the width, or filled to it with blanks.
+std::string cutOrPadded(std::string text, std::size_t width) {
     text = cut(std::move(text), width);
     text.resize(width, ' ');
     return text;
-}
-
-std::string rightAligned(const std::string& text, std::size_t width) {
-    if (text.size() >= width) return text;
-    return std::string(width - text.size(), ' ') + text;
-}
-
-std::string withoutTrailingBlanks(std::string line) {
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    return line;
 }
 
 // Digits with thousands separators and a fixed number of decimals; on
@@ -221,7 +213,7 @@ std::vector<FigureRow> figureRows(const Side& a, const Side& b) {
 // 71, percentage at 80.
 std::string figureLine(const FigureRow& row, bool first) {
     const int decimals = row.figure->decimals;
-    std::string line = padded(first ? row.phase : "", 17) + padded(row.figure->label, 13);
+    std::string line = cutOrPadded(first ? row.phase : "", 17) + cutOrPadded(row.figure->label, 13);
     line += rightAligned(grouped(row.a, decimals), 14);
     line += rightAligned(grouped(row.b, decimals), 14);
     line += rightAligned(grouped(row.difference, decimals, true), 13);
@@ -246,12 +238,13 @@ void writeComparison(const Side& a, const Side& b, std::ostream& out) {
     if (inputs.empty()) {
         line("The inputs do not differ.");
     } else {
-        line(padded("INPUTS THAT DIFFER", 31) + " " + padded("A", 23) + " " + "B");
-        for (const InputRow& r : inputs) line(padded(r.label, 31) + " " + padded(r.a, 23) + " " + cut(r.b, 23));
+        line(cutOrPadded("INPUTS THAT DIFFER", 31) + " " + cutOrPadded("A", 23) + " " + "B");
+        for (const InputRow& r : inputs)
+            line(cutOrPadded(r.label, 31) + " " + cutOrPadded(r.a, 23) + " " + cut(r.b, 23));
     }
     line("");
 
-    line(padded("PHASE", 17) + padded("FIGURE", 13) + rightAligned("A", 14) + rightAligned("B", 14) +
+    line(cutOrPadded("PHASE", 17) + cutOrPadded("FIGURE", 13) + rightAligned("A", 14) + rightAligned("B", 14) +
          rightAligned("DIFFERENCE", 13) + rightAligned("%", 9));
     const std::vector<FigureRow> rows = figureRows(a, b);
     for (std::size_t r = 0; r < rows.size(); ++r) line(figureLine(rows[r], r % 4 == 0));

@@ -1,3 +1,4 @@
+#include "cli/output_forms.h"
 #include "cli/estimate_output.h"
 
 #include <algorithm>
@@ -60,15 +61,6 @@ const char* const kModeMeaning[4] = {
 };
 
 int modeOf(const SessionState& s) { return std::clamp(static_cast<int>(std::lround(s.factorRating(20))), 1, 4); }
-
-std::string rightAligned(const std::string& text, std::size_t width) {
-    return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
-}
-
-std::string padded(std::string text, std::size_t width) {
-    if (text.size() < width) text.resize(width, ' ');
-    return text;
-}
 
 std::string grouped(double n) { return shown("###,###,###,###", n); }
 

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cli/output_forms.h"
 #include "cli/cli_session.h"
 #include "cli/commands.h"
 #include "cli/decisions.h"
@@ -106,20 +107,6 @@ const char* constraintKey(RunConstraint c) {
         case RunConstraint::PhaseFigures: return "phaseFigures";
     }
     return "none";
-}
-
-std::string rightAligned(const std::string& text, std::size_t width) {
-    return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
-}
-
-std::string padded(std::string text, std::size_t width) {
-    if (text.size() < width) text.resize(width, ' ');
-    return text;
-}
-
-std::string withoutTrailingBlanks(std::string line) {
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    return line;
 }
 
 // A line of text cut to the 80 columns (a long name or path).

@@ -562,7 +562,7 @@ public:
                     std::memcpy(names[viewed], name.data(), 16);
                     name = std::string_view(names[viewed], 16);
                 }
-                run[viewed] = ModuleView{first + done + i, line.kind,      name,           line.values[0],
+                run[viewed] = ModuleView{first + done + i, line.kind,      name,          line.values[0],
                                          line.values[1],   line.values[2], line.values[3]};
                 ++viewed;
             }
@@ -721,77 +721,70 @@ void MappedModuleLines::letGoBefore(const char* to) const {
     droppedBefore_ = high;
 }
 
-void MappedModuleLines::sumSizes(long long count, SizeSums& sums) {
-    if (count <= 0) return;
-    if (count > held_) throw RuntimeFailure{error::kInputPastEnd};
-    SizeSums s = sums;
+template <typename Record, typename Make, typename Take>
+void MappedModuleLines::walkInOrder(long long count, Make make, Take take) {
     droppedBefore_ = 0;
     formatInOrder(
         count, kRecordsInAChunk,
-        [this](long long first, long long n, std::string& bytes) {
-            bytes.resize(static_cast<std::size_t>(n) * sizeof(ModuleSizes) + sizeof(const char*));
+        [this, &make](long long first, long long n, std::string& bytes) {
+            // The chunk's records, then where its last line ends.
+            bytes.resize(static_cast<std::size_t>(n) * sizeof(Record) + sizeof(const char*));
             const char* p = lineOf(first);
             SavedLine line;
             for (long long i = 0; i < n; ++i) {
                 readCheckedLine(p, end_, line);
-                const ModuleSizes m{line.kind, line.values[0], line.values[1], line.values[2], line.values[3]};
-                std::memcpy(bytes.data() + i * sizeof(ModuleSizes), &m, sizeof m);
+                const Record r = make(line);
+                std::memcpy(bytes.data() + i * sizeof(Record), &r, sizeof r);
             }
-            std::memcpy(bytes.data() + n * sizeof(ModuleSizes), &p, sizeof p);
+            std::memcpy(bytes.data() + n * sizeof(Record), &p, sizeof p);
         },
         [&](std::string& bytes) {
-            SizeSums here = s;
             const std::size_t records = bytes.size() - sizeof(const char*);
-            for (std::size_t at = 0; at < records; at += sizeof(ModuleSizes)) {
-                ModuleSizes m;
-                std::memcpy(&m, bytes.data() + at, sizeof m);
-                here.add(m);
+            for (std::size_t at = 0; at < records; at += sizeof(Record)) {
+                Record r;
+                std::memcpy(&r, bytes.data() + at, sizeof r);
+                take(r);
             }
-            s = here;
             letGoBefore(chunkEnd(bytes));
         });
     letGo(mapping_, end_);
+}
+
+void MappedModuleLines::sumSizes(long long count, SizeSums& sums) {
+    if (count <= 0) return;
+    if (count > held_) throw RuntimeFailure{error::kInputPastEnd};
+    SizeSums s = sums;
+    walkInOrder<ModuleSizes>(
+        count,
+        [](const SavedLine& line) {
+            return ModuleSizes{line.kind, line.values[0], line.values[1], line.values[2], line.values[3]};
+        },
+        [&](const ModuleSizes& m) { s.add(m); });
     sums = s;
 }
 
-void MappedModuleLines::forEachModule(long long count,
-                                      const std::function<void(long long, const CodeModule&)>& visit) {
+void MappedModuleLines::forEachModule(long long count, const std::function<void(long long, const CodeModule&)>& visit) {
     const long long walked = std::min(count, held_);
     if (walked > 0) {
         CodeModule m;  // one for all records: the name keeps its storage
         long long record = 0;
-        droppedBefore_ = 0;
-        formatInOrder(
-            walked, kRecordsInAChunk,
-            [this](long long first, long long n, std::string& bytes) {
-                bytes.resize(static_cast<std::size_t>(n) * sizeof(HandedRecord) + sizeof(const char*));
-                const char* p = lineOf(first);
-                SavedLine line;
-                for (long long i = 0; i < n; ++i) {
-                    readCheckedLine(p, end_, line);
-                    HandedRecord r{{line.kind, line.values[0], line.values[1], line.values[2], line.values[3]}, {}};
-                    const std::string_view name = recordName(line.name, r.name);
-                    std::memcpy(r.name, name.data(), 16);
-                    std::memcpy(bytes.data() + i * sizeof(HandedRecord), &r, sizeof r);
-                }
-                std::memcpy(bytes.data() + n * sizeof(HandedRecord), &p, sizeof p);
+        walkInOrder<HandedRecord>(
+            walked,
+            [](const SavedLine& line) {
+                HandedRecord r{{line.kind, line.values[0], line.values[1], line.values[2], line.values[3]}, {}};
+                const std::string_view name = recordName(line.name, r.name);
+                std::memcpy(r.name, name.data(), 16);
+                return r;
             },
-            [&](std::string& bytes) {
-                const std::size_t records = bytes.size() - sizeof(const char*);
-                for (std::size_t at = 0; at < records; at += sizeof(HandedRecord)) {
-                    HandedRecord r;
-                    std::memcpy(&r, bytes.data() + at, sizeof r);
-                    m.kind = r.sizes.kind;
-                    m.name.assign(r.name, 16);
-                    m.value1 = r.sizes.value1;
-                    m.value2 = r.sizes.value2;
-                    m.value3 = r.sizes.value3;
-                    m.value4 = r.sizes.value4;
-                    visit(++record, m);
-                }
-                letGoBefore(chunkEnd(bytes));
+            [&](const HandedRecord& r) {
+                m.kind = r.sizes.kind;
+                m.name.assign(r.name, 16);
+                m.value1 = r.sizes.value1;
+                m.value2 = r.sizes.value2;
+                m.value3 = r.sizes.value3;
+                m.value4 = r.sizes.value4;
+                visit(++record, m);
             });
-        letGo(mapping_, end_);
     }
     if (count > held_) throw RuntimeFailure{error::kInputPastEnd};
 }

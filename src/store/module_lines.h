@@ -71,6 +71,11 @@ private:
     MappedModuleLines() = default;
     // The piece that holds record `record` (1 to held).
     const Piece& pieceOf(long long record) const;
+    // Walks records 1 to `count` in order: workers turn the lines of each
+    // chunk into records of `make(line)`, the calling thread hands them to
+    // `take` and lets the pages behind them go.
+    template <typename Record, typename Make, typename Take>
+    void walkInOrder(long long count, Make make, Take take);
     // The byte where record `record` (1 to held) starts.
     const char* lineOf(long long record) const;
     // The pages of [from, to) let go once read, so that the
@@ -87,7 +92,7 @@ private:
     const char* end_ = nullptr;  // of the file's bytes
     long long held_ = 0;
     mutable std::uintptr_t droppedBefore_ = 0;  // of a walk in order, letGoBefore
-    std::vector<Piece> pieces_;  // those with a line of records 1 to held, in order
+    std::vector<Piece> pieces_;                 // those with a line of records 1 to held, in order
 };
 
 }  // namespace zanto
